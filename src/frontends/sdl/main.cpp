@@ -1,0 +1,2 @@
+// Placeholder until the window front-end lands.
+int main() { return 0; }

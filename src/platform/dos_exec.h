@@ -1,0 +1,15 @@
+// Program execution and the environment of DOS. Arguments are always passed
+// as a vector, never pasted into a shell command line.
+#pragma once
+
+// Starts a program and waits for it; the program is searched as given,
+// then (for a bare name) in the current folder and along PATH. argv[0] is
+// the name the child sees; argv ends with null. Returns the child's exit
+// code, or -1 with errno (ENOENT when the program is not found).
+int dos_spawn(const char* program, const char* const argv[]);
+// Runs a program through the command interpreter named by COMSPEC (the
+// host's shell when unset) with the given arguments; -1 when it cannot start.
+int dos_spawn_comspec(const char* const argv[]);
+// Replaces the running program; returns -1 only when that fails.
+int dos_exec(const char* program, const char* const argv[]);
+const char* dos_getenv(const char* name);   // COMSPEC, PATH; null when unset

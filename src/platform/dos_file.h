@@ -1,0 +1,32 @@
+// DOS buffered streams. A mode without 'b' is DOS text mode: "\n" is written
+// as CR LF, CR LF reads as "\n" and Ctrl-Z ends the text. Names are DOS
+// names mapped onto the host (dos_path.h). The five standard streams are
+// stdin, stdout, stderr, stdaux and stdprn.
+#pragma once
+#include <cstddef>
+
+struct DosFile;
+
+DosFile* dos_fopen(const char* name, const char* mode);   // "r", "w", "a", "r+", with 'b'; null on failure
+int dos_fclose(DosFile* f);                                // 0, or -1 when the data could not be written
+std::size_t dos_fread(void* buf, std::size_t size, std::size_t n, DosFile* f);
+std::size_t dos_fwrite(const void* buf, std::size_t size, std::size_t n, DosFile* f);
+int dos_fgetc(DosFile* f);                                 // -1 at the end
+int dos_fputc(int c, DosFile* f);
+char* dos_fgets(char* buf, int size, DosFile* f);          // null at the end
+int dos_fputs(const char* text, DosFile* f);
+int dos_fprintf(DosFile* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int dos_fseek(DosFile* f, long offset, int whence);        // SEEK_SET, SEEK_CUR, SEEK_END
+long dos_ftell(DosFile* f);
+int dos_feof(DosFile* f);
+int dos_ferror(DosFile* f);
+int dos_fflush(DosFile* f);
+
+DosFile* dos_stdin();
+DosFile* dos_stdout();
+DosFile* dos_stderr();
+DosFile* dos_stdaux();
+DosFile* dos_stdprn();
+
+int dos_remove(const char* name);                  // 0 on success
+int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'

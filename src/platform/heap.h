@@ -1,0 +1,10 @@
+// The far heap: every plane, saved pop-up, name, region record and record
+// buffer is taken here. It counts bytes in use and can be given a limit so
+// that every "out of memory" path can be exercised. No limit by default.
+#pragma once
+#include <cstddef>
+
+void* far_alloc(std::size_t bytes);    // null when the limit would be passed
+void far_free(void* block);            // null is ignored
+void heap_set_limit(std::size_t bytes);  // 0 removes the limit
+std::size_t heap_in_use();

@@ -1,0 +1,34 @@
+// The host side of the platform: what each front-end (window, console,
+// headless runner) provides. A table of plain functions, filled in by the
+// front-end's main before the program starts; the system never sees SDL,
+// terminals or key scripts.
+#pragma once
+#include <cstddef>
+
+struct HostHooks {
+  // Called when the program waits for a key and the queue is empty: show
+  // the screen, then push at least one key (kb_push_key) or end the process.
+  void (*wait_key)() = nullptr;
+  // Called by kb_hit when the queue is empty: push any key already typed.
+  void (*poll_keys)() = nullptr;
+  // A graphics mode is being set: false when no display can be shown
+  // (the adapter counts as missing).
+  bool (*open_display)() = nullptr;
+  // The speaker sounds one short beep of about freq_hz.
+  void (*beep)(int freq_hz) = nullptr;
+  // Console output (DISPLAY = NONE, dfatal messages).
+  void (*console_write)(const char* text, std::size_t length) = nullptr;
+  // Around a child program: give the terminal to it and take it back.
+  void (*before_child)() = nullptr;
+  void (*after_child)() = nullptr;
+  // One line of the event log (beep, print FILE, spawn ARGS..., exec ARGS..., exit CODE).
+  void (*log_event)(const char* line) = nullptr;
+  // The process is about to end with this code (write captures, restore the terminal).
+  void (*at_exit)(int code) = nullptr;
+};
+
+extern HostHooks Host;
+
+// Ends the process through the host's at_exit hook.
+[[noreturn]] void host_exit(int code);
+void host_log(const char* line);

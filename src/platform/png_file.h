@@ -1,0 +1,10 @@
+// Writing and reading 8-bit RGB or grey PNG files through libpng.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int height);
+bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int height);
+// Reads any PNG as 8-bit RGB; false with a reason on failure.
+bool png_read_rgb(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height, std::string& error);

@@ -1,0 +1,20 @@
+// Talking to the user: centred message and status boxes, the prompt and
+// line editor on the two bottom rows, the level slider, the title box,
+// formatted text at cells, leaving the program and the beep. Each falls
+// back to the console while DisplayOn is 0.
+#pragma once
+
+int message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int message_box2(const char* text1, const char* text2);
+void status_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* prompt(const char* label, const char* deflt);   // text lives in InputBuffer
+const char* get_line(const char* deflt);
+const char* get_level(const char* label, const char* deflt);
+void clear_input();
+void clear_message();
+int print_at(int col1, int row1, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int print_here(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int title_screen();
+[[noreturn]] void quit(int code);
+void beep(int tone, int length);
+inline void beep() { beep(1000, 6000); }

@@ -1,0 +1,18 @@
+// Pop-ups over the graphic screen: a stack of at most ten saved screen
+// rectangles, the standard box, highlight bars by inversion, and text
+// relative to the pop-up opened last. Rectangles for open_box are in box
+// units (2 pixels down, 4 across).
+#pragma once
+
+struct SavedWindow;
+constexpr int kWindowStackSlots = 10;
+
+void Savewindow(int top, int left, int bottom, int right);   // pixels
+void draw_box(int top, int left, int bottom, int right, int colour);
+void open_box(int top, int left, int bottom, int right);     // box units
+void restore_window();
+void restore_all();
+void reset_windows();
+int window_depth();
+void invert_rect(int x1, int y1, int x2, int y2);
+void window_print(int row, int col, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,0 +1,2 @@
+// Placeholder until hlpc lands.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Placeholder until halvoran-im lands.
+int main() { return 0; }
