@@ -1,14 +1,21 @@
 // The display library: a table of up to eight windows on the 320 x 200
 // screen and drawing in window coordinates (row, column from the top left):
 // grey images, pixels, lines, fills, the cross cursor, text in cells.
-// Misuse ends the program through dfatal.
+// Owns the window table and the cross cursor; misuse ends the program
+// through dfatal. Grey values become colours by grey_colour (adapter).
 #pragma once
 #include <cstdint>
 
 using DisplayWindow = int16_t;   // handle 1..8
+constexpr int kWindowSlots = 8;
 
+// Window table: set up by dinit, slots filled by dopen, freed by dclose.
 struct WindowSlot { int16_t nrows, ncols, row, col, used; };
-extern WindowSlot WindowTable[8];
+extern WindowSlot WindowTable[kWindowSlots];
+
+// The cross cursor: where it is drawn while shown (reset by dinit).
+struct CrossState { int16_t crossshown = 0, window = 0, row = 0, col = 0; };
+extern CrossState Cross;
 
 DisplayWindow dopen(int row, int col, int nrows, int ncols);
 void dclose(DisplayWindow w);            // 0 closes all and sets text mode

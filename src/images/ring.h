@@ -1,8 +1,10 @@
 // The commands on the ring of image buffers and the two windows: create,
-// close, step, name, mark, copy, clear, and the result side.
+// close, step, name, mark, copy, clear, and the result side. Owns no data
+// of its own: the ring lives in core/buffer_ring.h and the planes, windows
+// and flags in App. Draws only through display/ and tui/.
 #pragma once
 
-int newbuffer();                 // 1, or -1 when memory runs out
+int newbuffer();                 // 1, or -1 when memory runs out; nothing drawn
 void closebuffer(int redraw);
 void nextbuffer();
 void namebuffer(const char* text);
@@ -11,10 +13,10 @@ void showname();
 void markbuffer();
 void toggleresult();
 void clearresult();
-void lefttoright();
-void lefttonew();
-void righttoleft();
-void righttonew();
+void lefttoright();              // F5
+void lefttonew();                // Shift-F5
+void righttoleft();              // F6
+void righttonew();               // Shift-F6
 void copymenu();
-void choosebuffer();
-void selectbuffer(int k);
+void choosebuffer();             // Alt-B: pick a buffer from the list dialog
+void selectbuffer(int k);        // k = 1 is the current buffer

@@ -30,3 +30,7 @@ DosFile* dos_stdprn();
 
 int dos_remove(const char* name);                  // 0 on success
 int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'
+
+// Fault injection for tests: after this many more bytes written to disk
+// files, every write fails as on a full disk (-1: no limit, the default).
+void dos_set_disk_space(long bytes);

@@ -1,11 +1,22 @@
 // Pop-ups over the graphic screen: a stack of at most ten saved screen
-// rectangles, the standard box, highlight bars by inversion, and text
-// relative to the pop-up opened last. Rectangles for open_box are in box
-// units (2 pixels down, 4 across).
+// rectangles (records and pixel blocks on the far heap, owned here), the
+// standard box, highlight bars by inversion, and text relative to the
+// pop-up opened last. Rectangles for open_box are in box units (2 pixels
+// down, 4 across); the others take pixels.
 #pragma once
+#include <cstdint>
 
-struct SavedWindow;
+struct SavedWindow {
+  int16_t top, left, bottom, right;   // pixel rectangle, edges included
+  void* block;                        // the graphics library's image block
+};
 constexpr int kWindowStackSlots = 10;
+
+struct WindowStackState {
+  SavedWindow* slots[kWindowStackSlots] = {};
+  int16_t depth = 0;
+};
+extern WindowStackState WindowStack;
 
 void Savewindow(int top, int left, int bottom, int right);   // pixels
 void draw_box(int top, int left, int bottom, int right, int colour);

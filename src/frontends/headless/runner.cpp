@@ -1,3 +1,223 @@
-// Placeholder until the headless runner lands.
+// The headless runner. Script keys are handed over one at a time, each when
+// the program waits with an empty queue, so that a capture directive can be
+// done at the moment every key before it has been read.
 #include "frontends/headless/runner.h"
-int headless_run(int, char**) { return 0; }
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/key_script.h"
+#include "frontends/headless/text_grid.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/png_file.h"
+#include "platform/video.h"
+
+namespace {
+
+struct RunnerState {
+  std::vector<ScriptStep> steps;
+  std::size_t next = 0;           // the next step to hand over
+  std::string shot_file, text_file;
+  std::FILE* log = nullptr;
+};
+RunnerState runner;
+
+constexpr int kBadUsage = 2;
+constexpr int kOutOfKeys = 3;
+
+void write_shot(const std::string& path) {
+  std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3);
+  vid_screen_rgb(rgb.data());
+  if (!png_write_rgb(path, rgb.data(), kScreenWidth, kScreenHeight))
+    std::fprintf(stderr, "halvoran-headless: cannot write %s\n", path.c_str());
+}
+
+void write_text(const std::string& path) {
+  std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3);
+  vid_screen_rgb(rgb.data());
+  std::string grid = tg_text_grid(rgb.data());
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(grid.data(), 1, grid.size(), f) != grid.size())
+    std::fprintf(stderr, "halvoran-headless: cannot write %s\n", path.c_str());
+  if (f) std::fclose(f);
+}
+
+void end_of_run_captures() {
+  if (!runner.shot_file.empty()) write_shot(runner.shot_file);
+  if (!runner.text_file.empty()) write_text(runner.text_file);
+}
+
+void log_line(const char* line) {
+  if (!runner.log) return;
+  std::fprintf(runner.log, "%s\n", line);
+  std::fflush(runner.log);   // an exec replaces the process: nothing may wait in the buffer
+}
+
+void host_wait_key() {
+  while (runner.next < runner.steps.size() && runner.steps[runner.next].kind != ScriptStep::Kind::Key) {
+    const ScriptStep& step = runner.steps[runner.next++];
+    if (step.kind == ScriptStep::Kind::Shot) write_shot(step.file);
+    else write_text(step.file);
+  }
+  if (runner.next >= runner.steps.size()) {
+    end_of_run_captures();
+    std::fflush(stdout);
+    if (runner.log) std::fclose(runner.log);
+    runner.log = nullptr;
+    std::exit(kOutOfKeys);
+  }
+  const ScriptStep& step = runner.steps[runner.next++];
+  kb_push_key(step.ascii, step.scan);
+}
+
+void host_console_write(const char* text, std::size_t length) { std::fwrite(text, 1, length, stdout); }
+
+void host_at_exit(int code) {
+  end_of_run_captures();
+  log_line(("exit " + std::to_string(code)).c_str());
+  std::fflush(stdout);
+  if (runner.log) std::fclose(runner.log);
+  runner.log = nullptr;
+}
+
+void install_host() {
+  Host = HostHooks{};
+  Host.wait_key = host_wait_key;
+  Host.open_display = [] { return true; };
+  Host.beep = [](int) { log_line("beep"); };
+  Host.console_write = host_console_write;
+  Host.before_child = [] {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  };
+  Host.log_event = log_line;
+  Host.at_exit = host_at_exit;
+}
+
+int usage(const std::string& why) {
+  std::fprintf(stderr,
+               "halvoran-headless: %s\n"
+               "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
+               "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--] [program arguments ...]\n",
+               why.c_str());
+  return kBadUsage;
+}
+
+bool read_all(const std::string& name, std::string& out) {
+  if (name == "-") {
+    out.assign(std::istreambuf_iterator<char>(std::cin.rdbuf()), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+// Names given to the runner are relative to the folder it was started in.
+std::string from_start(const std::filesystem::path& start, const std::string& name) {
+  std::filesystem::path p(name);
+  return p.is_absolute() ? name : (start / p).string();
+}
+
+bool parse_bytes(const std::string& text, std::size_t& bytes) {
+  if (text.empty() || text.size() > 18) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  bytes = static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
+  return true;
+}
+
+}  // namespace
+
+int headless_run(int argc, char** argv, ProgramMain program) {
+  std::error_code ec;
+  std::filesystem::path start = std::filesystem::current_path(ec);
+  std::string keys_file, type_script, dir, log_file;
+  bool have_keys = false, have_type = false, have_limit = false;
+  std::size_t limit = 0;
+  int first_program_arg = argc;
+  for (int i = 1; i < argc; ++i) {
+    std::string opt = argv[i];
+    if (opt == "--") {
+      first_program_arg = i + 1;
+      break;
+    }
+    if (opt.empty() || opt[0] != '-' || opt == "-") {
+      first_program_arg = i;
+      break;
+    }
+    static const char* const kWithValue[] = {"--keys", "--type", "--shot", "--text", "--log", "--heap-limit", "--dir"};
+    bool known = false;
+    for (const char* k : kWithValue) known = known || opt == k;
+    if (!known) return usage("unknown option " + opt);
+    if (i + 1 >= argc) return usage(opt + " needs a value");
+    std::string value = argv[++i];
+    if (opt == "--keys") {
+      keys_file = value;
+      have_keys = true;
+    } else if (opt == "--type") {
+      type_script = value;
+      have_type = true;
+    } else if (opt == "--shot") {
+      runner.shot_file = from_start(start, value);
+    } else if (opt == "--text") {
+      runner.text_file = from_start(start, value);
+    } else if (opt == "--log") {
+      log_file = from_start(start, value);
+    } else if (opt == "--heap-limit") {
+      if (!parse_bytes(value, limit)) return usage("--heap-limit needs a number of bytes, not " + value);
+      have_limit = true;
+    } else {
+      dir = value;
+    }
+  }
+  if (have_keys && have_type) return usage("give either --keys or --type, not both");
+
+  std::string script = type_script;
+  if (have_keys && !read_all(keys_file == "-" ? keys_file : from_start(start, keys_file), script))
+    return usage("cannot read the key script " + keys_file);
+  std::string error;
+  if (!ks_parse(script, runner.steps, error)) {
+    std::fprintf(stderr, "halvoran-headless: key script %s\n", error.c_str());
+    return kBadUsage;
+  }
+  for (ScriptStep& step : runner.steps)
+    if (step.kind != ScriptStep::Kind::Key) step.file = from_start(start, step.file);
+
+  if (!log_file.empty()) {
+    runner.log = std::fopen(log_file.c_str(), "w");
+    if (!runner.log) return usage("cannot write the log " + log_file);
+  }
+  if (!dir.empty() && chdir(dir.c_str()) != 0)
+    return usage("cannot change to " + dir + ": " + std::strerror(errno));
+  if (have_limit) heap_set_limit(limit);
+
+  install_host();
+  kb_flush();
+  kb_set_input_ended(false);
+
+  std::vector<char*> program_argv;
+  static char program_name[] = "halvoran";
+  program_argv.push_back(program_name);
+  for (int i = first_program_arg; i < argc; ++i) program_argv.push_back(argv[i]);
+  program_argv.push_back(nullptr);
+  program(static_cast<int>(program_argv.size()) - 1, program_argv.data());
+  // The program ends only through host_exit; should it return, treat it as exit 0.
+  host_exit(0);
+}

@@ -1,0 +1,11 @@
+// Routing of menu command codes (run_command) and of the global hot keys
+// (hot_key) to the commands of every subsystem.
+#pragma once
+
+// Command results: back to the bar, stay in the pull-down, or another menu
+// was chosen with an Alt key inside a dialog (stored in *menu).
+enum : int { kResultOtherMenu = 0, kResultDone = 1, kResultStay = 2 };
+
+int run_command(char code, int* menu);
+int hot_key(int scan);              // 1 when the key was handled
+void buffer_key(int c);             // '+' new buffer, '-' close buffer, at either level

@@ -1,0 +1,111 @@
+#include "app/exec_functions.h"
+
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/menu_table.h"
+#include "core/name_list.h"
+#include "images/list_dialog.h"
+#include "platform/keyboard.h"
+#include "tui/dialogue.h"
+#include "tui/windows.h"
+
+const AvailableFunction AvailableFunctions[kAvailableFunctions] = {
+    {"aVerage  ", 'A', 'v'}, {"coNtrast ", '9', 'n'}, {"Contour  ", 'V', 'c'}, {"Histogram", 'h', 'h'},
+    {"Threshold", 't', 't'}, {"Profile  ", 'p', 'p'}, {"Roberts  ", 'j', 'r'}, {"Sharpen  ", 'S', 's'},
+    {"sUbtract ", '8', 'u'}, {"Add      ", '4', 'a'}, {"anD      ", '7', 'd'}, {"Or       ", '6', 'o'},
+    {"Invert   ", '5', 'i'}, {"sobEl    ", '3', 'e'}, {"preWitt  ", '!', 'w'}, {"Log      ", '?', 'l'},
+    {"Burns    ", '*', 'b'},
+};
+
+namespace {
+
+// The row of Exec item 0: item 1 sits one text row below it.
+constexpr int kPositionBeforeFirst = 92;
+
+bool exec_has(const char* text) {
+  const MenuRecord& m = MenuBar[kMenuExec];
+  for (int i = 1; i <= m.count; ++i)
+    if (std::strcmp(m.text[i], text) == 0) return true;
+  return false;
+}
+
+// The chooser's bar is one pixel narrower and one pixel lower than the pull-down's.
+void chooser_bar(int item) {
+  const MenuRecord& m = MenuBar[kMenuExec];
+  int row0 = m.position[item] / 40;
+  invert_rect(m.box.left * 4 + 4, row0 * 8, m.box.right * 4 - 4, row0 * 8 + 6);
+}
+
+// Lets the user pick an Exec item; 0 when cancelled.
+int choose_exec_item() {
+  MenuRecord& m = MenuBar[kMenuExec];
+  open_box(m.box.top, m.box.left, m.box.bottom, m.box.right);
+  for (int i = 1; App.DisplayOn && i <= m.count; ++i)
+    print_at(m.position[i] % 40 + 1, m.position[i] / 40 + 1, "%s", m.text[i]);
+  int k = 1;
+  chooser_bar(k);
+  for (;;) {
+    int c = kb_getch();
+    if (c == 13) return k;
+    if (c == 27) return 0;
+    if (c != 0) continue;
+    int scan = kb_getch();
+    if (scan == Scan::AltX) quit(0);
+    int next = k;
+    if (scan == Scan::Up) next = k == 1 ? m.count : k - 1;
+    else if (scan == Scan::Down) next = k == m.count ? 1 : k + 1;
+    if (next != k) {
+      chooser_bar(next);
+      chooser_bar(k);
+      k = next;
+    }
+  }
+}
+
+}  // namespace
+
+void add_function() {
+  MenuRecord& m = MenuBar[kMenuExec];
+  if (m.count < kMaxMenuItems) {
+    clearlist(&Names);
+    for (const AvailableFunction& f : AvailableFunctions) addname(f.text, &Names);
+    int index = 0;
+    const char* picked = filelist(&Names, &index);
+    if (picked && index >= 1 && !exec_has(picked)) {
+      const AvailableFunction& f = AvailableFunctions[index - 1];
+      int n = m.count + 1;
+      set_text(m.text[n], 9, f.text);
+      m.position[n] = static_cast<int16_t>((n == 1 ? kPositionBeforeFirst : m.position[n - 1]) + 40);
+      m.codes[n] = f.code;
+      m.hotkeys[n - 1] = f.hotkey;
+      m.box.bottom = static_cast<int16_t>(m.box.bottom + 4);
+      m.count = static_cast<int16_t>(n);
+      if (n == 1) m.remembered = 1;
+    }
+  }
+  restore_all();
+}
+
+void del_function() {
+  MenuRecord& m = MenuBar[kMenuExec];
+  if (m.count < 1) {
+    restore_all();
+    return;
+  }
+  int k = choose_exec_item();
+  if (k > 0) {
+    for (int i = k; i < m.count; ++i) {
+      std::memcpy(m.text[i], m.text[i + 1], sizeof m.text[i]);
+      m.codes[i] = m.codes[i + 1];
+      m.hotkeys[i - 1] = m.hotkeys[i];
+    }
+    m.codes[m.count] = '\0';
+    m.hotkeys[m.count - 1] = '\0';
+    if (m.remembered == k) m.remembered = 1;
+    else if (m.remembered > k) m.remembered = static_cast<int16_t>(m.remembered - 1);
+    m.box.bottom = static_cast<int16_t>(m.box.bottom - 4);
+    m.count = static_cast<int16_t>(m.count - 1);
+  }
+  restore_all();
+}

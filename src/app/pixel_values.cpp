@@ -1,0 +1,144 @@
+#include "app/pixel_values.h"
+
+#include "core/app_state.h"
+#include "core/buffer_ring.h"
+#include "core/hooks.h"
+#include "core/menu_table.h"
+#include "display/windows.h"
+#include "images/ring.h"
+#include "platform/keyboard.h"
+#include "tui/dialogue.h"
+#include "tui/windows.h"
+
+namespace {
+
+constexpr int kCentre = 64;
+constexpr int kLast = 127;
+constexpr int kJump = 16;
+
+struct Cursor { int row = kCentre, col = kCentre; };
+
+int clamp(int v) { return v < 0 ? 0 : v > kLast ? kLast : v; }
+
+bool inspecting_right() { return App.ResultWindow == App.RightWindow; }
+
+const ImagePlane* inspected_plane() { return inspecting_right() ? App.ResultImage : Ring.current->plane; }
+
+// The read-out stands under the window that is not inspected.
+int readout_col() { return inspecting_right() ? 1 : 25; }
+
+void readout(const Cursor& c) {
+  print_at(readout_col(), 21, "(%3d,%3d) = %3d ", c.row, c.col, inspected_plane()[c.row * 128 + c.col]);
+}
+
+void blank_readout() { print_at(readout_col(), 21, "%16s", ""); }
+
+// Moves by (drow, dcol), stopping at the edges.
+void step(Cursor& c, int drow, int dcol) {
+  c.row = clamp(c.row + drow);
+  c.col = clamp(c.col + dcol);
+}
+
+void move_key(Cursor& c, int scan) {
+  switch (scan) {
+    case Scan::Up: step(c, -1, 0); break;
+    case Scan::Down: step(c, 1, 0); break;
+    case Scan::Left: step(c, 0, -1); break;
+    case Scan::Right: step(c, 0, 1); break;
+    case Scan::Home: step(c, -1, -1); break;
+    case Scan::PgUp: step(c, -1, 1); break;
+    case Scan::End: step(c, 1, -1); break;
+    case Scan::PgDn: step(c, 1, 1); break;
+    case Scan::CtrlHome: c = Cursor{}; break;
+    default: break;
+  }
+}
+
+void digit_key(Cursor& c, int key) {
+  static const int moves[10][2] = {{0, 0}, {1, -1}, {1, 0}, {1, 1}, {0, -1}, {0, 0}, {0, 1}, {-1, -1}, {-1, 0}, {-1, 1}};
+  if (key == '5') {
+    c = Cursor{};
+    return;
+  }
+  const int* m = moves[key - '0'];
+  step(c, m[0] * kJump, m[1] * kJump);
+}
+
+// Tab: the other window, when it has something to examine.
+void switch_window() {
+  if (inspecting_right()) {
+    if (Ring.count == 0) {
+      message_box("No image to Examine");
+      return;
+    }
+  } else if (App.ResultValid != 1) {
+    message_box("No result image to Examine");
+    return;
+  }
+  blank_readout();
+  dcross(0, 0, 0);
+  toggleresult();
+}
+
+void finish() {
+  blank_readout();
+  dcross(0, 0, 0);
+  print_at(2, 23, "%38s", "");
+  print_at(2, 24, "%21s", "");
+  dxor(0);
+  remember_item(kMenuImages, 1);
+}
+
+}  // namespace
+
+void pixel_values() {
+  restore_window();
+  if (Ring.count == 0) return;
+  if (inspecting_right()) {
+    if (App.PlotShown) up_clear_plot();
+    if (App.ResultValid == 0) {
+      message_box("No Image to Examine");
+      return;
+    }
+  } else if (Ring.current->state != 1) {
+    message_box("No Image to Examine");
+    return;
+  }
+  if (!App.DisplayOn) return;
+  Cursor c;
+  dxor(1);
+  dcross(App.ResultWindow, c.row, c.col);
+  print_at(2, 23, "Use keypad to move cursor");
+  print_at(2, 24, "Press ESC to continue");
+  readout(c);
+  for (;;) {
+    int key = kb_getch();
+    if (key == 27) break;
+    if (key == 9) {
+      switch_window();
+    } else if (key >= '1' && key <= '9') {
+      digit_key(c, key);
+    } else if (key == 0) {
+      int scan = kb_getch();
+      if (scan == Scan::F4) {
+        if (!inspecting_right()) dcross(0, 0, 0);
+        nextbuffer();
+      } else if (scan == Scan::ShiftF1) {
+        up_help_topic(24);
+      } else if (scan == Scan::AltP) {
+        restore_all();
+        up_print_screen();
+      } else if (scan == Scan::AltZ) {
+        restore_all();
+        up_dos_shell();
+      } else if (scan == Scan::AltX) {
+        quit(0);
+      } else {
+        move_key(c, scan);
+      }
+    }
+    dcross(App.ResultWindow, c.row, c.col);
+    readout(c);
+  }
+  finish();
+}

@@ -1,0 +1,267 @@
+// The image file commands over IMIO: loading into the current buffer,
+// saving a plane, probing, the path helpers and the command-line loader.
+#include "images/imfile.h"
+
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/buffer_ring.h"
+#include "core/hooks.h"
+#include "core/menu_table.h"
+#include "display/windows.h"
+#include "images/imio.h"
+#include "images/ring.h"
+#include "platform/dos_file.h"
+#include "tui/dialogue.h"
+#include "tui/windows.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A name that does not lean on a directory: it starts at the root or names a drive.
+bool is_absolute(const char* name) { return is_separator(name[0]) || (name[0] && name[1] == ':'); }
+
+const char* skip_blanks(const char* s) {
+  while (*s == ' ') ++s;
+  return s;
+}
+
+void copy_cut(char* out, int size, const char* text) {
+  if (size <= 0) return;
+  std::size_t n = std::strlen(text);
+  if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
+  std::memmove(out, text, n);
+  out[n] = 0;
+}
+
+void append_cut(char* out, int size, const char* text) {
+  std::size_t len = std::strlen(out);
+  if (len + 1 >= static_cast<std::size_t>(size)) return;
+  copy_cut(out + len, size - static_cast<int>(len), text);
+}
+
+// The file name and extension of a path, without drive or directory.
+const char* file_part(const char* path) {
+  const char* p = path;
+  for (int i = 0; path[i]; ++i)
+    if (is_separator(path[i]) || (i == 1 && path[i] == ':')) p = path + i + 1;
+  return p;
+}
+
+// For writing: 1 usable, 0 the user declined, -1 the file cannot be
+// written. `created` tells that the probe made the (empty) file itself.
+int probe_for_writing(const char* path, bool& created) {
+  created = false;
+  if (DosFile* f = dos_fopen(path, "r+b")) {
+    dos_fclose(f);
+    for (;;) {
+      int key = message_box("File exists, Overwrite?:(y/n/ESC)");
+      if (key == 'N' || key == 'n' || key == 27) return 0;
+      if (key == 'Y' || key == 'y') return 1;
+    }
+  }
+  // A file that can be read but not written is not created over.
+  if (DosFile* f = dos_fopen(path, "rb")) {
+    dos_fclose(f);
+    return -1;
+  }
+  DosFile* f = dos_fopen(path, "w+b");
+  if (!f) return -1;
+  dos_fclose(f);
+  created = true;
+  return 1;
+}
+
+// The empty text that closes a status box.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+void close_status() { status_box(""); }
+#pragma GCC diagnostic pop
+
+// Shows the current buffer after a command-line load.
+void show_current() {
+  ImageBuffer* b = Ring.current;
+  if (App.DisplayOn) {
+    if (b->state == 1) showplane(App.LeftWindow, b->plane);
+    else fill(App.LeftWindow, 0);
+  }
+  showname();
+  set_text(App.InputName, b->name ? b->name : "");
+}
+
+bool ends_with_scr(const char* arg) {
+  std::size_t n = std::strlen(arg);
+  return n >= 4 && std::strcmp(arg + n - 4, ".scr") == 0;
+}
+
+}  // namespace
+
+void addslash(char* path, int size) {
+  std::size_t n = std::strlen(path);
+  if (n == 0) return;
+  // Already ends in a separator: the root "\", a drive root "C:\" or "C:\IMG\".
+  if (is_separator(path[n - 1])) return;
+  append_cut(path, size, "\\");
+}
+
+void joinpath(char* dir, const char* name, int size) {
+  if (!name) return;
+  if (is_absolute(name)) {
+    copy_cut(dir, size, name);
+    return;
+  }
+  if (!*name) name = "*.*";
+  addslash(dir, size);
+  append_cut(dir, size, name);
+}
+
+void dirpart(const char* path, char* out, int size) {
+  std::size_t end = static_cast<std::size_t>(file_part(path) - path);
+  if (end > static_cast<std::size_t>(size - 1)) end = static_cast<std::size_t>(size - 1);
+  std::memmove(out, path, end);
+  out[end] = 0;
+}
+
+int probefile(const char* path, int forwriting) {
+  if (!forwriting) {
+    DosFile* f = dos_fopen(path, "rb");
+    if (!f) return 0;
+    dos_fclose(f);
+    return 1;
+  }
+  bool created = false;
+  return probe_for_writing(path, created) == 1 ? 1 : 0;
+}
+
+void loadimage(int redraw, int window, const char* name) {
+  if (Ring.count == 0 && newbuffer() < 0) {
+    message_box("Not Enough Memory");
+    return;
+  }
+  name = skip_blanks(name);
+  if (!*name) return;
+  char full[kPathSize];
+  copy_cut(full, kPathSize, App.ImagePath);
+  joinpath(full, name);
+  char shortname[kPathSize];
+  copy_cut(shortname, kPathSize, file_part(name));
+  if (probefile(full, 0)) {
+    readfile(shortname, full, redraw, window);
+  } else if (name[1] != ':' && probefile(name, 0)) {
+    readfile(shortname, name, redraw, window);
+  } else {
+    message_box("No file(s): %s", name);
+  }
+}
+
+void readfile(const char* shortname, const char* path, int redraw, int window) {
+  if (current_has_image()) {
+    int key;
+    do {
+      key = message_box2("Image Exists in Buffer", "Overwrite? [y/n/ESC]");
+    } while (key != 'y' && key != 'n' && key != 27);
+    if (key == 27) return;
+    if (key == 'n' && newbuffer() < 0) {
+      message_box("Not Enough Memory For New Buffer");
+      return;
+    }
+  }
+  int slot = imopen(path, 'r', 0);
+  if (slot < 0) return;
+  status_box("Reading %s", shortname);
+  ImageBuffer* b = Ring.current;
+  if (imreclen(slot) == 128 && imnrec(slot) == 128) {
+    readimage(slot, b->plane);
+    b->state = 1;
+    namebuffer(shortname);
+    close_status();
+    if (redraw == 1) {
+      if (App.DisplayOn) showplane(static_cast<DisplayWindow>(window), b->plane);
+      showname();
+    }
+  } else {
+    close_status();
+    b->state = 0;
+    message_box("Error: Incompatible file");
+  }
+  imclose(slot);
+}
+
+void saveimage(const char* name, const uint8_t* plane) {
+  name = skip_blanks(name);
+  if (!*name) return;
+  char path[kPathSize];
+  if (is_absolute(name)) {
+    copy_cut(path, kPathSize, name);
+  } else {
+    copy_cut(path, kPathSize, App.WorkingPath);
+    addslash(path);
+    append_cut(path, kPathSize, name);
+  }
+  bool created = false;
+  int usable = probe_for_writing(path, created);
+  if (usable == 0) return;
+  if (usable < 0) {
+    message_box("%s", kWriteErrorText);
+    return;
+  }
+  status_box("Writing %s", name);
+  int slot = imopen(path, 'w', 128);
+  int result = -1;
+  if (slot >= 0) {
+    writeimage(slot, plane, 128, 128);
+    result = imfinish(slot);
+  }
+  close_status();
+  // An empty file that only the probe made goes again; an earlier file stays.
+  if (result != 0 && created) dos_remove(path);
+}
+
+void writeleft() {
+  restore_all();
+  if (!current_has_image()) {
+    message_box("No Image to Write");
+  } else {
+    char answer[kPathSize];
+    copy_cut(answer, kPathSize, prompt("Enter Output Filename", Ring.current->name ? Ring.current->name : ""));
+    if (*answer) saveimage(answer, Ring.current->plane);
+  }
+  clear_message();
+  remember_item(kMenuFile, 2);
+}
+
+void writeright() {
+  restore_all();
+  if (!App.ResultValid) {
+    message_box("No Image In Right Window");
+  } else {
+    const char* deflt = Ring.count > 0 && Ring.current->name ? Ring.current->name : "";
+    char answer[kPathSize];
+    copy_cut(answer, kPathSize, prompt("Enter Output Filename", deflt));
+    if (*answer) saveimage(answer, App.ResultImage);
+  }
+  clear_message();
+  remember_item(kMenuFile, 2);
+}
+
+void cmdimages(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (i == argc - 1 && ends_with_scr(arg)) {
+      if (Ring.count > 0) show_current();
+      set_text(App.MacroName, arg);
+      App.MacroChosen = 1;
+      up_run_macro_file(arg);
+      return;
+    }
+    if (newbuffer() < 0) {
+      if (Ring.count > 0) show_current();
+      message_box("Out of Memory");
+      return;
+    }
+    loadimage(0, 0, arg);
+    if (Ring.current->state == 0) closebuffer(0);
+  }
+  if (Ring.count > 0) show_current();
+}

@@ -1,0 +1,169 @@
+// Child programs: fork and exec with an argument vector (never a shell
+// line), the program search of DOS (as given, else the current folder and
+// PATH), and the command interpreter of COMSPEC with the host's shell
+// standing in when it is unset or cannot be run.
+#include "platform/dos_exec.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/host.h"
+
+namespace {
+bool is_program(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The host file of a program, or empty with errno ENOENT.
+std::string find_program(const char* program) {
+  if (!program || !*program) {
+    errno = ENOENT;
+    return "";
+  }
+  bool bare = std::strpbrk(program, "/\\:") == nullptr;
+  std::string here = dos_host_path(program);
+  if (is_program(here)) return bare ? "./" + here : here;
+  if (bare) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+      std::size_t end = dirs.find(':', start);
+      if (end == std::string::npos) end = dirs.size();
+      std::string dir = dirs.substr(start, end - start);
+      std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+      if (is_program(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+  }
+  errno = ENOENT;
+  return "";
+}
+
+std::string joined(const char* word, const char* const argv[]) {
+  std::string line = word;
+  for (int i = 0; argv && argv[i]; ++i) {
+    line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+// Starts the host file with argv and waits: the exit code, or -1 with
+// errno when it could not be started (the child reports exec's errno
+// through a close-on-exec pipe).
+int run_and_wait(const std::string& file, const char* const argv[]) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (Host.before_child) Host.before_child();
+  // The parent does not take the interrupt keys meant for the child.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
+    ::close(report[0]);
+    ::execv(file.c_str(), const_cast<char* const*>(argv));
+    int err = errno;
+    ssize_t ignored = ::write(report[1], &err, sizeof err);
+    (void)ignored;
+    ::_exit(127);
+  }
+  int result = -1, saved_errno = 0;
+  if (pid < 0) {
+    saved_errno = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+  } else {
+    ::close(report[1]);
+    int child_errno = 0;
+    ssize_t got;
+    do {
+      got = ::read(report[0], &child_errno, sizeof child_errno);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    bool started = got != static_cast<ssize_t>(sizeof child_errno);
+    if (started) host_log(joined("spawn", argv).c_str());
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!started) {
+      saved_errno = child_errno;
+    } else if (WIFEXITED(status)) {
+      result = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      result = 128 + WTERMSIG(status);
+    }
+  }
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  if (Host.after_child) Host.after_child();
+  if (result < 0) errno = saved_errno;
+  return result;
+}
+
+// argv with a new first element.
+std::vector<const char*> with_name(const char* name, const char* const argv[]) {
+  std::vector<const char*> v{name};
+  for (int i = 0; argv && argv[i]; ++i) v.push_back(argv[i]);
+  v.push_back(nullptr);
+  return v;
+}
+}  // namespace
+
+int dos_spawn(const char* program, const char* const argv[]) {
+  std::string file = find_program(program);
+  if (file.empty()) return -1;
+  const char* fallback[] = {program, nullptr};
+  return run_and_wait(file, argv && argv[0] ? argv : fallback);
+}
+
+int dos_spawn_comspec(const char* const argv[]) {
+  const char* comspec = std::getenv("COMSPEC");
+  if (comspec && *comspec) {
+    std::string file = find_program(comspec);
+    if (!file.empty()) {
+      std::vector<const char*> args = with_name(comspec, argv);
+      int result = run_and_wait(file, args.data());
+      if (result >= 0 || (errno != ENOENT && errno != EACCES && errno != ENOEXEC)) return result;
+    }
+  }
+  std::vector<const char*> args = with_name("sh", argv);
+  return run_and_wait("/bin/sh", args.data());
+}
+
+int dos_exec(const char* program, const char* const argv[]) {
+  std::string file = find_program(program);
+  if (file.empty()) return -1;
+  const char* fallback[] = {program, nullptr};
+  const char* const* args = argv && argv[0] ? argv : fallback;
+  host_log(joined("exec", args).c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (Host.before_child) Host.before_child();
+  ::execv(file.c_str(), const_cast<char* const*>(args));
+  int err = errno;
+  if (Host.after_child) Host.after_child();
+  errno = err;
+  return -1;
+}
+
+const char* dos_getenv(const char* name) { return std::getenv(name); }

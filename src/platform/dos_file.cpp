@@ -1,0 +1,279 @@
+// DOS buffered streams over host stdio. Text mode is done here, a byte at a
+// time: "\n" goes out as CR LF; on reading CR LF comes back as "\n" and
+// Ctrl-Z ends the text. The standard streams talk to the console.
+#include "platform/dos_file.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/keyboard.h"
+
+namespace {
+enum class Kind { Disk, ConsoleIn, ConsoleOut, Null };
+}
+
+struct DosFile {
+  Kind kind = Kind::Disk;
+  std::FILE* host = nullptr;
+  bool text = true;
+  bool eof = false;      // the end was read (or Ctrl-Z in text mode)
+  bool error = false;
+  std::string line;      // stdin: the rest of the line typed last
+  std::size_t line_pos = 0;
+};
+
+namespace {
+DosFile make_standard(Kind kind) {
+  DosFile f;
+  f.kind = kind;
+  return f;
+}
+DosFile std_in = make_standard(Kind::ConsoleIn);
+DosFile std_out = make_standard(Kind::ConsoleOut);
+DosFile std_err = make_standard(Kind::ConsoleOut);
+DosFile std_aux = make_standard(Kind::Null);
+DosFile std_prn = make_standard(Kind::Null);
+
+long disk_space = -1;   // bytes that may still be written; -1 without limit
+
+bool is_standard(const DosFile* f) {
+  return f == &std_in || f == &std_out || f == &std_err || f == &std_aux || f == &std_prn;
+}
+
+// One raw byte onto a disk file, counting it against the space left.
+bool put_raw(DosFile* f, int byte) {
+  if (disk_space == 0) {
+    f->error = true;
+    errno = ENOSPC;
+    return false;
+  }
+  if (std::fputc(byte, f->host) == EOF) {
+    f->error = true;
+    return false;
+  }
+  if (disk_space > 0) --disk_space;
+  return true;
+}
+
+int get_console_byte(DosFile* f) {
+  if (f->line_pos >= f->line.size()) {
+    if (f->eof) return -1;
+    char buf[256];
+    con_gets(buf, sizeof buf - 1);
+    if (buf[0] == '\0' && kb_input_ended()) {
+      f->eof = true;
+      return -1;
+    }
+    f->line = buf;
+    f->line += '\n';
+    f->line_pos = 0;
+  }
+  return static_cast<unsigned char>(f->line[f->line_pos++]);
+}
+}  // namespace
+
+void dos_set_disk_space(long bytes) { disk_space = bytes < 0 ? -1 : bytes; }
+
+DosFile* dos_fopen(const char* name, const char* mode) {
+  if (!name || !mode) return nullptr;
+  char base = mode[0];
+  if (base != 'r' && base != 'w' && base != 'a') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  bool plus = std::strchr(mode, '+') != nullptr;
+  bool binary = std::strchr(mode, 'b') != nullptr;
+  std::string path = dos_host_path(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  char host_mode[4] = {base, plus ? '+' : 'b', plus ? 'b' : '\0', '\0'};
+  std::FILE* host = std::fopen(path.c_str(), host_mode);
+  if (!host) return nullptr;
+  auto* f = new DosFile;
+  f->host = host;
+  f->text = !binary;
+  return f;
+}
+
+int dos_fclose(DosFile* f) {
+  if (!f) return -1;
+  if (is_standard(f)) return 0;
+  bool failed = f->error || std::ferror(f->host);
+  if (std::fclose(f->host) != 0) failed = true;
+  delete f;
+  return failed ? -1 : 0;
+}
+
+int dos_fgetc(DosFile* f) {
+  if (!f) return -1;
+  switch (f->kind) {
+    case Kind::ConsoleIn: return get_console_byte(f);
+    case Kind::ConsoleOut:
+    case Kind::Null: return -1;
+    case Kind::Disk: break;
+  }
+  if (f->eof) return -1;
+  int c = std::fgetc(f->host);
+  if (c == EOF) {
+    if (std::ferror(f->host)) f->error = true;
+    f->eof = true;
+    return -1;
+  }
+  if (!f->text) return c;
+  if (c == 0x1A) {   // Ctrl-Z ends the text; stay in front of it
+    std::ungetc(c, f->host);
+    f->eof = true;
+    return -1;
+  }
+  if (c == '\r') {
+    int next = std::fgetc(f->host);
+    if (next == '\n') return '\n';
+    if (next != EOF) std::ungetc(next, f->host);
+  }
+  return c;
+}
+
+int dos_fputc(int c, DosFile* f) {
+  if (!f) return -1;
+  unsigned char byte = static_cast<unsigned char>(c);
+  switch (f->kind) {
+    case Kind::ConsoleOut: con_write(reinterpret_cast<const char*>(&byte), 1); return byte;
+    case Kind::Null: return byte;
+    case Kind::ConsoleIn: f->error = true; return -1;
+    case Kind::Disk: break;
+  }
+  if (f->text && byte == '\n' && !put_raw(f, '\r')) return -1;
+  return put_raw(f, byte) ? byte : -1;
+}
+
+std::size_t dos_fread(void* buf, std::size_t size, std::size_t n, DosFile* f) {
+  if (!f || size == 0 || n == 0) return 0;
+  if (f->kind == Kind::Disk && !f->text) {
+    if (f->eof) return 0;
+    std::size_t got = std::fread(buf, size, n, f->host);
+    if (got < n) {
+      if (std::ferror(f->host)) f->error = true;
+      f->eof = true;
+    }
+    return got;
+  }
+  auto* out = static_cast<unsigned char*>(buf);
+  std::size_t total = size * n, done = 0;
+  while (done < total) {
+    int c = dos_fgetc(f);
+    if (c < 0) break;
+    out[done++] = static_cast<unsigned char>(c);
+  }
+  return done / size;
+}
+
+std::size_t dos_fwrite(const void* buf, std::size_t size, std::size_t n, DosFile* f) {
+  if (!f || size == 0 || n == 0) return 0;
+  const auto* in = static_cast<const unsigned char*>(buf);
+  std::size_t total = size * n;
+  if (f->kind == Kind::ConsoleOut) {
+    con_write(reinterpret_cast<const char*>(in), total);
+    return n;
+  }
+  if (f->kind == Kind::Null) return n;
+  if (f->kind == Kind::Disk && !f->text && disk_space < 0) {
+    std::size_t put = std::fwrite(buf, size, n, f->host);
+    if (put < n) f->error = true;
+    return put;
+  }
+  std::size_t done = 0;
+  while (done < total && dos_fputc(in[done], f) >= 0) ++done;
+  return done / size;
+}
+
+char* dos_fgets(char* buf, int size, DosFile* f) {
+  if (!f || size <= 0) return nullptr;
+  int n = 0;
+  while (n < size - 1) {
+    int c = dos_fgetc(f);
+    if (c < 0) break;
+    buf[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buf[n] = '\0';
+  return n == 0 ? nullptr : buf;
+}
+
+int dos_fputs(const char* text, DosFile* f) {
+  std::size_t n = std::strlen(text);
+  return dos_fwrite(text, 1, n, f) == n ? 0 : -1;
+}
+
+int dos_fprintf(DosFile* f, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n < 0) {
+    va_end(copy);
+    return -1;
+  }
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, copy);
+  va_end(copy);
+  return dos_fwrite(text.data(), 1, static_cast<std::size_t>(n), f) == static_cast<std::size_t>(n) ? n : -1;
+}
+
+int dos_fseek(DosFile* f, long offset, int whence) {
+  if (!f || f->kind != Kind::Disk) return -1;
+  if (std::fseek(f->host, offset, whence) != 0) return -1;
+  f->eof = false;
+  return 0;
+}
+
+long dos_ftell(DosFile* f) {
+  if (!f || f->kind != Kind::Disk) return -1;
+  return std::ftell(f->host);
+}
+
+int dos_feof(DosFile* f) { return f && f->eof ? 1 : 0; }
+
+int dos_ferror(DosFile* f) { return f && f->error ? 1 : 0; }
+
+int dos_fflush(DosFile* f) {
+  if (!f) return -1;
+  if (f->kind != Kind::Disk) return 0;
+  if (std::fflush(f->host) != 0) {
+    f->error = true;
+    return -1;
+  }
+  return f->error ? -1 : 0;
+}
+
+DosFile* dos_stdin() { return &std_in; }
+DosFile* dos_stdout() { return &std_out; }
+DosFile* dos_stderr() { return &std_err; }
+DosFile* dos_stdaux() { return &std_aux; }
+DosFile* dos_stdprn() { return &std_prn; }
+
+int dos_remove(const char* name) {
+  std::string path = dos_host_path(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::remove(path.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_rename(const char* from, const char* to) {
+  std::string src = dos_host_path(from), dst = dos_host_path(to);
+  if (src.empty() || dst.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return std::rename(src.c_str(), dst.c_str()) == 0 ? 0 : -1;
+}

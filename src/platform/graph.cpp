@@ -1,0 +1,257 @@
+// The graphics library over the video adapter: drawing state (colour,
+// position, clip region, viewport origin, text position and colour) and
+// every drawing operation. Image blocks are a 6-byte header (width, height,
+// bits a pixel, little-endian 16-bit each) and then the rows, each packed
+// at the mode's pixel depth, leftmost pixel in the high bits.
+#include "platform/graph.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/font.h"
+#include "platform/video.h"
+
+namespace {
+struct GraphState {
+  int colour = 0;
+  int pos_x = 0, pos_y = 0;               // current position, viewport coordinates
+  int clip_x1 = 0, clip_y1 = 0, clip_x2 = kScreenWidth - 1, clip_y2 = kScreenHeight - 1;
+  int origin_x = 0, origin_y = 0;          // viewport origin on the screen
+  int text_row = 1, text_col = 1;          // 1-based
+  int text_colour = 0;
+};
+GraphState G;
+
+constexpr int kHeaderBytes = 6;
+
+int mode_bits() {
+  switch (Video.mode) {
+    case kModeCga: return 2;
+    case kModeEga: return 4;
+    default: return 8;
+  }
+}
+
+int mode_mask() { return (1 << mode_bits()) - 1; }
+
+// A pixel at screen coordinates, inside the clip region only.
+void plot(int sx, int sy, int colour) {
+  if (sx < G.clip_x1 || sx > G.clip_x2 || sy < G.clip_y1 || sy > G.clip_y2) return;
+  vid_put_pixel(sx, sy, colour);
+}
+
+void order(int& a, int& b) {
+  if (a > b) std::swap(a, b);
+}
+
+void clamp_rect(int& x1, int& y1, int& x2, int& y2) {
+  order(x1, x2);
+  order(y1, y2);
+  x1 = std::clamp(x1, 0, kScreenWidth - 1);
+  x2 = std::clamp(x2, 0, kScreenWidth - 1);
+  y1 = std::clamp(y1, 0, kScreenHeight - 1);
+  y2 = std::clamp(y2, 0, kScreenHeight - 1);
+}
+
+long row_bytes(int width, int bits) { return (static_cast<long>(width) * bits + 7) / 8; }
+
+void put16(uint8_t* p, int v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+int get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+int get_packed(const uint8_t* row, int i, int bits) {
+  long bit = static_cast<long>(i) * bits;
+  int shift = 8 - bits - static_cast<int>(bit % 8);
+  return (row[bit / 8] >> shift) & ((1 << bits) - 1);
+}
+
+void set_packed(uint8_t* row, int i, int bits, int v) {
+  long bit = static_cast<long>(i) * bits;
+  int shift = 8 - bits - static_cast<int>(bit % 8);
+  int mask = ((1 << bits) - 1) << shift;
+  row[bit / 8] = static_cast<uint8_t>((row[bit / 8] & ~mask) | ((v << shift) & mask));
+}
+}  // namespace
+
+bool gr_setvideomode(int mode) {
+  if (mode < 0) mode = kModeText;   // the library's "default mode"
+  if (!vid_set_mode(mode)) return false;
+  // A new mode starts with the whole screen, the highest colour and the text
+  // cursor at the top left, as the library did.
+  G = GraphState{};
+  int top = vid_colours() ? vid_colours() - 1 : 0;
+  G.colour = top;
+  G.text_colour = top;
+  return true;
+}
+
+int gr_getvideomode() { return vid_mode(); }
+
+void gr_remappalette(int index, long colour) {
+  if (index < 0 || index > 255) return;
+  vid_set_dac(index, static_cast<int>(colour & 0x3F), static_cast<int>((colour >> 8) & 0x3F),
+              static_cast<int>((colour >> 16) & 0x3F));
+}
+
+void gr_setcolor(int colour) { G.colour = colour & mode_mask(); }
+int gr_getcolor() { return G.colour; }
+
+void gr_setpixel(int x, int y) { plot(x + G.origin_x, y + G.origin_y, G.colour); }
+
+int gr_getpixel(int x, int y) {
+  int sx = x + G.origin_x, sy = y + G.origin_y;
+  if (sx < G.clip_x1 || sx > G.clip_x2 || sy < G.clip_y1 || sy > G.clip_y2) return -1;
+  return vid_get_pixel(sx, sy);
+}
+
+void gr_moveto(int x, int y) {
+  G.pos_x = x;
+  G.pos_y = y;
+}
+
+void gr_lineto(int x, int y) {
+  // Bresenham from the current position, both end points drawn.
+  int x0 = G.pos_x, y0 = G.pos_y;
+  int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+  int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    plot(x0 + G.origin_x, y0 + G.origin_y, G.colour);
+    if (x0 == x && y0 == y) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  G.pos_x = x;
+  G.pos_y = y;
+}
+
+void gr_rectangle(bool filled, int x1, int y1, int x2, int y2) {
+  order(x1, x2);
+  order(y1, y2);
+  int ox = G.origin_x, oy = G.origin_y;
+  if (filled) {
+    int left = std::max(x1 + ox, G.clip_x1), right = std::min(x2 + ox, G.clip_x2);
+    int top = std::max(y1 + oy, G.clip_y1), bottom = std::min(y2 + oy, G.clip_y2);
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) vid_put_pixel(x, y, G.colour);
+    return;
+  }
+  for (int x = x1; x <= x2; ++x) {
+    plot(x + ox, y1 + oy, G.colour);
+    plot(x + ox, y2 + oy, G.colour);
+  }
+  for (int y = y1 + 1; y < y2; ++y) {
+    plot(x1 + ox, y + oy, G.colour);
+    plot(x2 + ox, y + oy, G.colour);
+  }
+}
+
+void gr_setcliprgn(int x1, int y1, int x2, int y2) {
+  clamp_rect(x1, y1, x2, y2);
+  G.clip_x1 = x1;
+  G.clip_y1 = y1;
+  G.clip_x2 = x2;
+  G.clip_y2 = y2;
+}
+
+void gr_setviewport(int x1, int y1, int x2, int y2) {
+  order(x1, x2);
+  order(y1, y2);
+  G.origin_x = x1;
+  G.origin_y = y1;
+  gr_setcliprgn(x1, y1, x2, y2);
+}
+
+long gr_imagesize(int x1, int y1, int x2, int y2) {
+  int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+  return kHeaderBytes + row_bytes(width, mode_bits()) * height;
+}
+
+void gr_getimage(int x1, int y1, int x2, int y2, void* block) {
+  order(x1, x2);
+  order(y1, y2);
+  int width = x2 - x1 + 1, height = y2 - y1 + 1, bits = mode_bits();
+  auto* p = static_cast<uint8_t*>(block);
+  put16(p, width);
+  put16(p + 2, height);
+  put16(p + 4, bits);
+  long stride = row_bytes(width, bits);
+  uint8_t* rows = p + kHeaderBytes;
+  std::memset(rows, 0, static_cast<std::size_t>(stride * height));
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      int v = vid_get_pixel(x1 + c + G.origin_x, y1 + r + G.origin_y);
+      set_packed(rows + r * stride, c, bits, v);
+    }
+  }
+}
+
+void gr_putimage(int x, int y, const void* block, PutAction action) {
+  const auto* p = static_cast<const uint8_t*>(block);
+  int width = get16(p), height = get16(p + 2), bits = get16(p + 4);
+  if (bits != 2 && bits != 4 && bits != 8) return;   // not a block of ours
+  long stride = row_bytes(width, bits);
+  const uint8_t* rows = p + kHeaderBytes;
+  int mask = mode_mask();
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      int sx = x + c + G.origin_x, sy = y + r + G.origin_y;
+      if (sx < G.clip_x1 || sx > G.clip_x2 || sy < G.clip_y1 || sy > G.clip_y2) continue;
+      int v = get_packed(rows + r * stride, c, bits) & mask;
+      int screen = vid_get_pixel(sx, sy);
+      switch (action) {
+        case PutAction::Replace: break;
+        case PutAction::Inverse: v = ~v & mask; break;
+        case PutAction::Xor: v ^= screen; break;
+        case PutAction::And: v &= screen; break;
+        case PutAction::Or: v |= screen; break;
+      }
+      vid_put_pixel(sx, sy, v);
+    }
+  }
+}
+
+void gr_settextposition(int row, int col) {
+  G.text_row = row;
+  G.text_col = col;
+}
+
+void gr_gettextposition(int* row, int* col) {
+  if (row) *row = G.text_row;
+  if (col) *col = G.text_col;
+}
+
+void gr_settextcolor(int colour) { G.text_colour = colour & mode_mask(); }
+int gr_gettextcolor() { return G.text_colour; }
+
+void gr_outtext(const char* text) {
+  // Text cells are screen cells: neither the viewport nor the clip region
+  // moves or cuts them.
+  for (const char* s = text; *s; ++s) {
+    unsigned char ch = static_cast<unsigned char>(*s);
+    if (ch == '\n') {
+      ++G.text_row;
+      G.text_col = 1;
+      continue;
+    }
+    if (G.text_row >= 1 && G.text_row <= 25 && G.text_col >= 1 && G.text_col <= 40) {
+      int left = (G.text_col - 1) * 8, top = (G.text_row - 1) * 8;
+      for (int r = 0; r < 8; ++r) {
+        uint8_t bits = Cp437Font[ch][r];
+        for (int c = 0; c < 8; ++c)
+          vid_put_pixel(left + c, top + r, (bits & (0x80 >> c)) ? G.text_colour : 0);
+      }
+    }
+    ++G.text_col;
+  }
+}

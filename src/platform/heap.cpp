@@ -1,0 +1,37 @@
+// The far heap: malloc with a byte count in front of each block, so that
+// the bytes in use can be counted and held under a limit.
+#include "platform/heap.h"
+
+#include <cstddef>
+#include <cstdlib>
+
+namespace {
+// The header keeps the block's size and keeps the payload aligned.
+union BlockHeader {
+  std::size_t bytes;
+  std::max_align_t align;
+};
+
+std::size_t bytes_in_use = 0;
+std::size_t byte_limit = 0;   // 0: no limit
+}  // namespace
+
+void* far_alloc(std::size_t bytes) {
+  if (byte_limit != 0 && (bytes > byte_limit || bytes_in_use > byte_limit - bytes)) return nullptr;
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (bytes ? bytes : 1)));
+  if (!header) return nullptr;
+  header->bytes = bytes;
+  bytes_in_use += bytes;
+  return header + 1;
+}
+
+void far_free(void* block) {
+  if (!block) return;
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  bytes_in_use -= header->bytes;
+  std::free(header);
+}
+
+void heap_set_limit(std::size_t bytes) { byte_limit = bytes; }
+
+std::size_t heap_in_use() { return bytes_in_use; }

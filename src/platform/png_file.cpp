@@ -1,0 +1,110 @@
+// PNG files through libpng: 8-bit RGB or grey out, anything in as 8-bit RGB.
+#include "platform/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
+               int channels) {
+  if (width <= 0 || height <= 0) return false;
+  std::FILE* fp = std::fopen(path.c_str(), "wb");
+  if (!fp) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(fp);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(fp);
+    std::remove(path.c_str());
+    return false;
+  }
+  png_init_io(png, fp);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width * channels));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(fp) == 0;
+}
+}  // namespace
+
+bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int height) {
+  return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3);
+}
+
+bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int height) {
+  return write_png(path, grey, width, height, PNG_COLOR_TYPE_GRAY, 1);
+}
+
+bool png_read_rgb(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height,
+                  std::string& error) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, fp) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    std::fclose(fp);
+    error = path + " is not a PNG file";
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    std::fclose(fp);
+    error = "out of memory";
+    return false;
+  }
+  // Locals changed after setjmp must not live in registers.
+  std::vector<png_bytep>* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(fp);
+    delete rows;
+    error = path + " is a damaged PNG file";
+    return false;
+  }
+  png_init_io(png, fp);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  int type = png_get_color_type(png, info);
+  int depth = png_get_bit_depth(png, info);
+  if (depth == 16) png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  png_set_strip_alpha(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (w == 0 || h == 0 || w > 65535 || h > 65535 || png_get_rowbytes(png, info) != w * 3) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(fp);
+    error = path + ": unsupported PNG layout";
+    return false;
+  }
+  rgb.assign(static_cast<std::size_t>(w) * h * 3, 0);
+  rows = new std::vector<png_bytep>(h);
+  for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(fp);
+  delete rows;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}

@@ -1,0 +1,208 @@
+// The video adapter: the memory and palette of each 320 x 200 mode, the
+// video BIOS calls, and the one decoding of the screen into RGB that every
+// viewer (window, capture, printer) uses.
+#include "platform/video.h"
+
+#include <cstring>
+
+#include "platform/host.h"
+
+VideoState Video;
+
+namespace {
+// The 16 standard EGA colours in 6-bit DAC units.
+constexpr uint8_t kEgaColours[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+
+// The 16 greys of the standard 256-colour palette (entries 16 to 31).
+constexpr uint8_t kVgaGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+
+// The colour rings of the standard 256-colour palette: three intensities,
+// each with three saturations, each a ring of 24 hues. A ring runs over the
+// five levels of its band, from the lowest (lo) to the highest (hi).
+constexpr uint8_t kRingLevels[9][5] = {
+    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+
+// The CGA colours 1 to 3 of BIOS palettes 0 and 1 (high intensity), 8-bit.
+constexpr uint8_t kCgaColours[2][3][3] = {
+    {{85, 255, 85}, {255, 85, 85}, {255, 255, 85}},
+    {{85, 255, 255}, {255, 85, 255}, {255, 255, 255}}};
+
+bool is_graphics(int mode) { return mode == kModeCga || mode == kModeEga || mode == kModeVga; }
+
+void set_dac(int index, int r, int g, int b) {
+  Video.dac[index][0] = static_cast<uint8_t>(r & 63);
+  Video.dac[index][1] = static_cast<uint8_t>(g & 63);
+  Video.dac[index][2] = static_cast<uint8_t>(b & 63);
+}
+
+void load_ega_colours() {
+  for (int i = 0; i < 16; ++i) set_dac(i, kEgaColours[i][0], kEgaColours[i][1], kEgaColours[i][2]);
+}
+
+// Ring position 0..23 to (r, g, b): blue with red rising, red with blue
+// falling, red with green rising, green with red falling, green with blue
+// rising, blue with green falling.
+void ring_colour(const uint8_t* lv, int pos, int out[3]) {
+  int seg = pos / 4, step = pos % 4;
+  int up = lv[step], down = lv[4 - step], lo = lv[0], hi = lv[4];
+  switch (seg) {
+    case 0: out[0] = up; out[1] = lo; out[2] = hi; break;
+    case 1: out[0] = hi; out[1] = lo; out[2] = down; break;
+    case 2: out[0] = hi; out[1] = up; out[2] = lo; break;
+    case 3: out[0] = down; out[1] = hi; out[2] = lo; break;
+    case 4: out[0] = lo; out[1] = hi; out[2] = up; break;
+    default: out[0] = lo; out[1] = down; out[2] = hi; break;
+  }
+}
+
+void load_vga_default() {
+  std::memset(Video.dac, 0, sizeof Video.dac);
+  load_ega_colours();
+  for (int i = 0; i < 16; ++i) set_dac(16 + i, kVgaGreys[i], kVgaGreys[i], kVgaGreys[i]);
+  for (int band = 0; band < 9; ++band) {
+    for (int pos = 0; pos < 24; ++pos) {
+      int c[3];
+      ring_colour(kRingLevels[band], pos, c);
+      set_dac(32 + band * 24 + pos, c[0], c[1], c[2]);
+    }
+  }
+  // 248..255 stay black.
+}
+
+int cga_offset(int x, int y) { return (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2); }
+
+int depth_mask() {
+  switch (Video.mode) {
+    case kModeCga: return 3;
+    case kModeEga: return 15;
+    case kModeVga: return 255;
+    default: return 0;
+  }
+}
+
+void ega_rgb(int colour, uint8_t* out) {
+  for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(dac_to_8bit(kEgaColours[colour & 15][c]));
+}
+}  // namespace
+
+bool vid_set_mode(int mode) {
+  if (mode != kModeText && !is_graphics(mode)) return false;
+  if (is_graphics(mode)) {
+    if (Host.open_display && !Host.open_display()) return false;
+  } else if (is_graphics(Video.mode)) {
+    // Keep what was last seen, for a capture after the program left graphics.
+    vid_screen_rgb(Video.last_rgb);
+    Video.have_last = true;
+  }
+  Video.mode = mode;
+  std::memset(Video.memory, 0, sizeof Video.memory);
+  switch (mode) {
+    case kModeCga:
+      Video.cga_palette = 1;
+      Video.cga_background = 0;
+      std::memset(Video.dac, 0, sizeof Video.dac);
+      load_ega_colours();
+      break;
+    case kModeEga:
+      std::memset(Video.dac, 0, sizeof Video.dac);
+      load_ega_colours();
+      break;
+    case kModeVga:
+      load_vga_default();
+      break;
+    default:
+      load_ega_colours();
+      break;
+  }
+  return true;
+}
+
+int vid_mode() { return Video.mode; }
+
+int vid_colours() { return is_graphics(Video.mode) ? depth_mask() + 1 : 0; }
+
+int vid_get_pixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+  switch (Video.mode) {
+    case kModeCga: {
+      int shift = 6 - 2 * (x & 3);
+      return (Video.memory[cga_offset(x, y)] >> shift) & 3;
+    }
+    case kModeEga:
+    case kModeVga:
+      return Video.memory[y * kScreenWidth + x];
+    default:
+      return 0;
+  }
+}
+
+void vid_put_pixel(int x, int y, int colour) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  switch (Video.mode) {
+    case kModeCga: {
+      int shift = 6 - 2 * (x & 3);
+      uint8_t& cell = Video.memory[cga_offset(x, y)];
+      cell = static_cast<uint8_t>((cell & ~(3 << shift)) | ((colour & 3) << shift));
+      break;
+    }
+    case kModeEga:
+      Video.memory[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
+      break;
+    case kModeVga:
+      Video.memory[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 255);
+      break;
+    default:
+      break;
+  }
+}
+
+void vid_set_dac(int index, int r6, int g6, int b6) {
+  if (index < 0 || index > 255) return;
+  set_dac(index, r6, g6, b6);
+}
+
+void bios_set_cga_palette(int palette) { Video.cga_palette = palette & 1; }
+
+void bios_set_background(int colour) { Video.cga_background = colour & 15; }
+
+void bios_write_pixel(int row, int col, int colour) {
+  // In the 256-colour mode all eight bits are the colour; below it bit 7
+  // asks for exclusive or with the pixel already there.
+  if (Video.mode != kModeVga && (colour & 0x80)) {
+    vid_put_pixel(col, row, vid_get_pixel(col, row) ^ (colour & 0x7F));
+  } else {
+    vid_put_pixel(col, row, colour);
+  }
+}
+
+void vid_screen_rgb(uint8_t* out) {
+  const int n = kScreenWidth * kScreenHeight;
+  if (!is_graphics(Video.mode)) {
+    if (Video.have_last) {
+      std::memcpy(out, Video.last_rgb, sizeof Video.last_rgb);
+    } else {
+      std::memset(out, 0, static_cast<std::size_t>(n) * 3);
+    }
+    return;
+  }
+  if (Video.mode == kModeCga) {
+    uint8_t colours[4][3];
+    ega_rgb(Video.cga_background, colours[0]);
+    std::memcpy(colours[1], kCgaColours[Video.cga_palette & 1], sizeof colours - sizeof colours[0]);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        std::memcpy(out + (y * kScreenWidth + x) * 3, colours[vid_get_pixel(x, y)], 3);
+      }
+    }
+    return;
+  }
+  uint8_t lut[256][3];
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) lut[i][c] = static_cast<uint8_t>(dac_to_8bit(Video.dac[i][c]));
+  for (int i = 0; i < n; ++i) std::memcpy(out + i * 3, lut[Video.memory[i]], 3);
+}

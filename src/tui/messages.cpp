@@ -1,0 +1,154 @@
+// Message boxes, status boxes, the title box and the formatted-text calls.
+// Boxes are centred over the middle of the screen and sized by their first
+// text; texts in boxes are cut at 33 characters, formatted texts at 79.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/hooks.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "tui/dialogue.h"
+#include "tui/text_cells.h"
+#include "tui/windows.h"
+
+namespace {
+constexpr int kFormatBytes = 80;
+constexpr int kBoxTextMax = 33;
+constexpr int kHalfWidthMax = 17;
+
+// Half width of a centred text in cells, plus one: where it starts.
+int half_width(const char* text) {
+  int n = static_cast<int>(std::strlen(text)) / 2 + 1;
+  return n > kHalfWidthMax ? kHalfWidthMax : n;
+}
+
+void put_box_text(int row1, int col1, const char* text) {
+  char cut[kBoxTextMax + 1];
+  std::snprintf(cut, sizeof cut, "%s", text);
+  put_text(row1, col1, App.TextColour, cut);
+}
+
+int box_key(const char* text1, const char* text2) {
+  if (!App.DisplayOn) {
+    con_puts(text1);
+    con_puts("\n");
+    if (text2) {
+      con_puts(text2);
+      con_puts("\n");
+    }
+    con_puts("Press Any Key To Continue");
+    int scan = 0;
+    int c = read_key(&scan);
+    if (c == 0 && scan == Scan::AltZ) up_dos_shell();
+    return c;
+  }
+  int n = half_width(text1);
+  int w = n < 14 ? 14 : n;
+  open_box(50, (20 - w) * 2 - 1, 66, w * 2 + 39);
+  put_box_text(14, 21 - n, text1);
+  if (text2) {
+    put_box_text(16, 21 - half_width(text2), text2);
+  } else {
+    put_text(16, 7, App.HintColour, " Press Any Key To Continue ");
+  }
+  int scan = 0;
+  int c = read_key(&scan);
+  if (c == 0) {
+    if (scan == Scan::AltZ) up_dos_shell();
+    c = ' ';
+  }
+  restore_window();
+  return c;
+}
+
+int vformat_at(bool move, int col1, int row1, const char* format, va_list args) {
+  char text[kFormatBytes];
+  std::vsnprintf(text, sizeof text, format, args);
+  int length = static_cast<int>(std::strlen(text));
+  if (!App.DisplayOn) return length;
+  gr_settextcolor(App.TextColour);
+  if (move) gr_settextposition(row1, col1);
+  gr_outtext(text);
+  return length;
+}
+}  // namespace
+
+void put_text(int row1, int col1, int colour, const char* text) {
+  gr_settextposition(row1, col1);
+  gr_settextcolor(colour);
+  gr_outtext(text);
+}
+
+int read_key(int* scan) {
+  int c = kb_getch();
+  *scan = 0;
+  if (c == 0) {
+    *scan = kb_getch();
+    if (*scan == Scan::AltX) quit(0);
+  }
+  return c;
+}
+
+int message_box(const char* format, ...) {
+  char text[kFormatBytes];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return box_key(text, nullptr);
+}
+
+int message_box2(const char* text1, const char* text2) {
+  return box_key(text1 ? text1 : "", text2 ? text2 : "");
+}
+
+void status_box(const char* format, ...) {
+  if (!App.InformFlag || !App.DisplayOn) return;
+  if (!format || !format[0]) {
+    restore_window();
+    return;
+  }
+  char text[kFormatBytes];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  int n = half_width(text);
+  open_box(50, (20 - n) * 2 - 1, 58, n * 2 + 39);
+  put_box_text(14, 21 - n, text);
+}
+
+int print_at(int col1, int row1, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int length = vformat_at(true, col1, row1, format, args);
+  va_end(args);
+  return length;
+}
+
+int print_here(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int length = vformat_at(false, 0, 0, format, args);
+  va_end(args);
+  return length;
+}
+
+void clear_input() { print_at(2, 24, "%37s", ""); }
+
+void clear_message() { print_at(2, 23, "%37s", ""); }
+
+int title_screen() {
+  if (!App.DisplayOn) return 13;
+  open_box(34, 7, 70, 71);
+  put_text(10, 6, App.TitleColour, "     -- Halvoran V1.7 --  ");
+  put_text(16, 15, App.TextColour, " F1 - Help ");
+  put_text(17, 7, App.HintColour, " Press Any Key To Continue ");
+  // The caller reads an extended key's scan code itself (Alt-X, F1).
+  int c = kb_getch();
+  restore_window();
+  return c;
+}

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "platform/heap.h"
+
+TEST(FarHeap, CountsBytesAndRefusesPastTheLimit) {
+  std::size_t base = heap_in_use();
+  heap_set_limit(base + 1000);
+  void* a = far_alloc(600);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(heap_in_use(), base + 600);
+  EXPECT_EQ(far_alloc(401), nullptr);      // would pass the limit
+  void* b = far_alloc(400);                // exactly reaches it
+  EXPECT_NE(b, nullptr);
+  far_free(a);
+  EXPECT_EQ(heap_in_use(), base + 400);
+  void* c = far_alloc(600);                // freed bytes count again
+  EXPECT_NE(c, nullptr);
+  far_free(b);
+  far_free(c);
+  far_free(nullptr);
+  EXPECT_EQ(heap_in_use(), base);
+  heap_set_limit(0);
+  void* big = far_alloc(1 << 20);
+  EXPECT_NE(big, nullptr);
+  far_free(big);
+}
+
+TEST(FarHeap, BlocksAreAlignedAndUsable) {
+  auto* p = static_cast<long double*>(far_alloc(sizeof(long double) * 4));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+  p[3] = 1.5L;
+  EXPECT_EQ(p[3], 1.5L);
+  far_free(p);
+}
