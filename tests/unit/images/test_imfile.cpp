@@ -1,0 +1,486 @@
+// The .im reader and writer, the load and save commands, the path helpers
+// and the command-line loader, with the display off (messages go to the
+// console capture of the test host).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/buffer_ring.h"
+#include "core/hooks.h"
+#include "core/menu_table.h"
+#include "images/imfile.h"
+#include "images/imio.h"
+#include "images/ring.h"
+#include "platform/dos_file.h"
+#include "platform/heap.h"
+#include "support/test_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> im_header(int nrec, int reclen) {
+  std::vector<uint8_t> h(128, 0);
+  h[0] = 0x61;
+  h[2] = 1;
+  h[8] = 8;
+  h[114] = 1;
+  h[116] = 1;
+  h[118] = static_cast<uint8_t>(nrec);
+  h[119] = static_cast<uint8_t>(nrec >> 8);
+  h[120] = static_cast<uint8_t>(reclen);
+  h[121] = static_cast<uint8_t>(reclen >> 8);
+  return h;
+}
+
+std::vector<uint8_t> pattern_plane(int seed) {
+  std::vector<uint8_t> p(kPlaneBytes);
+  for (int i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>(i * 7 + seed + i / 128);
+  return p;
+}
+
+std::vector<uint8_t> im_file(const std::vector<uint8_t>& plane) {
+  std::vector<uint8_t> f = im_header(128, 128);
+  f.insert(f.end(), plane.begin(), plane.end());
+  return f;
+}
+
+void write_bytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> folder_names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<uint8_t> current_plane() { return {Ring.current->plane, Ring.current->plane + kPlaneBytes}; }
+
+std::string macro_run_with;
+
+class ImFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_host::install();
+    while (Ring.count > 0) closebuffer(0);
+    App = AppState{};
+    App.DisplayOn = 0;
+    Up = UpCalls{};
+    reset_menu_table();
+    heap_set_limit(0);
+    dos_set_disk_space(-1);
+    imclose(-1);
+    char pattern[] = "/tmp/imfile-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    old = fs::current_path();
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    dos_set_disk_space(-1);
+    heap_set_limit(0);
+    imclose(-1);
+    while (Ring.count > 0) closebuffer(0);
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+  // A buffer holding a known image, as after a load.
+  void buffer_with(const std::vector<uint8_t>& plane, const char* name) {
+    ASSERT_EQ(newbuffer(), 1);
+    std::memcpy(Ring.current->plane, plane.data(), kPlaneBytes);
+    Ring.current->state = 1;
+    namebuffer(name);
+  }
+  bool said(const std::string& text) const { return test_host::console().find(text) != std::string::npos; }
+
+  fs::path dir, old;
+};
+
+TEST_F(ImFile, SavedFileHasTheFormatsBytesAndReadsBackTheSamePlane) {
+  std::vector<uint8_t> plane = pattern_plane(3);
+  buffer_with(plane, "A.IM");
+  saveimage("  a.im", Ring.current->plane);
+
+  std::vector<uint8_t> bytes = read_bytes(dir / "a.im");
+  ASSERT_EQ(bytes.size(), 16512u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 128), im_header(128, 128));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 128, bytes.end()), plane);
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"a.im"});   // no temporary left behind
+
+  closebuffer(0);
+  loadimage(0, 0, "a.im");
+  ASSERT_EQ(Ring.count, 1);
+  EXPECT_EQ(Ring.current->state, 1);
+  EXPECT_STREQ(Ring.current->name, "A.IM");
+  EXPECT_EQ(current_plane(), plane);
+  for (const ImioSlot& s : Imio) EXPECT_EQ(s.mode, 0);
+}
+
+TEST_F(ImFile, SaveGoesIntoTheWorkingPathUnlessTheNameIsAbsolute) {
+  fs::create_directory(dir / "out");
+  set_text(App.WorkingPath, "OUT");
+  std::vector<uint8_t> plane = pattern_plane(9);
+  buffer_with(plane, "B.IM");
+  saveimage("b.im", Ring.current->plane);
+  EXPECT_EQ(read_bytes(dir / "out" / "b.im"), im_file(plane));
+  std::string absolute = (dir / "abs.im").string();
+  saveimage(absolute.c_str(), Ring.current->plane);
+  EXPECT_EQ(read_bytes(dir / "abs.im"), im_file(plane));
+}
+
+TEST_F(ImFile, ShortFileLoadsWithWhiteForMissingPixels) {
+  std::vector<uint8_t> f = im_header(128, 128);
+  for (int i = 0; i < 300; ++i) f.push_back(static_cast<uint8_t>(i));
+  write_bytes(dir / "short.im", f);
+  loadimage(0, 0, "short.im");
+  ASSERT_EQ(Ring.current->state, 1);
+  std::vector<uint8_t> p = current_plane();
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(p[i], static_cast<uint8_t>(i)) << i;
+  for (int i = 300; i < kPlaneBytes; ++i) ASSERT_EQ(p[i], 255) << i;
+}
+
+TEST_F(ImFile, HeaderIsJudgedOnlyByItsRecordCountAndLength) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> header;
+    bool accepted;
+  };
+  std::vector<uint8_t> odd_start = im_header(128, 128);
+  for (int i = 0; i < 118; ++i) odd_start[i] = 0xEE;
+  std::vector<Case> cases = {
+      {"64 records", im_header(64, 128), false},
+      {"records of 64 bytes", im_header(128, 64), false},
+      {"zero header of an interrupted write", std::vector<uint8_t>(128, 0), false},
+      {"any first bytes", odd_start, true},
+      {"header cut short", std::vector<uint8_t>(im_header(128, 128).begin(), im_header(128, 128).begin() + 119), false},
+  };
+  std::vector<uint8_t> old_plane = pattern_plane(1), new_plane = pattern_plane(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (Ring.count > 0) closebuffer(0);
+    test_host::console().clear();
+    buffer_with(old_plane, "OLD.IM");
+    std::vector<uint8_t> f = c.header;
+    if (f.size() == 128) f.insert(f.end(), new_plane.begin(), new_plane.end());
+    write_bytes(dir / "t.im", f);
+    test_host::type("y");   // agree to overwrite the image in the buffer
+    loadimage(0, 0, "t.im");
+    EXPECT_EQ(Ring.count, 1);
+    if (c.accepted) {
+      EXPECT_EQ(Ring.current->state, 1);
+      EXPECT_EQ(current_plane(), new_plane);
+      EXPECT_STREQ(Ring.current->name, "T.IM");
+      EXPECT_FALSE(said("Incompatible"));
+    } else {
+      EXPECT_TRUE(said("Error: Incompatible file"));
+      EXPECT_EQ(Ring.current->state, 0);            // even though it held an image
+      EXPECT_EQ(current_plane(), old_plane);        // its plane is unchanged
+      EXPECT_STREQ(Ring.current->name, "OLD.IM");
+    }
+  }
+}
+
+TEST_F(ImFile, NamesAreFoundInAnyCaseAndImagePathIsSearchedFirst) {
+  std::vector<uint8_t> here = pattern_plane(10), there = pattern_plane(20);
+  write_bytes(dir / "x.im", im_file(here));
+  loadimage(0, 0, "X.IM");
+  EXPECT_EQ(current_plane(), here);
+
+  fs::create_directory(dir / "img");
+  write_bytes(dir / "img" / "x.im", im_file(there));
+  set_text(App.ImagePath, "IMG");
+  Ring.current->state = 0;
+  loadimage(0, 0, "X.IM");
+  EXPECT_EQ(current_plane(), there);
+
+  fs::remove(dir / "img" / "x.im");
+  Ring.current->state = 0;
+  loadimage(0, 0, "X.IM");   // missing in the ImagePath: the current folder
+  EXPECT_EQ(current_plane(), here);
+
+  loadimage(0, 0, "A:X.IM");  // a drive is searched alone
+  EXPECT_TRUE(said("No file(s): A:X.IM"));
+  test_host::console().clear();
+  loadimage(0, 0, "nothere.im");
+  EXPECT_TRUE(said("No file(s): nothere.im"));
+  loadimage(0, 0, "   ");       // blanks only: nothing happens
+  EXPECT_EQ(Ring.count, 1);
+}
+
+TEST_F(ImFile, LoadingOverAnImageAsksFirst) {
+  std::vector<uint8_t> old_plane = pattern_plane(1), new_plane = pattern_plane(2);
+  write_bytes(dir / "new.im", im_file(new_plane));
+  buffer_with(old_plane, "OLD.IM");
+
+  test_host::type("Y\x1b");   // upper case is no answer; Esc declines
+  loadimage(0, 0, "new.im");
+  EXPECT_EQ(Ring.count, 1);
+  EXPECT_EQ(current_plane(), old_plane);
+  EXPECT_TRUE(said("Image Exists in Buffer"));
+
+  test_host::type("n");      // into a new buffer, the old one left alone
+  loadimage(0, 0, "new.im");
+  ASSERT_EQ(Ring.count, 2);
+  EXPECT_EQ(current_plane(), new_plane);
+  EXPECT_STREQ(Ring.current->name, "NEW.IM");
+  EXPECT_EQ(std::vector<uint8_t>(Ring.first->plane, Ring.first->plane + kPlaneBytes), old_plane);
+
+  closebuffer(0);
+  test_host::type("y");      // overwrite in place
+  loadimage(0, 0, "new.im");
+  EXPECT_EQ(Ring.count, 1);
+  EXPECT_EQ(current_plane(), new_plane);
+}
+
+TEST_F(ImFile, NoBufferForAnAnswerNShowsItsMessage) {
+  write_bytes(dir / "new.im", im_file(pattern_plane(2)));
+  buffer_with(pattern_plane(1), "OLD.IM");
+  heap_set_limit(heap_in_use() + 100);
+  test_host::type("n");
+  loadimage(0, 0, "new.im");
+  EXPECT_TRUE(said("Not Enough Memory For New Buffer"));
+  EXPECT_EQ(Ring.count, 1);
+  EXPECT_STREQ(Ring.current->name, "OLD.IM");
+}
+
+TEST_F(ImFile, SavingOverAnExistingFileAsksFirst) {
+  std::vector<uint8_t> old_plane = pattern_plane(4), new_plane = pattern_plane(5);
+  write_bytes(dir / "keep.im", im_file(old_plane));
+  buffer_with(new_plane, "KEEP.IM");
+
+  test_host::type("q\x1b");   // another key asks again; Esc writes nothing
+  saveimage("KEEP.IM", Ring.current->plane);
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
+  EXPECT_TRUE(said("File exists, Overwrite?:(y/n/ESC)"));
+
+  test_host::type("N");
+  saveimage("KEEP.IM", Ring.current->plane);
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
+
+  test_host::type("Y");
+  saveimage("KEEP.IM", Ring.current->plane);
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(new_plane));
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
+}
+
+TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
+  std::vector<uint8_t> old_plane = pattern_plane(4);
+  write_bytes(dir / "keep.im", im_file(old_plane));
+  buffer_with(pattern_plane(5), "KEEP.IM");
+
+  dos_set_disk_space(5000);   // the disk fills up in the middle of the image
+  test_host::type("y");
+  saveimage("keep.im", Ring.current->plane);
+  EXPECT_TRUE(said(kWriteErrorText));
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
+
+  test_host::console().clear();
+  saveimage("fresh.im", Ring.current->plane);   // a new name leaves no empty file
+  EXPECT_TRUE(said(kWriteErrorText));
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
+  dos_set_disk_space(-1);
+
+  // A folder that cannot be written to: its "parent" is a plain file.
+  write_bytes(dir / "plain", {1, 2, 3});
+  test_host::console().clear();
+  saveimage("plain\\x.im", Ring.current->plane);
+  EXPECT_TRUE(said(kWriteErrorText));
+  EXPECT_EQ(read_bytes(dir / "plain"), (std::vector<uint8_t>{1, 2, 3}));
+  for (const ImioSlot& s : Imio) EXPECT_EQ(s.mode, 0);
+}
+
+TEST_F(ImFile, SlotsAreReleasedAfterFailuresAndLimitedToTen) {
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(imopen("missing.im", 'r', 0), -1);
+  EXPECT_TRUE(said("Error Opening File"));
+  std::vector<uint8_t> plane = pattern_plane(7);
+  write_bytes(dir / "ok.im", im_file(plane));
+  loadimage(0, 0, "ok.im");   // the eleventh still works
+  EXPECT_EQ(current_plane(), plane);
+
+  std::vector<int> slots;
+  for (int i = 0; i < 10; ++i) slots.push_back(imopen("ok.im", 'r', 0));
+  EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  test_host::console().clear();
+  EXPECT_EQ(imopen("ok.im", 'r', 0), -1);
+  EXPECT_TRUE(said("Too many open files"));
+  imclose(-1);
+  for (const ImioSlot& s : Imio) EXPECT_EQ(s.mode, 0);
+
+  heap_set_limit(heap_in_use() + 10);   // no room for the header work block
+  test_host::console().clear();
+  EXPECT_EQ(imopen("ok.im", 'r', 0), -1);
+  EXPECT_TRUE(said("Not Enough Memory"));
+  heap_set_limit(0);
+  EXPECT_EQ(imopen("ok.im", 'r', 0), 0);
+  imclose(0);
+}
+
+TEST_F(ImFile, RecordAccessChecksSlotAndRecordNumber) {
+  std::vector<uint8_t> plane = pattern_plane(8);
+  write_bytes(dir / "r.im", im_file(plane));
+  uint8_t row[128];
+  struct Case {
+    const char* message;
+    int (*call)(uint8_t*);
+  };
+  const Case cases[] = {
+      {"Internal Error: IMIO#2", [](uint8_t* b) { return imread(3, b, -1); }},
+      {"Internal Error: IMIO#3", [](uint8_t* b) { return imwrite(3, b); }},
+      {"Internal Error: IMIO1", [](uint8_t*) { return imopen("r.im", 'x', 128); }},
+  };
+  for (const Case& c : cases) {
+    test_host::console().clear();
+    EXPECT_EQ(c.call(row), -1);
+    EXPECT_TRUE(said(c.message)) << c.message;
+  }
+  for (const ImioSlot& s : Imio) EXPECT_EQ(s.mode, 0);
+
+  int slot = imopen("r.im", 'r', 0);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(imnrec(slot), 128);
+  EXPECT_EQ(imreclen(slot), 128);
+  ASSERT_EQ(imread(slot, row, 5), 0);   // a chosen record, then the next one
+  EXPECT_EQ(0, std::memcmp(row, &plane[5 * 128], 128));
+  ASSERT_EQ(imread(slot, row, -1), 0);
+  EXPECT_EQ(0, std::memcmp(row, &plane[6 * 128], 128));
+  test_host::console().clear();
+  EXPECT_EQ(imread(slot, row, 128), -1);
+  EXPECT_TRUE(said("Invalid File"));
+  imclose(slot);
+}
+
+TEST_F(ImFile, OversizedHeaderCannotOverrunThePlane) {
+  std::vector<uint8_t> f = im_header(200, 128);
+  f.resize(128 + 200 * 128, 9);
+  write_bytes(dir / "big.im", f);
+  std::vector<uint8_t> guarded(kPlaneBytes + 256, 0xAB);
+  int slot = imopen("big.im", 'r', 0);
+  ASSERT_GE(slot, 0);
+  readimage(slot, guarded.data());
+  imclose(slot);
+  EXPECT_EQ(guarded[kPlaneBytes - 1], 9);
+  for (int i = kPlaneBytes; i < kPlaneBytes + 256; ++i) ASSERT_EQ(guarded[i], 0xAB);
+}
+
+TEST_F(ImFile, PathHelpers) {
+  struct Slash { const char* in; const char* out; };
+  for (Slash c : {Slash{"", ""}, {"\\", "\\"}, {"C:\\", "C:\\"}, {"C:", "C:\\"}, {"C:\\IMG", "C:\\IMG\\"},
+                  {"C:\\IMG\\", "C:\\IMG\\"}, {"IMG", "IMG\\"}, {"/tmp/", "/tmp/"}}) {
+    char buf[kPathSize];
+    std::strcpy(buf, c.in);
+    addslash(buf);
+    EXPECT_STREQ(buf, c.out) << "addslash " << c.in;
+  }
+  struct Join { const char* dir; const char* name; const char* out; };
+  for (Join c : {Join{"", "X.IM", "X.IM"}, {"C:\\IMG", "X.IM", "C:\\IMG\\X.IM"}, {"C:\\IMG", "", "C:\\IMG\\*.*"},
+                 {"C:\\IMG", "\\OTHER\\X.IM", "\\OTHER\\X.IM"}, {"C:\\IMG", "A:X.IM", "A:X.IM"},
+                 {"C:", "*.im", "C:\\*.im"}, {"IMG", "/abs/x.im", "/abs/x.im"}}) {
+    char buf[kPathSize];
+    std::strcpy(buf, c.dir);
+    joinpath(buf, c.name);
+    EXPECT_STREQ(buf, c.out) << "joinpath " << c.dir << " + " << c.name;
+  }
+  char unchanged[kPathSize] = "C:\\IMG";
+  joinpath(unchanged, nullptr);
+  EXPECT_STREQ(unchanged, "C:\\IMG");
+
+  struct Dir { const char* path; const char* out; };
+  for (Dir c : {Dir{"C:\\IMG\\X.IM", "C:\\IMG\\"}, {"X.IM", ""}, {"A:X.IM", "A:"}, {"\\X.IM", "\\"},
+                {"IMG\\SUB\\*.IM", "IMG\\SUB\\"}, {"img/x.im", "img/"}, {"", ""}}) {
+    char out[kPathSize];
+    dirpart(c.path, out);
+    EXPECT_STREQ(out, c.out) << "dirpart " << c.path;
+  }
+
+  // Results are cut to the buffer, never overrun.
+  char small[8] = "ABCDEF";
+  joinpath(small, "LONGNAME.IM", sizeof small);
+  EXPECT_STREQ(small, "ABCDEF\\");
+  std::string long_name(400, 'N');
+  char big[kPathSize];
+  std::strcpy(big, "DIR");
+  joinpath(big, long_name.c_str());
+  EXPECT_EQ(std::strlen(big), static_cast<std::size_t>(kPathSize - 1));
+}
+
+TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
+  writeleft();
+  EXPECT_TRUE(said("No Image to Write"));
+  writeright();
+  EXPECT_TRUE(said("No Image In Right Window"));
+  EXPECT_EQ(MenuBar[kMenuFile].remembered, 2);
+
+  std::vector<uint8_t> left = pattern_plane(11), right = pattern_plane(12);
+  buffer_with(left, "LEFT.IM");
+  test_host::type("\r");   // Enter keeps the buffer's name as the file name
+  writeleft();
+  EXPECT_EQ(read_bytes(dir / "LEFT.IM"), im_file(left));
+
+  std::vector<uint8_t> result_plane = right;
+  App.ResultImage = result_plane.data();
+  App.ResultValid = 1;
+  test_host::type("r.im\r");
+  writeright();
+  EXPECT_EQ(read_bytes(dir / "r.im"), im_file(right));
+
+  test_host::type("\x1b");   // Escape at the prompt writes nothing
+  writeright();
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"LEFT.IM", "r.im"}));
+  App.ResultImage = nullptr;
+}
+
+TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
+  std::vector<uint8_t> a = pattern_plane(1), b = pattern_plane(2);
+  write_bytes(dir / "a.im", im_file(a));
+  write_bytes(dir / "b.im", im_file(b));
+  Up.run_macro_file = [](const char* name) { macro_run_with = name; };
+  macro_run_with.clear();
+
+  std::vector<std::string> args = {"halvoran", "a.im", "missing.im", "b.im", "RUN.SCR"};
+  std::vector<char*> argv;
+  for (std::string& s : args) argv.push_back(s.data());
+  cmdimages(static_cast<int>(argv.size()), argv.data());
+  EXPECT_TRUE(said("No file(s): missing.im"));
+  EXPECT_TRUE(said("No file(s): RUN.SCR"));   // upper case: an image name
+  EXPECT_EQ(macro_run_with, "");
+  ASSERT_EQ(Ring.count, 2);                   // failed loads leave no buffer
+  EXPECT_STREQ(Ring.current->name, "B.IM");
+  EXPECT_STREQ(App.InputName, "B.IM");
+  EXPECT_STREQ(Ring.first->name, "A.IM");
+
+  while (Ring.count > 0) closebuffer(0);
+  args = {"halvoran", "a.im", "run.scr"};
+  argv.clear();
+  for (std::string& s : args) argv.push_back(s.data());
+  cmdimages(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(macro_run_with, "run.scr");
+  EXPECT_STREQ(App.MacroName, "run.scr");
+  EXPECT_EQ(App.MacroChosen, 1);
+  EXPECT_EQ(Ring.count, 1);
+  EXPECT_STREQ(App.InputName, "A.IM");
+
+  while (Ring.count > 0) closebuffer(0);
+  heap_set_limit(heap_in_use() + 10);   // no room for a buffer
+  test_host::console().clear();
+  cmdimages(static_cast<int>(argv.size()), argv.data());
+  EXPECT_TRUE(said("Out of Memory"));
+  EXPECT_EQ(Ring.count, 0);
+}
+
+}  // namespace
