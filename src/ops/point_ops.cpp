@@ -21,7 +21,7 @@ namespace {
 // each finished row into dst.
 template <class Kernel>
 void each_row(const ImagePlane* src, ImagePlane* dst, Kernel kernel) {
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = work_area();
   int n = wa.end_col - wa.first_col;
   if (n <= 0) return;
   uint8_t row[kPlaneSide];
@@ -35,7 +35,7 @@ void each_row(const ImagePlane* src, ImagePlane* dst, Kernel kernel) {
 // The same with a second operand at the same place.
 template <class Kernel>
 void each_row2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, Kernel kernel) {
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = work_area();
   int n = wa.end_col - wa.first_col;
   if (n <= 0) return;
   uint8_t row[kPlaneSide];
@@ -158,7 +158,7 @@ int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, in
     else table[v] = static_cast<uint8_t>(static_cast<double>(v - low) * static_cast<double>(scale));
   }
 
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = work_area();
   int n = wa.end_col - wa.first_col;
   for (int y = wa.first_row; y < wa.end_row && n > 0; ++y) {
     if (progress) {

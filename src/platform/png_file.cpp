@@ -5,15 +5,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+// libpng's faults end in a long jump back to the caller, silently: the
+// caller reports them its own way.
+void png_fault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warning_ignored(png_structp, png_const_charp) {}
+
 bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
                int channels) {
   if (width <= 0 || height <= 0) return false;
   std::FILE* fp = std::fopen(path.c_str(), "wb");
   if (!fp) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fault, png_warning_ignored);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -46,35 +52,23 @@ bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int
   return write_png(path, grey, width, height, PNG_COLOR_TYPE_GRAY, 1);
 }
 
-bool png_read_rgb(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height,
-                  std::string& error) {
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (!fp) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  unsigned char sig[8];
-  if (std::fread(sig, 1, 8, fp) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-    std::fclose(fp);
-    error = path + " is not a PNG file";
-    return false;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+enum class ReadResult { Ok, Damaged, Layout, NoMemory };
+
+// The libpng part of reading, kept free of objects with destructors so that
+// a long jump out of libpng leaves nothing behind.
+ReadResult read_png_rows(std::FILE* fp, std::vector<uint8_t>* rgb, png_uint_32* width, png_uint_32* height) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fault, png_warning_ignored);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    std::fclose(fp);
-    error = "out of memory";
-    return false;
+    return ReadResult::NoMemory;
   }
-  // Locals changed after setjmp must not live in registers.
-  std::vector<png_bytep>* volatile rows = nullptr;
+  png_bytep* volatile rows = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(fp);
-    delete rows;
-    error = path + " is a damaged PNG file";
-    return false;
+    std::free(rows);
+    return ReadResult::Damaged;
   }
   png_init_io(png, fp);
   png_set_sig_bytes(png, 8);
@@ -92,19 +86,50 @@ bool png_read_rgb(const std::string& path, std::vector<uint8_t>& rgb, int& width
   png_read_update_info(png, info);
   if (w == 0 || h == 0 || w > 65535 || h > 65535 || png_get_rowbytes(png, info) != w * 3) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(fp);
-    error = path + ": unsupported PNG layout";
-    return false;
+    return ReadResult::Layout;
   }
-  rgb.assign(static_cast<std::size_t>(w) * h * 3, 0);
-  rows = new std::vector<png_bytep>(h);
-  for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = rgb.data() + static_cast<std::size_t>(y) * w * 3;
-  png_read_image(png, rows->data());
+  rgb->assign(static_cast<std::size_t>(w) * h * 3, 0);
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  if (!rows) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ReadResult::NoMemory;
+  }
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgb->data() + static_cast<std::size_t>(y) * w * 3;
+  png_read_image(png, rows);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  std::free(rows);
+  *width = w;
+  *height = h;
+  return ReadResult::Ok;
+}
+}  // namespace
+
+bool png_read_rgb(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height,
+                  std::string& error) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, fp) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    std::fclose(fp);
+    error = path + " is not a PNG file";
+    return false;
+  }
+  png_uint_32 w = 0, h = 0;
+  ReadResult result = read_png_rows(fp, &rgb, &w, &h);
   std::fclose(fp);
-  delete rows;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
+  switch (result) {
+    case ReadResult::Ok:
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+      return true;
+    case ReadResult::Damaged: error = path + " is a damaged PNG file"; break;
+    case ReadResult::Layout: error = path + ": unsupported PNG layout"; break;
+    case ReadResult::NoMemory: error = "out of memory"; break;
+  }
+  rgb.clear();
+  return false;
 }

@@ -23,6 +23,8 @@ constexpr int kEnter = 13, kEsc = 27, kBackspace = 8;
 void blank_field() {
   print_at(kFieldCol, kInputRow, "%35s", "");
   print_at(kFieldCol, kInputRow, "_");
+  // The next character goes over the cursor mark, not after it.
+  gr_settextposition(kInputRow, kFieldCol);
 }
 
 const char* cancelled() {

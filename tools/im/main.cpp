@@ -1,2 +1,168 @@
-// Placeholder until halvoran-im lands.
-int main() { return 0; }
+// halvoran-im: converts pictures to the workbench's 128 x 128 grey .im files
+// and back, and describes a .im file.
+//
+//   halvoran-im import [--fit | --crop | --stretch] IN OUT.im
+//   halvoran-im export IN.im OUT.png | OUT.pgm
+//   halvoran-im info IN.im
+//
+// Errors are one line on standard error naming the file; the exit status
+// is 1 for a bad file, 2 for a bad command line.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "decode.h"
+#include "im_codec.h"
+#include "platform/png_file.h"
+#include "resample.h"
+
+namespace {
+
+int usage() {
+  std::fputs(
+      "usage: halvoran-im import [--fit | --crop | --stretch] IN OUT.im\n"
+      "       halvoran-im export IN.im OUT.png | OUT.pgm\n"
+      "       halvoran-im info IN.im\n"
+      "import reads PNG, PGM/PPM (P2, P3, P5, P6) or JPEG, turns it grey and fits it\n"
+      "to 128 x 128: --fit keeps the whole picture on black (default), --crop takes\n"
+      "the centred square, --stretch fills the plane.\n",
+      stderr);
+  return 2;
+}
+
+int fail(const std::string& file, const std::string& reason) {
+  std::fprintf(stderr, "halvoran-im: %s: %s\n", file.c_str(), reason.c_str());
+  return 1;
+}
+
+std::string lower_extension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// Writes a whole file beside its name and puts it in place when complete,
+// so a failed write leaves an earlier file as it was.
+bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::string temp = path + ".part";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    error = "cannot create the file";
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
+    error = "cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+bool load_im(const std::string& path, std::vector<uint8_t>& file, uint8_t* plane, std::string& error) {
+  return read_whole_file(path, file, error) && im_decode(file, plane, error);
+}
+
+int import_command(const std::vector<std::string>& args) {
+  FitMode mode = FitMode::Fit;
+  std::vector<std::string> names;
+  for (const std::string& a : args) {
+    if (a == "--fit") mode = FitMode::Fit;
+    else if (a == "--crop") mode = FitMode::Crop;
+    else if (a == "--stretch") mode = FitMode::Stretch;
+    else if (a.size() > 1 && a[0] == '-') return usage();
+    else names.push_back(a);
+  }
+  if (names.size() != 2) return usage();
+  const std::string &in = names[0], &out = names[1];
+  std::vector<uint8_t> bytes;
+  GreyImage image;
+  std::string error;
+  if (!read_whole_file(in, bytes, error) || !decode_image(bytes.data(), bytes.size(), image, error))
+    return fail(in, error);
+  uint8_t plane[kImPixels];
+  fit_to_plane(image, mode, plane);
+  if (!write_whole_file(out, im_encode(plane), error)) return fail(out, error);
+  return 0;
+}
+
+int export_command(const std::vector<std::string>& args) {
+  if (args.size() != 2) return usage();
+  const std::string &in = args[0], &out = args[1];
+  const std::string ext = lower_extension(out);
+  if (ext != ".png" && ext != ".pgm") return fail(out, "the output must end in .png or .pgm");
+  std::vector<uint8_t> file;
+  uint8_t plane[kImPixels];
+  std::string error;
+  if (!load_im(in, file, plane, error)) return fail(in, error);
+  if (ext == ".png") {
+    std::string temp = out + ".part";
+    std::error_code ec;
+    if (!png_write_grey(temp, plane, 128, 128)) {
+      std::filesystem::remove(temp, ec);
+      return fail(out, "cannot write the file");
+    }
+    std::filesystem::rename(temp, out, ec);
+    if (ec) {
+      std::filesystem::remove(temp, ec);
+      return fail(out, "cannot write the file");
+    }
+    return 0;
+  }
+  std::string head = "P5\n128 128\n255\n";
+  std::vector<uint8_t> pgm(head.begin(), head.end());
+  pgm.insert(pgm.end(), plane, plane + kImPixels);
+  if (!write_whole_file(out, pgm, error)) return fail(out, error);
+  return 0;
+}
+
+int info_command(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage();
+  const std::string& in = args[0];
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!read_whole_file(in, file, error)) return fail(in, error);
+  ImHeader h = im_parse_header(file);
+  std::printf("file:          %s\n", in.c_str());
+  std::printf("size:          %zu bytes\n", file.size());
+  std::printf("word at 0:     0x%04X\n", h.magic);
+  std::printf("byte at 2:     %u\n", h.version);
+  std::printf("byte at 8:     %u\n", h.bits);
+  std::printf("word at 114:   %u\n", h.word114);
+  std::printf("word at 116:   %u\n", h.word116);
+  std::printf("records:       %u\n", h.records);
+  std::printf("record length: %u\n", h.record_length);
+  uint8_t plane[kImPixels];
+  if (!im_decode(file, plane, error)) return fail(in, error);
+  int lo = 255, hi = 0;
+  long sum = 0;
+  for (uint8_t p : plane) {
+    lo = p < lo ? p : lo;
+    hi = p > hi ? p : hi;
+    sum += p;
+  }
+  long missing = file.size() < static_cast<std::size_t>(kImHeader + kImPixels)
+                     ? kImHeader + kImPixels - static_cast<long>(std::max<std::size_t>(file.size(), kImHeader))
+                     : 0;
+  if (missing > 0) std::printf("missing:       %ld pixels (read as 255)\n", missing);
+  std::printf("pixels:        min %d, max %d, mean %.2f\n", lo, hi, static_cast<double>(sum) / kImPixels);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string command = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "import") return import_command(args);
+  if (command == "export") return export_command(args);
+  if (command == "info") return info_command(args);
+  return usage();
+}

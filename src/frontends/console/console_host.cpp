@@ -110,6 +110,7 @@ bool final_letter_key(int c, KeyMod mod, BiosKey& key) {
     case 'H': return bios_named_key(NamedKey::Home, mod, key);
     case 'F': return bios_named_key(NamedKey::End, mod, key);
     case 'P': case 'Q': case 'R': case 'S': return bios_function_key(c - 'P' + 1, mod, key);
+    case 'Z': return bios_named_key(NamedKey::Tab, KeyMod::Shift, key);   // xterm's Shift-Tab
     default: return false;
   }
 }

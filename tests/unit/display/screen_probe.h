@@ -13,6 +13,7 @@
 #include "display/adapter.h"
 #include "display/windows.h"
 #include "platform/font.h"
+#include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/video.h"
 #include "support/test_host.h"
@@ -30,7 +31,7 @@ inline void fresh_display(int code) {
   Disp = DisplayState{};
   for (WindowSlot& s : WindowTable) s = WindowSlot{};
   Cross = CrossState{};
-  if (code) dinit(code);
+  if (code) dinit(code); else gr_setvideomode(3);
   if (code == 1) { App.BackColour = 0; App.HintColour = 1; App.TitleColour = 2; App.TextColour = 3; }
   if (code == 6) { App.BackColour = 4; App.HintColour = 5; App.TitleColour = 6; App.TextColour = 7; }
   if (code == 7) { App.BackColour = 0x40; App.HintColour = 0x41; App.TitleColour = 0x42; App.TextColour = 0x43; }

@@ -81,7 +81,7 @@ inline char cell_char(int row0, int col0) {
       }
     }
   if (c1 == c0) return ' ';
-  for (int code = 33; code < 256; ++code) {
+  for (int code = 1; code < 256; ++code) {
     for (int fg : {c0, c1}) {
       bool same = true;
       for (int y = 0; y < 8 && same; ++y)

@@ -167,7 +167,7 @@ TEST_F(ImFile, HeaderIsJudgedOnlyByItsRecordCountAndLength) {
       {"records of 64 bytes", im_header(128, 64), false},
       {"zero header of an interrupted write", std::vector<uint8_t>(128, 0), false},
       {"any first bytes", odd_start, true},
-      {"header cut short", std::vector<uint8_t>(im_header(128, 128).begin(), im_header(128, 128).begin() + 119), false},
+      {"header cut short", std::vector<uint8_t>(odd_start.begin(), odd_start.begin() + 119), false},
   };
   std::vector<uint8_t> old_plane = pattern_plane(1), new_plane = pattern_plane(2);
   for (const Case& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(ImFile, HeaderIsJudgedOnlyByItsRecordCountAndLength) {
     std::vector<uint8_t> f = c.header;
     if (f.size() == 128) f.insert(f.end(), new_plane.begin(), new_plane.end());
     write_bytes(dir / "t.im", f);
-    test_host::type("y");   // agree to overwrite the image in the buffer
+    test_host::type(c.accepted ? "y" : "y ");   // overwrite the image in the buffer; close the message
     loadimage(0, 0, "t.im");
     EXPECT_EQ(Ring.count, 1);
     if (c.accepted) {
@@ -213,9 +213,11 @@ TEST_F(ImFile, NamesAreFoundInAnyCaseAndImagePathIsSearchedFirst) {
   loadimage(0, 0, "X.IM");   // missing in the ImagePath: the current folder
   EXPECT_EQ(current_plane(), here);
 
+  test_host::type(" ");
   loadimage(0, 0, "A:X.IM");  // a drive is searched alone
   EXPECT_TRUE(said("No file(s): A:X.IM"));
   test_host::console().clear();
+  test_host::type(" ");
   loadimage(0, 0, "nothere.im");
   EXPECT_TRUE(said("No file(s): nothere.im"));
   loadimage(0, 0, "   ");       // blanks only: nothing happens
@@ -251,7 +253,7 @@ TEST_F(ImFile, NoBufferForAnAnswerNShowsItsMessage) {
   write_bytes(dir / "new.im", im_file(pattern_plane(2)));
   buffer_with(pattern_plane(1), "OLD.IM");
   heap_set_limit(heap_in_use() + 100);
-  test_host::type("n");
+  test_host::type("n ");
   loadimage(0, 0, "new.im");
   EXPECT_TRUE(said("Not Enough Memory For New Buffer"));
   EXPECT_EQ(Ring.count, 1);
@@ -284,13 +286,14 @@ TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
   buffer_with(pattern_plane(5), "KEEP.IM");
 
   dos_set_disk_space(5000);   // the disk fills up in the middle of the image
-  test_host::type("y");
+  test_host::type("y ");
   saveimage("keep.im", Ring.current->plane);
   EXPECT_TRUE(said(kWriteErrorText));
   EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
 
   test_host::console().clear();
+  test_host::type(" ");
   saveimage("fresh.im", Ring.current->plane);   // a new name leaves no empty file
   EXPECT_TRUE(said(kWriteErrorText));
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
@@ -299,6 +302,7 @@ TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
   // A folder that cannot be written to: its "parent" is a plain file.
   write_bytes(dir / "plain", {1, 2, 3});
   test_host::console().clear();
+  test_host::type(" ");
   saveimage("plain\\x.im", Ring.current->plane);
   EXPECT_TRUE(said(kWriteErrorText));
   EXPECT_EQ(read_bytes(dir / "plain"), (std::vector<uint8_t>{1, 2, 3}));
@@ -306,6 +310,7 @@ TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
 }
 
 TEST_F(ImFile, SlotsAreReleasedAfterFailuresAndLimitedToTen) {
+  test_host::type(std::string(10, ' '));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(imopen("missing.im", 'r', 0), -1);
   EXPECT_TRUE(said("Error Opening File"));
   std::vector<uint8_t> plane = pattern_plane(7);
@@ -317,6 +322,7 @@ TEST_F(ImFile, SlotsAreReleasedAfterFailuresAndLimitedToTen) {
   for (int i = 0; i < 10; ++i) slots.push_back(imopen("ok.im", 'r', 0));
   EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   test_host::console().clear();
+  test_host::type(" ");
   EXPECT_EQ(imopen("ok.im", 'r', 0), -1);
   EXPECT_TRUE(said("Too many open files"));
   imclose(-1);
@@ -324,6 +330,7 @@ TEST_F(ImFile, SlotsAreReleasedAfterFailuresAndLimitedToTen) {
 
   heap_set_limit(heap_in_use() + 10);   // no room for the header work block
   test_host::console().clear();
+  test_host::type(" ");
   EXPECT_EQ(imopen("ok.im", 'r', 0), -1);
   EXPECT_TRUE(said("Not Enough Memory"));
   heap_set_limit(0);
@@ -346,6 +353,7 @@ TEST_F(ImFile, RecordAccessChecksSlotAndRecordNumber) {
   };
   for (const Case& c : cases) {
     test_host::console().clear();
+    test_host::type(" ");
     EXPECT_EQ(c.call(row), -1);
     EXPECT_TRUE(said(c.message)) << c.message;
   }
@@ -360,6 +368,7 @@ TEST_F(ImFile, RecordAccessChecksSlotAndRecordNumber) {
   ASSERT_EQ(imread(slot, row, -1), 0);
   EXPECT_EQ(0, std::memcmp(row, &plane[6 * 128], 128));
   test_host::console().clear();
+  test_host::type(" ");
   EXPECT_EQ(imread(slot, row, 128), -1);
   EXPECT_TRUE(said("Invalid File"));
   imclose(slot);
@@ -420,6 +429,7 @@ TEST_F(ImFile, PathHelpers) {
 }
 
 TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
+  test_host::type("  ");
   writeleft();
   EXPECT_TRUE(said("No Image to Write"));
   writeright();
@@ -428,9 +438,9 @@ TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
 
   std::vector<uint8_t> left = pattern_plane(11), right = pattern_plane(12);
   buffer_with(left, "LEFT.IM");
-  test_host::type("\r");   // Enter keeps the buffer's name as the file name
+  test_host::type("left.im\r");
   writeleft();
-  EXPECT_EQ(read_bytes(dir / "LEFT.IM"), im_file(left));
+  EXPECT_EQ(read_bytes(dir / "left.im"), im_file(left));
 
   std::vector<uint8_t> result_plane = right;
   App.ResultImage = result_plane.data();
@@ -441,7 +451,7 @@ TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
 
   test_host::type("\x1b");   // Escape at the prompt writes nothing
   writeright();
-  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"LEFT.IM", "r.im"}));
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"left.im", "r.im"}));
   App.ResultImage = nullptr;
 }
 
@@ -455,14 +465,17 @@ TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
   std::vector<std::string> args = {"halvoran", "a.im", "missing.im", "b.im", "RUN.SCR"};
   std::vector<char*> argv;
   for (std::string& s : args) argv.push_back(s.data());
+  test_host::type("  ");
   cmdimages(static_cast<int>(argv.size()), argv.data());
   EXPECT_TRUE(said("No file(s): missing.im"));
   EXPECT_TRUE(said("No file(s): RUN.SCR"));   // upper case: an image name
   EXPECT_EQ(macro_run_with, "");
   ASSERT_EQ(Ring.count, 2);                   // failed loads leave no buffer
-  EXPECT_STREQ(Ring.current->name, "B.IM");
-  EXPECT_STREQ(App.InputName, "B.IM");
   EXPECT_STREQ(Ring.first->name, "A.IM");
+  EXPECT_STREQ(Ring.first->next->name, "B.IM");
+  // Closing the failed last buffer made the one after it, the first, current.
+  EXPECT_EQ(Ring.current, Ring.first);
+  EXPECT_STREQ(App.InputName, "A.IM");
 
   while (Ring.count > 0) closebuffer(0);
   args = {"halvoran", "a.im", "run.scr"};
@@ -478,6 +491,7 @@ TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
   while (Ring.count > 0) closebuffer(0);
   heap_set_limit(heap_in_use() + 10);   // no room for a buffer
   test_host::console().clear();
+  test_host::type(" ");
   cmdimages(static_cast<int>(argv.size()), argv.data());
   EXPECT_TRUE(said("Out of Memory"));
   EXPECT_EQ(Ring.count, 0);

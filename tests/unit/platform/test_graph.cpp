@@ -66,8 +66,10 @@ TEST(Graph, InverseTwiceRestoresARectangleInEveryMode) {
     for (int round = 0; round < 2; ++round) {
       std::vector<uint8_t> block = grab(13, 7, 101, 40);   // odd, unaligned edges
       gr_putimage(13, 7, block.data(), PutAction::Inverse);
-      if (round == 0) EXPECT_EQ(vid_get_pixel(13, 7), ~(13 * 7 + 7 * 3) & (vid_colours() - 1));
-      if (round == 0) EXPECT_EQ(vid_get_pixel(12, 7), (12 * 7 + 7 * 3) & (vid_colours() - 1));
+      if (round == 0) {
+        EXPECT_EQ(vid_get_pixel(13, 7), ~(13 * 7 + 7 * 3) & (vid_colours() - 1));
+        EXPECT_EQ(vid_get_pixel(12, 7), (12 * 7 + 7 * 3) & (vid_colours() - 1));
+      }
     }
     EXPECT_EQ(std::vector<uint8_t>(Video.memory, Video.memory + sizeof Video.memory), before) << mode;
   }

@@ -1,0 +1,108 @@
+// Start-up and presenting costs: the whole program from launch to its
+// first key wait (headless, as a process and forked in-process), and one
+// frame: the VGA screen to RGB as every front-end does it, and the text
+// grid read back from it as the runner's --text does.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "frontends/headless/runner.h"
+#include "frontends/headless/text_grid.h"
+#include "platform/video.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder with a VGA configuration, made once for every start-up run.
+const fs::path& run_folder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "halvoran-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::ofstream(fs::path(pattern) / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = VGA64\n";
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(run_folder(), ec);
+    });
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+// Runs the child body with its output silenced and returns its exit status.
+template <typename Body>
+int in_child(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(run_folder().c_str()) != 0) _exit(126);
+    body();
+    _exit(125);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_StartupToFirstKeyWaitProcess(benchmark::State& state) {
+  std::string binary = std::string(HALVORAN_BIN_DIR) + "/halvoran-headless";
+  for (auto _ : state) {
+    int status = in_child([&] {
+      char* argv[] = {binary.data(), nullptr};
+      execv(argv[0], argv);
+    });
+    if (status != 3) state.SkipWithError("the runner did not stop at the first key wait");
+  }
+}
+BENCHMARK(BM_StartupToFirstKeyWaitProcess)->Unit(benchmark::kMillisecond);
+
+void BM_StartupToFirstKeyWaitInProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    int status = in_child([] {
+      static char name[] = "halvoran-headless";
+      char* argv[] = {name, nullptr};
+      headless_run(1, argv, halvoran_main);
+    });
+    if (status != 3) state.SkipWithError("the runner did not stop at the first key wait");
+  }
+}
+BENCHMARK(BM_StartupToFirstKeyWaitInProcess)->Unit(benchmark::kMillisecond);
+
+void fill_vga_screen() {
+  vid_set_mode(kModeVga);
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) Video.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
+}
+
+void BM_VgaScreenToRgb(benchmark::State& state) {
+  fill_vga_screen();
+  std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3);
+  for (auto _ : state) {
+    vid_screen_rgb(rgb.data());
+    benchmark::DoNotOptimize(rgb.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rgb.size()));
+}
+BENCHMARK(BM_VgaScreenToRgb);
+
+void BM_TextGridOfScreen(benchmark::State& state) {
+  fill_vga_screen();
+  std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3);
+  vid_screen_rgb(rgb.data());
+  for (auto _ : state) benchmark::DoNotOptimize(tg_text_grid(rgb.data()));
+}
+BENCHMARK(BM_TextGridOfScreen);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,207 @@
+// The macro file reader and the statement loop. A line is read in pieces
+// of at most 254 characters; words are cut out of the piece in place (the
+// separator after a word becomes its terminator), so every reader resumes
+// right after the separator that ended the word read last.
+#include "macro/macro_reader.h"
+
+#include <cstring>
+
+#include "core/app_state.h"
+#include "macro/interpreter.h"
+#include "platform/dos_file.h"
+#include "tui/dialogue.h"
+#include "tui/windows.h"
+
+char LineBuffer[kLineBufferSize];
+const char* CurrentWord = nullptr;
+
+namespace {
+DosFile* source = nullptr;     // the macro file being run
+int piece_length = 0;          // characters of the piece in LineBuffer
+int scan = 0;                  // where the next reader starts in the piece
+bool piece_ends_line = true;   // the piece holds the end of its line
+bool file_ended = false;       // a read found nothing more
+
+char TextBuffer[kLineBufferSize];   // what line_text gathers
+
+bool is_separator(char c) { return c == ' ' || c == ';' || c == '\n'; }
+
+void clear_piece() {
+  LineBuffer[0] = '\0';
+  piece_length = 0;
+  scan = 0;
+}
+
+// Reads the next piece: up to and including a line end, or 254 characters.
+// A last line without a line end is a line like any other; the end of the
+// file counts as reached only when a read gives nothing at all.
+bool read_piece() {
+  clear_piece();
+  if (file_ended || !source) return false;
+  int n = 0;
+  bool line_end = false;
+  while (n < kLinePieceMax) {
+    int c = dos_fgetc(source);
+    if (c < 0) {
+      if (n == 0) {
+        file_ended = true;
+        piece_ends_line = true;
+        return false;
+      }
+      line_end = true;
+      break;
+    }
+    LineBuffer[n++] = static_cast<char>(c);
+    if (c == '\n') {
+      line_end = true;
+      break;
+    }
+  }
+  LineBuffer[n] = '\0';
+  // A zero byte ends the text of the piece, as it would for any C string.
+  piece_length = static_cast<int>(strnlen(LineBuffer, static_cast<std::size_t>(n)));
+  piece_ends_line = line_end;
+  return true;
+}
+
+// The next word of the piece, or null. A word that ends at the end of the
+// text has no separator to consume; the scan then stands at the end.
+const char* scan_word() {
+  while (scan < piece_length && is_separator(LineBuffer[scan])) ++scan;
+  if (scan >= piece_length) return nullptr;
+  int start = scan;
+  while (scan < piece_length && !is_separator(LineBuffer[scan])) ++scan;
+  if (scan < piece_length) LineBuffer[scan++] = '\0';
+  return LineBuffer + start;
+}
+
+bool is_comment(const char* word) { return std::strcmp(word, "--") == 0; }
+}  // namespace
+
+void skip_line_rest(DosFile* /*file*/) {
+  scan = piece_length;
+  while (!piece_ends_line)
+    if (!read_piece()) return;
+  scan = piece_length;
+}
+
+const char* read_raw_line(DosFile* /*file*/) { return read_piece() ? LineBuffer : nullptr; }
+
+bool macro_at_end() { return file_ended; }
+
+const char* first_word(DosFile* /*file*/) {
+  for (;;) {
+    if (!read_piece()) return CurrentWord = nullptr;
+    const char* word = scan_word();
+    if (!word) continue;
+    if (is_comment(word)) {
+      skip_line_rest(source);
+      continue;
+    }
+    return CurrentWord = word;
+  }
+}
+
+const char* next_word(DosFile* file) {
+  const char* word = scan_word();
+  if (!word) return first_word(file);
+  if (is_comment(word)) {
+    skip_line_rest(file);
+    return first_word(file);
+  }
+  return CurrentWord = word;
+}
+
+const char* line_word() { return CurrentWord = scan_word(); }
+
+const char* line_text(char delimiter) {
+  // Blanks before an opening delimiter belong to no text.
+  int p = scan;
+  while (p < piece_length && LineBuffer[p] == ' ') ++p;
+  if (p < piece_length && LineBuffer[p] == delimiter) scan = p;
+  int n = 0;
+  bool started = false;
+  for (;;) {
+    if (!started)
+      while (scan < piece_length && LineBuffer[scan] == delimiter) ++scan;
+    while (scan < piece_length && LineBuffer[scan] != delimiter) {
+      started = true;
+      if (n < kLineBufferSize - 1) TextBuffer[n++] = LineBuffer[scan];
+      ++scan;
+    }
+    if (scan < piece_length) {
+      ++scan;   // the closing delimiter
+      break;
+    }
+    // The text covers its whole line, also past the end of this piece.
+    if (piece_ends_line || !read_piece()) break;
+  }
+  TextBuffer[n] = '\0';
+  return started ? TextBuffer : nullptr;
+}
+
+const char* rest_of_line() { return LineBuffer + scan; }
+
+void run_statements(DosFile* file) {
+  // A read that found nothing (the end, or a read error) leaves no word,
+  // so the loop always ends.
+  while (!file_ended && CurrentWord) {
+    if (!run_statement(file) && CurrentWord) message_box("Error at %s", CurrentWord);
+  }
+}
+
+void run_program(DosFile* file) {
+  source = file;
+  file_ended = false;
+  piece_ends_line = true;
+  clear_piece();
+  CurrentWord = nullptr;
+  if (!first_word(file)) {
+    message_box("No program");
+  } else {
+    run_statements(file);
+  }
+  source = nullptr;
+}
+
+void select_macro() {
+  restore_all();
+  set_text(App.MacroName, prompt("Enter Macro Filename", App.MacroName));
+  if (!App.MacroName[0]) return;
+  DosFile* file = dos_fopen(App.MacroName, "r");
+  if (!file) {
+    message_box("Cannot find file");
+  } else {
+    dos_fclose(file);
+    App.MacroChosen = 1;
+  }
+  clear_message();
+}
+
+void run_macro() {
+  if (!App.MacroChosen) {
+    message_box("No macro file");
+    return;
+  }
+  DosFile* file = dos_fopen(App.MacroName, "r");
+  if (!file) {
+    App.MacroChosen = 0;
+    message_box("No macro file");
+    return;
+  }
+  run_program(file);
+  dos_fclose(file);
+}
+
+void run_macro_file(const char* name) {
+  // A name that does not fit the field is refused rather than cut to the
+  // name of some other file.
+  if (!name || std::strlen(name) > static_cast<std::size_t>(kMacroNameMax)) {
+    App.MacroChosen = 0;
+    message_box("No macro file");
+    return;
+  }
+  set_text(App.MacroName, name);
+  App.MacroChosen = 1;
+  run_macro();
+}

@@ -1,0 +1,141 @@
+// The record file table. Messages go to message boxes; the standard streams
+// are registered first so that the program's own files start at index 5.
+#include "macro/record_file.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_file.h"
+#include "platform/heap.h"
+#include "tui/dialogue.h"
+
+FileSlot FileTable[kFileTableSize];
+int16_t CurrentFile = -1;
+
+namespace {
+const char* slot_name(int index) {
+  const char* name = FileTable[index].name;
+  return name ? name : "";
+}
+}  // namespace
+
+void rf_init() {
+  for (FileSlot& slot : FileTable) {
+    far_free(slot.name);
+    slot = FileSlot{};
+  }
+  rf_register(dos_stdin(), "stdin", 1);
+  rf_register(dos_stdout(), "stdout", 1);
+  rf_register(dos_stderr(), "stderr", 1);
+  rf_register(dos_stdaux(), "stdaux", 1);
+  rf_register(dos_stdprn(), "stdprn", 1);
+  CurrentFile = -1;
+}
+
+int rf_register(DosFile* stream, const char* name, int record_size) {
+  for (int i = 0; i < kFileTableSize; ++i) {
+    FileSlot& slot = FileTable[i];
+    if (slot.stream) continue;
+    // The name is copied, so the caller's text may change afterwards.
+    std::size_t length = std::strlen(name ? name : "");
+    slot.name = static_cast<char*>(far_alloc(length + 1));
+    if (slot.name) std::memcpy(slot.name, name ? name : "", length + 1);
+    slot.stream = stream;
+    slot.record_size = static_cast<uint16_t>(record_size);
+    CurrentFile = static_cast<int16_t>(i);
+    return i;
+  }
+  message_box("Too many files open");
+  return -1;
+}
+
+void rf_release(int index) {
+  if (index < 0 || index >= kFileTableSize) return;
+  FileSlot& slot = FileTable[index];
+  far_free(slot.name);
+  slot = FileSlot{};
+}
+
+int rf_check(int index) {
+  if (index >= 0 && index < kFileTableSize && FileTable[index].stream) return 1;
+  message_box("Internal--Illegal file index=%d", index);
+  return 0;
+}
+
+int rf_info(int index, DosFile** stream, const char** name, int* record_size) {
+  if (!rf_check(index)) return -1;
+  const FileSlot& slot = FileTable[index];
+  if (stream) *stream = slot.stream;
+  if (name) *name = slot_name(index);
+  if (record_size) *record_size = slot.record_size;
+  return 0;
+}
+
+int rf_open(const char* name, const char* mode, int record_size) {
+  DosFile* stream = dos_fopen(name, mode);
+  if (!stream) {
+    message_box("Could not open %s", name);
+    return -1;
+  }
+  int index = rf_register(stream, name, record_size);
+  // A stream that found no slot is closed again rather than left open
+  // where nobody can reach it.
+  if (index < 0) dos_fclose(stream);
+  return index;
+}
+
+int rf_close(int index) {
+  if (!rf_check(index)) return -1;
+  int failed = dos_fclose(FileTable[index].stream);
+  int error_number = errno;
+  // The stream is gone whether or not its data could be written, so the
+  // slot is given up in both cases; a failure is still reported.
+  if (failed) message_box("%d - %s", error_number, slot_name(index));
+  CurrentFile = static_cast<int16_t>(CurrentFile - 1 < kFirstOwnFile ? -1 : CurrentFile - 1);
+  rf_release(index);
+  return failed ? -1 : 0;
+}
+
+int rf_seek(int index, int32_t record, int origin) {
+  if (!rf_check(index)) return -1;
+  const FileSlot& slot = FileTable[index];
+  long offset = static_cast<long>(static_cast<int64_t>(record) * slot.record_size);
+  if (dos_fseek(slot.stream, offset, origin == 1 ? SEEK_CUR : SEEK_SET) != 0) {
+    message_box("File: %s record %ld", slot_name(index), static_cast<long>(record));
+    return -1;
+  }
+  return 0;
+}
+
+int rf_transfer(int index, int32_t record, void* buffer, int count, int direction) {
+  if (!rf_check(index)) return -1;
+  // The seek also positions the stream between a read and a write.
+  int sought = record == -1 ? rf_seek(index, 0, 1) : rf_seek(index, record, 0);
+  if (sought != 0) return -1;
+  const FileSlot& slot = FileTable[index];
+  if (count <= 0 || slot.record_size == 0) return 0;
+  std::size_t moved = direction == 1 ? dos_fwrite(buffer, slot.record_size, static_cast<std::size_t>(count), slot.stream)
+                                     : dos_fread(buffer, slot.record_size, static_cast<std::size_t>(count), slot.stream);
+  return static_cast<int>(moved);
+}
+
+int rf_current() { return CurrentFile; }
+
+int rf_printf(int index, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  int wanted = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (wanted < 0) return 0;
+  int length = wanted < static_cast<int>(sizeof text) ? wanted : static_cast<int>(sizeof text) - 1;
+  rf_transfer(index, -1, text, length, 1);
+  return length;
+}
+
+void rf_flush_all() {
+  for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
+    if (FileTable[i].stream) dos_fflush(FileTable[i].stream);
+}

@@ -1,0 +1,40 @@
+// The record file table: up to 20 open streams addressed by a small index,
+// each with a name and a fixed record size, and the CurrentFile that the
+// macro output goes to. Slots 0-4 hold the five standard streams from
+// rf_init on; the program's own files take slots from 5. Failures are
+// reported in message boxes and answered with -1.
+#pragma once
+#include <cstdint>
+
+struct DosFile;
+
+struct FileSlot {
+  DosFile* stream = nullptr;   // none marks a free slot
+  char* name = nullptr;        // far-heap copy owned by the slot
+  uint16_t record_size = 0;    // record n starts at byte n x record_size
+};
+
+constexpr int kFileTableSize = 20;
+constexpr int kFirstOwnFile = 5;   // below this are the standard streams
+
+extern FileSlot FileTable[kFileTableSize];
+// Index registered last, or -1; closing any file lowers it by one (a stack).
+extern int16_t CurrentFile;
+
+void rf_init();
+int rf_register(DosFile* stream, const char* name, int record_size);   // index or -1
+void rf_release(int index);
+int rf_check(int index);                                                // 1 or 0
+int rf_info(int index, DosFile** stream, const char** name, int* record_size);  // 0 or -1
+int rf_open(const char* name, const char* mode, int record_size);      // index or -1
+int rf_close(int index);                                                // 0 or -1
+int rf_seek(int index, int32_t record, int origin);                     // origin 0 start, 1 current
+// Record -1 transfers where the stream stands; direction 1 writes, any other reads.
+// Returns the whole records moved, or -1.
+int rf_transfer(int index, int32_t record, void* buffer, int count, int direction);
+int rf_current();
+// Formats into a 256-byte buffer (cut at 255 characters) and writes it at
+// the stream's position; returns the length written.
+int rf_printf(int index, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Flushes every file the program opened (before the process is replaced).
+void rf_flush_all();

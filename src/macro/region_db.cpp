@@ -1,0 +1,368 @@
+// The region database: format lists and the output file, and the
+// recognition database. Literals are written byte for byte with their
+// escapes, never through a format, so a per cent sign or a long literal
+// comes out as written.
+#include "macro/region_db.h"
+
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/region_table.h"
+#include "macro/macro_reader.h"
+#include "macro/record_file.h"
+#include "ops/regions.h"
+#include "platform/dos_file.h"
+#include "tui/dialogue.h"
+
+RecognitionDatabase Database;
+
+namespace {
+struct FieldName {
+  const char* name;
+  FieldKind kind;
+};
+// Tried in this order, each over its own length only.
+constexpr FieldName kFieldNames[] = {
+    {"id", FieldKind::Id},     {"area", FieldKind::Area}, {"perimeter", FieldKind::Perimeter},
+    {"left", FieldKind::Left}, {"top", FieldKind::Top},   {"right", FieldKind::Right},
+    {"bottom", FieldKind::Bottom},
+};
+
+FormatList Scratch;   // the list of the statement being run
+
+bool ends_text(const char* p) { return *p == '\0' || *p == '\n'; }
+bool is_comment(const char* p) { return p[0] == '-' && p[1] == '-'; }
+
+// Items past the nineteenth are dropped; the list goes on.
+FormatItem* add_item(FormatList* list, FieldKind kind) {
+  if (list->count >= kMaxFormatItems) return nullptr;
+  FormatItem* item = &list->items[list->count++];
+  item->kind = kind;
+  item->text[0] = '\0';
+  return item;
+}
+
+// Moves to the first line after a final comma that holds something:
+// blank lines and comment lines are passed over. Null at the end of file.
+const char* continuation_line(DosFile* file) {
+  for (;;) {
+    // What is left of the line (a comment, or the further pieces of a long
+    // line) belongs to no list.
+    skip_line_rest(file);
+    const char* p = read_raw_line(file);
+    if (!p) return nullptr;
+    while (*p == ' ') ++p;
+    if (!ends_text(p) && !is_comment(p)) return p;
+  }
+}
+
+void write_bytes(const char* bytes, int length) {
+  if (length > 0) rf_transfer(rf_current(), -1, const_cast<char*>(bytes), length, 1);
+}
+
+// "\n" a line end, "\t" four blanks, "\r" nothing; any other character,
+// a lone backslash too, as it stands.
+void write_literal(const char* text) {
+  char out[4 * sizeof(FormatItem::text)];
+  int n = 0;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '\\' && (p[1] == 'n' || p[1] == 't' || p[1] == 'r')) {
+      ++p;
+      if (*p == 'n') {
+        out[n++] = '\n';
+      } else if (*p == 't') {
+        std::memcpy(out + n, "    ", 4);
+        n += 4;
+      }
+    } else {
+      out[n++] = *p;
+    }
+  }
+  write_bytes(out, n);
+}
+
+int field_value(const RegionRecord* r, FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Id: return r->label;
+    case FieldKind::Area: return r->area;
+    case FieldKind::Perimeter: return r->perimeter;
+    case FieldKind::Left: return r->minx;
+    case FieldKind::Top: return r->miny;
+    case FieldKind::Right: return r->maxx;
+    case FieldKind::Bottom: return r->maxy;
+    case FieldKind::Literal: break;
+  }
+  return 0;
+}
+
+// The label written for `id` is the record's table index.
+void write_items(const FormatList* list, int index, const RegionRecord* r) {
+  for (int i = 0; i < list->count; ++i) {
+    const FormatItem& item = list->items[i];
+    if (item.kind == FieldKind::Literal) {
+      write_literal(item.text);
+    } else {
+      rf_printf(rf_current(), "%d", item.kind == FieldKind::Id ? index : field_value(r, item.kind));
+    }
+  }
+}
+
+// --- the recognition database, read one character at a time --------------
+
+int db_getc() {
+  if (Database.pushed_back >= 0) {
+    int c = Database.pushed_back;
+    Database.pushed_back = -1;
+    return c;
+  }
+  return Database.stream ? dos_fgetc(Database.stream) : -1;
+}
+
+void db_unget(int c) {
+  if (c >= 0) Database.pushed_back = c;
+}
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Whitespace, an optional sign, the digits: a 16-bit number. False at the
+// end of the file or where something other than a number stands.
+bool read_number(int16_t* value) {
+  int c = db_getc();
+  while (is_space(c)) c = db_getc();
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = db_getc();
+  }
+  if (!is_digit(c)) {
+    db_unget(c);
+    return false;
+  }
+  uint32_t v = 0;
+  while (is_digit(c)) {
+    v = v * 10u + static_cast<uint32_t>(c - '0');
+    c = db_getc();
+  }
+  db_unget(c);
+  *value = static_cast<int16_t>(static_cast<uint16_t>(negative ? 0u - v : v));
+  return true;
+}
+
+// A single word; characters past the 255th are read and dropped.
+bool read_name(char* name) {
+  int c = db_getc();
+  while (is_space(c)) c = db_getc();
+  if (c < 0) return false;
+  int n = 0;
+  while (c >= 0 && !is_space(c)) {
+    if (n < kRecordNameMax) name[n++] = static_cast<char>(c);
+    c = db_getc();
+  }
+  name[n] = '\0';
+  db_unget(c);
+  return true;
+}
+
+void skip_record_line() {
+  int c = db_getc();
+  while (c >= 0 && c != '\n') c = db_getc();
+}
+
+int feature_value(const RegionRecord* r, int code, bool* known) {
+  *known = true;
+  switch (code) {
+    case 1: return r->area;
+    case 2: return r->perimeter;
+    case 3: return r->colour;
+    case 4: return r->holes;
+    default: *known = false; return 0;
+  }
+}
+
+struct Record {
+  int16_t expected[kMaxFeatures];
+  int16_t tolerance[kMaxFeatures];
+};
+
+// Bounds are taken in full int range so that expected +- tolerance cannot wrap.
+bool region_matches(const RegionRecord* r, const Record& record) {
+  int stored = Database.feature_count < kMaxFeatures ? Database.feature_count : kMaxFeatures;
+  for (int i = 0; i < stored; ++i) {
+    bool known = false;
+    int value = feature_value(r, Database.feature_codes[i], &known);
+    if (!known) continue;
+    int low = record.expected[i] - record.tolerance[i];
+    int high = record.expected[i] + record.tolerance[i];
+    if (value < low || value > high) return false;
+  }
+  return true;
+}
+
+// Reads the numbers of one record; features past the tenth are read and
+// always match (their codes were not kept).
+bool read_record(Record* record) {
+  for (int i = 0; i < Database.feature_count; ++i) {
+    int16_t e = 0, t = 0;
+    if (!read_number(&e) || !read_number(&t)) return false;
+    if (i < kMaxFeatures) {
+      record->expected[i] = e;
+      record->tolerance[i] = t;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int parse_format_list(DosFile* file, const char* text, FormatList* list) {
+  list->count = 0;
+  const char* p = text ? text : "";
+  for (;;) {
+    char c = *p;
+    if (c == '"') {
+      const char* close = std::strchr(p + 1, '"');
+      if (!close) {
+        message_box("Syntax Error in Format String");
+        return 0;
+      }
+      if (FormatItem* item = add_item(list, FieldKind::Literal)) {
+        std::size_t length = static_cast<std::size_t>(close - (p + 1));
+        if (length >= sizeof item->text) length = sizeof item->text - 1;
+        std::memcpy(item->text, p + 1, length);
+        item->text[length] = '\0';
+      }
+      p = close + 1;
+    } else if (c == ' ') {
+      ++p;
+    } else if (c == ',') {
+      ++p;
+      while (*p == ' ') ++p;
+      if (ends_text(p) || is_comment(p)) {
+        p = continuation_line(file);
+        if (!p) {
+          message_box("Unexpected end of file");
+          return 0;
+        }
+      }
+    } else if (is_comment(p) || c == '\0' || c == '\n' || c == '\r') {
+      return 1;
+    } else if (c >= 'a' && c <= 'z') {
+      const FieldName* found = nullptr;
+      for (const FieldName& f : kFieldNames)
+        if (std::strncmp(p, f.name, std::strlen(f.name)) == 0) {
+          found = &f;
+          break;
+        }
+      if (found) {
+        add_item(list, found->kind);
+        p += std::strlen(found->name);
+      } else {
+        message_box("Invalid field");
+        while (*p && *p != ' ' && *p != ',') ++p;
+      }
+    } else {
+      message_box("Invalid field in write");
+      ++p;
+    }
+  }
+}
+
+void write_string(DosFile* file) {
+  if (!parse_format_list(file, rest_of_line(), &Scratch)) {
+    message_box("NULL Field list");
+    return;
+  }
+  if (rf_current() == -1) {
+    message_box("No file open");
+    return;
+  }
+  for (int i = 0; i < Scratch.count; ++i)
+    if (Scratch.items[i].kind == FieldKind::Literal) write_literal(Scratch.items[i].text);
+}
+
+void write_region(DosFile* file) {
+  if (!parse_format_list(file, rest_of_line(), &Scratch)) {
+    message_box("NULL Field list");
+    return;
+  }
+  if (!RegionsExist) {
+    message_box("No regions exist");
+    return;
+  }
+  int n = next_selected(kRootLabel);
+  if (n == -1) {
+    message_box("No regions found");
+    return;
+  }
+  if (rf_current() == -1) {
+    message_box("No file open");
+    return;
+  }
+  for (; n != -1; n = next_selected(n)) write_items(&Scratch, n, RegionTable[n]);
+}
+
+int open_file(const char* name) { return rf_open(name, "wt", 1) >= 0 ? 1 : 0; }
+
+void close_file() { rf_close(rf_current()); }
+
+int open_database(const char* name) {
+  set_text(Database.name, sizeof Database.name - 1, name);
+  close_database();
+  Database.stream = dos_fopen(name, "r");
+  if (!Database.stream) {
+    message_box("Couldn't Open File");
+    return 0;
+  }
+  int16_t r = 0, m = 0;
+  if (!read_number(&r)) r = 0;
+  if (read_number(&m) && m > 0) Database.feature_count = m;
+  Database.record_count = r > 0 ? r : 0;
+  for (int i = 0; i < Database.feature_count; ++i) {
+    int16_t code = 0;
+    if (!read_number(&code)) {
+      // A header that breaks off holds no usable records.
+      Database.record_count = 0;
+      break;
+    }
+    if (i < kMaxFeatures) Database.feature_codes[i] = code;
+  }
+  return 1;
+}
+
+void close_database() {
+  if (Database.stream) dos_fclose(Database.stream);
+  Database.stream = nullptr;
+  Database.record_count = 0;
+  Database.feature_count = 0;
+  Database.pushed_back = -1;
+}
+
+void recognize(int first_only) {
+  static char name[kRecordNameMax + 1];
+  bool matched = false;
+  for (int r = 0; Database.stream && r < Database.record_count; ++r) {
+    Record record{};
+    if (!read_record(&record)) break;
+    bool name_read = false;
+    bool stop = false;
+    for (int n = next_selected(0); n != -1 && !stop; n = next_selected(n)) {
+      if (!region_matches(RegionTable[n], record)) continue;
+      if (!name_read) {
+        if (!read_name(name)) {
+          stop = true;
+          break;
+        }
+        name_read = true;
+      }
+      message_box("%s", name);
+      matched = true;
+      if (first_only) {
+        skip_record_line();
+        return;
+      }
+    }
+    if (stop) break;
+    skip_record_line();
+  }
+  if (!matched) message_box("No Match Found");
+}

@@ -1,0 +1,83 @@
+// The headless runner's contract on the real program: the title screen as
+// text and PNG, exit 3 when the keys run out, 2 for a bad script, captures
+// at directives, the log, --dir, and DISPLAY = NONE.
+#include <gtest/gtest.h>
+
+#include "e2e/runner.h"
+
+namespace {
+
+TEST(HeadlessRunner, KeysRunningOutEndWithStatus3AndTheTitleScreen) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  e2e::Run r = e2e::run(dir, "");
+  EXPECT_EQ(r.status, 3) << r.err;
+  ASSERT_EQ(r.text.size(), 25u);
+  EXPECT_TRUE(r.screen_has("Halvoran V1.7")) << r.screen();
+  EXPECT_TRUE(r.screen_has("Press Any Key To Continue")) << r.screen();
+  EXPECT_EQ(r.shot.width, 320);
+  EXPECT_EQ(r.shot.height, 200);
+  EXPECT_TRUE(r.log.empty());
+}
+
+TEST(HeadlessRunner, AltXEndsTheProgramWithCodeZeroAndLogsIt) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  e2e::Run r = e2e::run(dir, "Enter A-X Esc Esc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log.back(), "exit 0");
+  // The capture shows the last screen before the program left graphics.
+  EXPECT_EQ(r.shot.width, 320);
+  EXPECT_TRUE(r.screen_has("File")) << r.screen();
+}
+
+TEST(HeadlessRunner, BadScriptExits2WithTheLineAndRunsNothing) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  e2e::Run r = e2e::run(dir, "Enter\n\"x\" # fine\nA-F11\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.text.empty());
+  EXPECT_EQ(r.shot.width, 0);
+}
+
+TEST(HeadlessRunner, DirectiveCapturesMatchTheEndCaptureAtTheSameMoment) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  e2e::Run r = e2e::run(dir, "@shot first.png @text first.txt Enter @text second.txt");
+  EXPECT_EQ(r.status, 3);
+  e2e::Image first = e2e::read_png(dir.file("first.png"));
+  ASSERT_EQ(first.width, 320);
+  EXPECT_NE(dir.read("first.txt").find("Press Any Key To Continue"), std::string::npos);
+  // The title box is gone after Enter; the end capture is the same moment as second.txt.
+  EXPECT_EQ(dir.read("second.txt").find("Press Any Key To Continue"), std::string::npos);
+  EXPECT_EQ(dir.read("second.txt"), r.screen());
+  EXPECT_NE(first.rgb, r.shot.rgb);
+}
+
+TEST(HeadlessRunner, DisplayNoneDrawsNothingAndStillReadsTheScript) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  e2e::Run r = e2e::run(dir, "A-X");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.shot.width, 320);
+  for (int y = 0; y < 200; y += 7)
+    for (int x = 0; x < 320; x += 7) ASSERT_EQ(r.pixel(x, y), (e2e::Rgb{0, 0, 0}));
+  ASSERT_EQ(r.text.size(), 25u);
+  for (const std::string& line : r.text) EXPECT_EQ(line, std::string(40, ' '));
+}
+
+TEST(HeadlessRunner, DirFindsTheConfigurationThereWhileCapturesStayAtTheStart) {
+  e2e::TempDir dir;
+  dir.write("sub/halvoran.cfg", e2e::kConfigVga64);
+  e2e::Options options;
+  options.runner_options = {"--dir", "sub"};
+  e2e::Run r = e2e::run(dir, "@text grid.txt", {}, options);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(r.screen_has("Halvoran V1.7"));
+  EXPECT_TRUE(dir.exists("grid.txt"));
+  EXPECT_FALSE(dir.exists("sub/grid.txt"));
+}
+
+}  // namespace

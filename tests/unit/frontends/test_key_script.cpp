@@ -1,0 +1,98 @@
+// Key script parsing: every token kind, names in any case, comments,
+// quoted text with escapes, capture directives, and errors with their line.
+#include <gtest/gtest.h>
+
+#include "frontends/headless/key_script.h"
+
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+std::vector<ScriptStep> parse_ok(const std::string& script) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  EXPECT_TRUE(ks_parse(script, steps, error)) << script << ": " << error;
+  return steps;
+}
+
+struct KeyCase {
+  const char* token;
+  int ascii, scan;
+};
+
+TEST(KeyScript, EachKeyTokenGivesItsBiosCode) {
+  const KeyCase cases[] = {
+      {"Enter", 13, 28},   {"Esc", 27, 1},      {"Tab", 9, 15},      {"Backspace", 8, 14}, {"Space", 32, 57},
+      {"Up", 0, 72},       {"Down", 0, 80},     {"Left", 0, 75},     {"Right", 0, 77},     {"Home", 0, 71},
+      {"End", 0, 79},      {"PgUp", 0, 73},     {"PgDn", 0, 81},     {"Ins", 0, 82},       {"Del", 0, 83},
+      {"F1", 0, 59},       {"F10", 0, 68},      {"S-F1", 0, 84},     {"S-F10", 0, 93},     {"C-F1", 0, 94},
+      {"C-F10", 0, 103},   {"A-F1", 0, 104},    {"A-F9", 0, 112},    {"A-F10", 0, 113},    {"C-Home", 0, 119},
+      {"A-X", 0, 45},      {"A-q", 0, 16},      {"A-M", 0, 50},      {"A-1", 0, 120},      {"A-9", 0, 128},
+      {"A-0", 0, 129},     {"S-Tab", 0, 15},    {"S-a", 'A', 30},    {"S-1", '!', 2},      {"C-c", 3, 46},
+      {"ext:0", 0, 0},     {"ext:255", 0, 255}, {"EXT:119", 0, 119}, {"enter", 13, 28},    {"ENTER", 13, 28},
+      {"pgdn", 0, 81},     {"s-f2", 0, 85},     {"a-x", 0, 45},      {"c-HOME", 0, 119},
+  };
+  for (const KeyCase& c : cases) {
+    std::vector<ScriptStep> steps = parse_ok(c.token);
+    ASSERT_EQ(steps.size(), 1u) << c.token;
+    EXPECT_EQ(steps[0].kind, Kind::Key) << c.token;
+    EXPECT_EQ(steps[0].ascii, c.ascii) << c.token;
+    EXPECT_EQ(steps[0].scan, c.scan) << c.token;
+  }
+}
+
+TEST(KeyScript, QuotedTextTypesEachCharacterWithItsScanCode) {
+  std::vector<ScriptStep> steps = parse_ok(R"("aZ1 ;\"\\~")");
+  const KeyCase expected[] = {{"a", 'a', 30}, {"Z", 'Z', 44}, {"1", '1', 2},   {" ", ' ', 57},
+                              {";", ';', 39}, {"\"", '"', 40}, {"\\", '\\', 43}, {"~", '~', 41}};
+  ASSERT_EQ(steps.size(), std::size(expected));
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].ascii, expected[i].ascii) << i;
+    EXPECT_EQ(steps[i].scan, expected[i].scan) << i;
+  }
+  EXPECT_TRUE(parse_ok(R"("")").empty());
+  // A # inside quotes is text, not a comment.
+  ASSERT_EQ(parse_ok(R"("#x")").size(), 2u);
+}
+
+TEST(KeyScript, CommentsAndWhiteSpaceSeparateTokens) {
+  std::vector<ScriptStep> steps = parse_ok("# a comment \"Enter\n  F2\t\"im\" # F3\r\nEsc#tail\n\n  ");
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].scan, 60);
+  EXPECT_EQ(steps[1].ascii, 'i');
+  EXPECT_EQ(steps[2].ascii, 'm');
+  EXPECT_EQ(steps[3].ascii, 27);
+  EXPECT_TRUE(parse_ok("").empty());
+  EXPECT_TRUE(parse_ok("   # only a comment").empty());
+}
+
+TEST(KeyScript, CaptureDirectivesKeepTheirPlaceAndFileName) {
+  std::vector<ScriptStep> steps = parse_ok("F1 @shot out/a.png @TEXT grid.txt Esc");
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[1].kind, Kind::Shot);
+  EXPECT_EQ(steps[1].file, "out/a.png");
+  EXPECT_EQ(steps[2].kind, Kind::Text);
+  EXPECT_EQ(steps[2].file, "grid.txt");
+  EXPECT_EQ(steps[3].kind, Kind::Key);
+}
+
+TEST(KeyScript, BadTokensAreReportedWithTheirLine) {
+  const struct {
+    const char* script;
+    int line;
+  } cases[] = {
+      {"Bogus", 1},          {"Enter\n\nF11", 3},    {"F0", 1},           {"x", 1},
+      {"ext:256", 1},        {"ext:", 1},            {"ext:1a", 1},       {"Q-X", 1},
+      {"A-", 1},             {"A-F11", 1},           {"A-;", 1},          {"Enter\n\"abc", 2},
+      {"\"a\\n\"", 1},       {"\"abc\"Enter", 1},    {"Esc\n@shot\nx.png", 2}, {"@text", 1},
+      {"\"a\nb\" Bad", 2},   {"C-Home C-Homer", 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(ks_parse(c.script, steps, error)) << c.script;
+    EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << c.script << " -> " << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// File selection: listings, the input prompt with its ImagePath rule, the
+// load commands and the Directory command.
+#include <fstream>
+#include <vector>
+
+#include "images/file_select.h"
+#include "platform/dos_path.h"
+#include "ring_fixture.h"
+
+using namespace ring_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A valid image file whose pixels all hold one grey.
+void write_image(const fs::path& path, uint8_t grey) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::vector<uint8_t> bytes(128 + kPlaneBytes, grey);
+  std::fill(bytes.begin(), bytes.begin() + 128, 0);
+  bytes[0] = 0x61;
+  bytes[118] = 128;
+  bytes[120] = 128;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> names() {
+  std::vector<std::string> v;
+  for (int k = 1; k <= listcount(&Names); ++k) v.emplace_back(listentry(&Names, k));
+  return v;
+}
+
+struct FileSelect : ::testing::Test {
+  void SetUp() override {
+    reset_state(true);
+    ASSERT_EQ(newbuffer(), 1);
+  }
+  void TearDown() override { dos_map_drive('E', ""); }
+  TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(FileSelect, ListsMatchingFilesInUpperCaseSorted) {
+  for (const char* n : {"b.im", "A.IM", "c.Im", "d.txt", "e.imx"}) write_image(n, 1);
+  fs::create_directory("dir.im");
+  listfiles("*.im", &Names);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.IM", "B.IM", "C.IM"}));
+  listfiles("nothing*.im", &Names);
+  EXPECT_EQ(listcount(&Names), 0);
+}
+
+TEST_F(FileSelect, ListingOfMoreThan99FilesKeepsTheFirst99) {
+  for (int i = 0; i < 120; ++i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "F%03d.IM", i);
+    std::ofstream(n) << "x";
+  }
+  listfiles("*.IM", &Names);
+  ASSERT_EQ(listcount(&Names), 99);
+  EXPECT_STREQ(listentry(&Names, 1), "F000.IM");
+  EXPECT_STREQ(listentry(&Names, 99), "F098.IM");
+}
+
+TEST_F(FileSelect, APatternMatchingOneFileLoadsItWithoutTheDialog) {
+  for (const char* answer : {"\r", "o*.im\r", "one.im\r"}) {
+    reset_state(true);
+    ASSERT_EQ(newbuffer(), 1);
+    write_image("one.im", 90);
+    write_image("two.txt", 1);
+    test_host::type(answer);
+    EXPECT_EQ(askinput(0), 1) << answer;   // no key is left for a dialog: it never opened
+    EXPECT_STREQ(App.InputName, "ONE.IM");
+    EXPECT_STREQ(Ring.current->name, "ONE.IM");
+    EXPECT_EQ(Ring.current->plane[700], 90);
+    EXPECT_EQ(window_depth(), 0);
+  }
+}
+
+TEST_F(FileSelect, SeveralMatchesArePickedFromTheDialog) {
+  write_image("a.im", 10);
+  write_image("b.im", 20);
+  write_image("c.im", 30);
+  test_host::type("\r");
+  test_host::key(Scan::Down);
+  test_host::type("\r");
+  EXPECT_EQ(askinput(0), 1);
+  EXPECT_STREQ(App.InputName, "B.IM");
+  EXPECT_EQ(Ring.current->plane[0], 20);
+  EXPECT_EQ(vid_get_pixel(10, 30), grey_colour(20));   // drawn in the left window
+}
+
+TEST_F(FileSelect, ImagePathIsSearchedBeforeTheCurrentFolder) {
+  write_image("imgs/x.im", 7);
+  write_image("x.im", 9);
+  set_text(App.ImagePath, "imgs");
+  test_host::type("x.im\r");
+  EXPECT_EQ(askinput(0), 1);
+  EXPECT_STREQ(App.InputName, "X.IM");   // named relative to ImagePath
+  EXPECT_EQ(Ring.current->plane[0], 7);
+}
+
+TEST_F(FileSelect, PickedNamesKeepTheFolderTheyWereFoundIn) {
+  write_image("imgs/sub/p.im", 11);
+  write_image("imgs/sub/q.im", 12);
+  write_image("elsewhere/r.im", 13);
+  write_image("elsewhere/s.im", 14);
+  set_text(App.ImagePath, "imgs");
+  struct Case { std::string answer; std::string input_name; int grey; };
+  const Case cases[] = {
+      {"sub\\*.im", "sub\\Q.IM", 12},   // below ImagePath: relative to it
+      {"e:*.im", "e:S.IM", 14},        // on another drive: the drive stays
+  };
+  dos_map_drive('E', (folder.dir / "elsewhere").c_str());
+  for (const Case& c : cases) {
+    Ring.current->state = 0;
+    test_host::type(c.answer + "\r");
+    test_host::key(Scan::End);
+    test_host::type("\r");
+    EXPECT_EQ(askinput(0), 1) << c.answer;
+    EXPECT_EQ(std::string(App.InputName), c.input_name);
+    EXPECT_EQ(Ring.current->plane[0], c.grey) << c.answer;
+  }
+}
+
+TEST_F(FileSelect, NoMatchSaysSoAndLoadsNothing) {
+  test_host::type("none*.im\r");
+  try {
+    askinput(0);
+    FAIL() << "no message box waited for a key";
+  } catch (const OutOfKeys&) {
+  }
+  std::string rows = row_text(13, 0, 40);
+  EXPECT_NE(rows.find("No file(s): none*.im"), std::string::npos) << rows;
+  restore_all();
+  test_host::type("none*.im\r ");
+  EXPECT_EQ(askinput(0), 0);
+  EXPECT_EQ(Ring.current->state, 0);
+}
+
+TEST_F(FileSelect, EscapeInThePromptOrDialogLoadsNothing) {
+  write_image("a.im", 10);
+  write_image("b.im", 20);
+  test_host::type("\x1b");
+  EXPECT_EQ(askinput(0), 0);
+  EXPECT_STREQ(App.InputName, "");
+  test_host::type("\r\x1b");   // the empty name is offered as *.im again; Escape in the list
+  EXPECT_EQ(askinput(0), 0);
+  EXPECT_STREQ(App.InputName, "*.im");
+  EXPECT_EQ(Ring.current->state, 0);
+}
+
+TEST_F(FileSelect, TheCloseFlagClosesTheOpenPullDown) {
+  open_box(10, 0, 40, 29);   // a pull-down
+  test_host::type("\x1b");
+  askinput(1);
+  EXPECT_EQ(window_depth(), 0);
+  open_box(10, 0, 40, 29);
+  test_host::type("\x1b");
+  askinput(0);
+  EXPECT_EQ(window_depth(), 1);
+}
+
+TEST_F(FileSelect, ReadCurrentLoadsAndRemembersLoadImage) {
+  write_image("a.im", 10);
+  MenuBar[kMenuFile].remembered = 5;
+  open_box(10, 0, 40, 29);
+  test_host::type("\r");
+  readcurrent();
+  EXPECT_EQ(window_depth(), 0);
+  EXPECT_EQ(Ring.count, 1);
+  EXPECT_EQ(Ring.current->state, 1);
+  EXPECT_EQ(MenuBar[kMenuFile].remembered, 1);
+}
+
+TEST_F(FileSelect, ReadNewLoadsIntoANewBuffer) {
+  write_image("a.im", 10);
+  ImageBuffer* old = Ring.current;
+  test_host::type("\r");
+  readnew();
+  EXPECT_EQ(Ring.count, 2);
+  EXPECT_NE(Ring.current, old);
+  EXPECT_STREQ(Ring.current->name, "A.IM");
+  EXPECT_EQ(MenuBar[kMenuFile].remembered, 1);
+}
+
+TEST_F(FileSelect, ReadNewCancelledLeavesTheRingAsItWas) {
+  // Three buffers with the middle one current: cancelling must give back
+  // that one, not the first of the ring.
+  ASSERT_EQ(newbuffer(), 1);
+  ASSERT_EQ(newbuffer(), 1);
+  nextbuffer();
+  nextbuffer();
+  ImageBuffer* current = Ring.current;
+  ImageBuffer* first = Ring.first;
+  ASSERT_NE(current, first);
+  long used = static_cast<long>(heap_in_use());
+  test_host::type("\x1b");
+  readnew();
+  EXPECT_EQ(Ring.count, 3);
+  EXPECT_EQ(Ring.current, current);
+  EXPECT_EQ(Ring.first, first);
+  EXPECT_EQ(static_cast<long>(heap_in_use()), used);
+}
+
+TEST_F(FileSelect, ReadNewWithoutMemorySaysSo) {
+  heap_set_limit(heap_in_use() + 12000);   // a record and the message box, but no plane
+  test_host::type(" ");
+  readnew();
+  heap_set_limit(0);
+  EXPECT_EQ(Ring.count, 1);
+  EXPECT_FALSE(kb_hit());   // the message box took the key
+}
+
+TEST_F(FileSelect, DirectorySetsTheNextInputNameAndLoadsNothing) {
+  write_image("data/a.im", 10);
+  write_image("other/b.im", 20);
+  set_text(App.CurrentPath, "data");
+  struct Case { std::string answer; std::string input_name; };
+  const Case cases[] = {
+      {"*.im", "A.IM"},                 // a single match still opens the list
+      {"e:*.im", "e:B.IM"},
+  };
+  dos_map_drive('E', (folder.dir / "other").c_str());
+  for (const Case& c : cases) {
+    test_host::type(c.answer + "\r");
+    test_host::type("\r");
+    EXPECT_EQ(directorycmd(), 2);
+    EXPECT_FALSE(kb_hit()) << c.answer;
+    EXPECT_EQ(std::string(App.InputName), c.input_name);
+    EXPECT_EQ(Ring.current->state, 0);
+  }
+  test_host::type("\x1b");
+  set_text(App.InputName, "KEEP.IM");
+  EXPECT_EQ(directorycmd(), 2);
+  EXPECT_STREQ(App.InputName, "KEEP.IM");
+}

@@ -1,0 +1,182 @@
+// The list dialog: paging through a NameList with the cursor keys.
+#include <vector>
+
+#include "images/list_dialog.h"
+#include "ring_fixture.h"
+
+using namespace ring_test;
+
+namespace {
+
+enum Key { Down, Up, PgDn, PgUp, Home, End };
+
+void push(const std::vector<Key>& keys) {
+  static const int scans[] = {Scan::Down, Scan::Up, Scan::PgDn, Scan::PgUp, Scan::Home, Scan::End};
+  for (Key k : keys) test_host::key(scans[k]);
+}
+
+// Names N01, N02, ... in the shared list.
+void fill_names(int n) {
+  clearlist(&Names);
+  for (int i = 1; i <= n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%02d", i);
+    addname(name, &Names);
+  }
+}
+
+// Line k of the inner box (1..9): its 12 name cells, and whether it is inverted.
+std::string line_text(int k) { return row_text(7 + k, 13, 12); }
+bool line_inverted(int k) { return vid_get_pixel(200, 57 + 8 * k) != 0; }
+
+struct View {
+  std::string top;       // the name on line 1
+  int inverted = 0;      // the highlighted line, 0 for none
+  int highlighted_count = 0;
+};
+
+// Runs the dialog on the keys and looks at it while it waits for more.
+View look(const std::vector<Key>& keys) {
+  push(keys);
+  int index = -1;
+  try {
+    filelist(&Names, &index);
+    ADD_FAILURE() << "the dialog returned without Enter";
+  } catch (const OutOfKeys&) {
+  }
+  View v;
+  v.top = line_text(1);
+  for (int k = 1; k <= 9; ++k)
+    if (line_inverted(k)) {
+      v.inverted = k;
+      ++v.highlighted_count;
+    }
+  restore_all();
+  return v;
+}
+
+// Runs the dialog on the keys and then Enter.
+const char* pick(const std::vector<Key>& keys, int* index) {
+  push(keys);
+  test_host::type("\r");
+  return filelist(&Names, index);
+}
+
+}  // namespace
+
+TEST(ListDialog, PagesThroughTwentyAndSeventeenNames) {
+  struct Case { int n; std::vector<Key> keys; const char* top; int line; int index; };
+  const Case cases[] = {
+      {20, {}, "N01", 1, 1},
+      {20, {Down, Down, Down, Down, Down, Down, Down, Down}, "N01", 9, 9},
+      {20, {Down, Down, Down, Down, Down, Down, Down, Down, Down}, "N02", 9, 10},   // down past line 9
+      {20, {End}, "N12", 9, 20},
+      {20, {End, PgUp}, "N12", 1, 12},
+      {20, {End, PgUp, PgUp}, "N03", 1, 3},
+      {20, {End, PgUp, PgUp, PgUp}, "N01", 1, 1},
+      {20, {PgDn}, "N01", 9, 9},
+      {20, {PgDn, PgDn}, "N10", 9, 18},
+      {20, {PgDn, PgDn, PgDn}, "N19", 2, 20},
+      {20, {End, Home}, "N01", 1, 1},
+      {20, {End, Up}, "N12", 8, 19},
+      {20, {PgDn, PgDn, Up, Up, Up, Up, Up, Up, Up, Up, Up}, "N09", 1, 9},   // up past line 1
+      {17, {PgDn, PgDn}, "N10", 8, 17},
+      {17, {End}, "N09", 9, 17},
+      {17, {End, Down}, "N10", 8, 17},   // the last name stays selected, on line 8
+      {17, {End, Down, Down}, "N10", 8, 17},
+      {5, {PgDn}, "N01", 5, 5},
+      {5, {PgDn, Home}, "N01", 1, 1},
+      {5, {Down, Down, Down, Down, Down, Down}, "N01", 5, 5},
+      {1, {Home}, "N01", 1, 1},
+      {1, {Down, PgDn, End}, "N01", 1, 1},
+  };
+  for (const Case& c : cases) {
+    reset_state(true);
+    fill_names(c.n);
+    std::string label = std::to_string(c.n) + " names, " + std::to_string(c.keys.size()) + " keys to line " +
+                        std::to_string(c.line);
+    View v = look(c.keys);
+    EXPECT_EQ(v.top, std::string(c.top) + std::string(9, ' ')) << label;
+    EXPECT_EQ(v.inverted, c.line) << label;
+    EXPECT_EQ(v.highlighted_count, 1) << label;
+    int index = 0;
+    const char* name = pick(c.keys, &index);
+    EXPECT_EQ(index, c.index) << label;
+    ASSERT_NE(name, nullptr) << label;
+    EXPECT_EQ(name, listentry(&Names, c.index)) << label;
+  }
+}
+
+TEST(ListDialog, PageUpOnTheFirstLineAgreesWithTheHighlight) {
+  // With nine names, End and Down scroll to names 2..9; PgUp twice must land
+  // on a page whose first line really is the name returned.
+  reset_state(true);
+  fill_names(9);
+  View v = look({End, Down, PgUp, PgUp});
+  EXPECT_EQ(v.top, "N01         ");
+  EXPECT_EQ(v.inverted, 1);
+  int index = 0;
+  EXPECT_STREQ(pick({End, Down, PgUp, PgUp}, &index), "N01");
+  EXPECT_EQ(index, 1);
+}
+
+TEST(ListDialog, AnEmptyListSelectsNothing) {
+  reset_state(true);
+  clearlist(&Names);
+  View v = look({Down, End, PgDn, PgUp, Home, Up});
+  EXPECT_EQ(v.inverted, 0);
+  EXPECT_EQ(v.top, std::string(12, ' '));
+  int index = -1;
+  EXPECT_EQ(pick({Down, End, PgDn}, &index), nullptr);
+  EXPECT_EQ(index, 0);
+}
+
+TEST(ListDialog, EscapePicksNothingAndGivesTheSelectedNumber) {
+  reset_state(true);
+  fill_names(20);
+  push({Down, Down});
+  test_host::type("\x1b");
+  int index = 0;
+  EXPECT_EQ(filelist(&Names, &index), nullptr);
+  EXPECT_EQ(index, 3);
+}
+
+TEST(ListDialog, LeavesTheScreenAsItFoundIt) {
+  reset_state(true);
+  std::vector<uint8_t> plane(kPlaneBytes);
+  for (int i = 0; i < kPlaneBytes; ++i) plane[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 7);
+  showplane(App.LeftWindow, plane.data());
+  std::vector<uint8_t> before(Video.memory, Video.memory + kScreenWidth * kScreenHeight);
+  fill_names(12);
+  push({End, PgUp, Down});
+  test_host::type("\r");
+  int index = 0;
+  filelist(&Names, &index);
+  EXPECT_EQ(window_depth(), 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), Video.memory));
+}
+
+TEST(ListDialog, NamesShowAsPlainTextCutToTwelve) {
+  reset_state(true);
+  clearlist(&Names);
+  addname("A%sB%d.IM", &Names);
+  addname("THIRTEEN.CHAR", &Names);
+  try {
+    int index = 0;
+    filelist(&Names, &index);
+  } catch (const OutOfKeys&) {
+  }
+  EXPECT_EQ(line_text(1), "A%sB%d.IM   ");
+  EXPECT_EQ(line_text(2), "THIRTEEN.CHA");
+  EXPECT_EQ(row_text(15, 27, 1), "\x18");   // the scroll hint between the boxes
+  EXPECT_EQ(row_text(16, 27, 1), "\x19");
+  restore_all();
+}
+
+TEST(ListDialog, AltXLeavesTheProgram) {
+  reset_state(true);
+  fill_names(3);
+  test_host::key(Scan::AltX);
+  int index = 0;
+  EXPECT_THROW(filelist(&Names, &index), ProgramExit);
+}

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/dos_file.h"
+#include "support/test_host.h"
+#include "temp_folder.h"
+
+namespace {
+std::string host_bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void write_host(const char* path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+std::string read_all(const char* name, const char* mode) {
+  DosFile* f = dos_fopen(name, mode);
+  if (!f) return "<no file>";
+  std::string out;
+  for (int c; (c = dos_fgetc(f)) >= 0;) out += static_cast<char>(c);
+  dos_fclose(f);
+  return out;
+}
+}  // namespace
+
+TEST(DosFile, TextModeWritesCrLfAndReadsItBack) {
+  TempFolder tmp;
+  DosFile* f = dos_fopen("OUT.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  dos_fputs("one\n", f);
+  dos_fprintf(f, "%s = %d\n", "two", 2);
+  dos_fputc('\n', f);
+  EXPECT_EQ(dos_fclose(f), 0);
+  EXPECT_EQ(host_bytes("OUT.TXT"), "one\r\ntwo = 2\r\n\r\n");
+  EXPECT_EQ(read_all("out.txt", "r"), "one\ntwo = 2\n\n");
+  EXPECT_EQ(read_all("OUT.TXT", "rb"), "one\r\ntwo = 2\r\n\r\n");
+}
+
+TEST(DosFile, TextModeReadingHandlesLineEndsAndCtrlZ) {
+  TempFolder tmp;
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"a\r\nb\n", "a\nb\n"},          // either line end
+      {"a\rb", "a\rb"},                // a lone CR stays
+      {"ab\x1a" "cd\r\n", "ab"},       // Ctrl-Z ends the text
+      {"x\r", "x\r"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    write_host("IN.TXT", c.bytes);
+    EXPECT_EQ(read_all("IN.TXT", "r"), c.text);
+    EXPECT_EQ(read_all("IN.TXT", "rb"), c.bytes);
+  }
+  write_host("LINES.TXT", "first\r\nsecond\x1aZZ");
+  DosFile* f = dos_fopen("LINES.TXT", "r");
+  char line[16];
+  EXPECT_STREQ(dos_fgets(line, sizeof line, f), "first\n");
+  EXPECT_STREQ(dos_fgets(line, sizeof line, f), "second");
+  EXPECT_EQ(dos_fgets(line, sizeof line, f), nullptr);
+  EXPECT_TRUE(dos_feof(f));
+  dos_fclose(f);
+}
+
+TEST(DosFile, BinaryModeSeeksAndKeepsBytes) {
+  TempFolder tmp;
+  DosFile* f = dos_fopen("DATA.BIN", "w+b");
+  ASSERT_NE(f, nullptr);
+  const unsigned char bytes[] = {0, '\n', '\r', 0x1a, 255};
+  EXPECT_EQ(dos_fwrite(bytes, 1, sizeof bytes, f), sizeof bytes);
+  EXPECT_EQ(dos_ftell(f), 5);
+  ASSERT_EQ(dos_fseek(f, 1, SEEK_SET), 0);
+  unsigned char back[8] = {};
+  EXPECT_EQ(dos_fread(back, 1, 8, f), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 4), std::string("\n\r\x1a\xff"));
+  EXPECT_TRUE(dos_feof(f));
+  EXPECT_EQ(dos_fclose(f), 0);
+}
+
+TEST(DosFile, FullDiskIsReportedAtWriteAndClose) {
+  TempFolder tmp;
+  DosFile* f = dos_fopen("/dev/full", "wb");
+  ASSERT_NE(f, nullptr);
+  dos_fputs("buffered, then lost", f);
+  EXPECT_EQ(dos_fclose(f), -1);
+
+  dos_set_disk_space(5);
+  f = dos_fopen("SMALL.TXT", "w");
+  EXPECT_EQ(dos_fwrite("abc\n", 1, 4, f), 4u);         // 5 bytes with the CR
+  EXPECT_EQ(dos_fputc('x', f), -1);
+  EXPECT_TRUE(dos_ferror(f));
+  EXPECT_EQ(dos_fclose(f), -1);
+  dos_set_disk_space(-1);
+  EXPECT_EQ(host_bytes("SMALL.TXT"), "abc\r\n");
+}
+
+TEST(DosFile, MissingFilesAndUnmappedDrivesDoNotOpen) {
+  TempFolder tmp;
+  EXPECT_EQ(dos_fopen("NOFILE.IM", "rb"), nullptr);
+  EXPECT_EQ(dos_fopen("Q:\\X.TXT", "w"), nullptr);
+  EXPECT_EQ(dos_fopen("X.TXT", "q"), nullptr);
+}
+
+TEST(DosFile, RenameReplacesAndRemoveDeletes) {
+  TempFolder tmp;
+  write_host("new.dat", "new");
+  write_host("old.dat", "old");
+  EXPECT_EQ(dos_rename("NEW.DAT", "OLD.DAT"), 0);       // case-insensitive, replacing
+  EXPECT_EQ(host_bytes("old.dat"), "new");
+  EXPECT_EQ(dos_remove("Old.Dat"), 0);
+  EXPECT_EQ(dos_fopen("old.dat", "r"), nullptr);
+  EXPECT_NE(dos_remove("old.dat"), 0);
+}
+
+TEST(DosFile, StandardStreamsUseTheConsole) {
+  test_host::install();
+  dos_fputs("to console\n", dos_stdout());
+  dos_fprintf(dos_stderr(), "%d", 7);
+  EXPECT_EQ(dos_fputs("gone", dos_stdprn()), 0);
+  EXPECT_EQ(dos_fputs("gone", dos_stdaux()), 0);
+  EXPECT_EQ(test_host::console(), "to console\n7");
+  EXPECT_EQ(dos_fclose(dos_stdout()), 0);              // stays usable
+  test_host::type("typed\r");
+  char line[32];
+  EXPECT_STREQ(dos_fgets(line, sizeof line, dos_stdin()), "typed\n");
+}

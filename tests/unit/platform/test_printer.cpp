@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_file.h"
+#include "platform/printer.h"
+#include "platform/video.h"
+#include "support/test_host.h"
+#include "temp_folder.h"
+
+namespace {
+bool present(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0;
+}
+}  // namespace
+
+TEST(Printer, PagesAreNumberedPngFilesPerPort) {
+  TempFolder tmp;
+  test_host::install();
+  ASSERT_TRUE(vid_set_mode(kModeVga));
+  vid_put_pixel(3, 4, 15);
+  std::ofstream("lpt1-0002.png") << "taken";            // a gap is filled, a taken number skipped
+  EXPECT_EQ(printer_status(0), 0x90);
+  EXPECT_TRUE(printer_print_screen(0));
+  EXPECT_TRUE(printer_print_screen(0));
+  EXPECT_TRUE(printer_print_screen(1));
+  EXPECT_TRUE(present("lpt1-0001.png"));
+  EXPECT_TRUE(present("lpt1-0003.png"));
+  EXPECT_TRUE(present("lpt2-0001.png"));
+  EXPECT_FALSE(present("lpt1-0004.png"));
+  EXPECT_EQ(test_host::events(),
+            (std::vector<std::string>{"print lpt1-0001.png", "print lpt1-0003.png", "print lpt2-0001.png"}));
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(png_read_rgb("lpt1-0003.png", rgb, w, h, error)) << error;
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  EXPECT_EQ(rgb[(4 * 320 + 3) * 3], 255);
+  EXPECT_EQ(rgb[0], 0);
+}
+
+TEST(Printer, NotReadyWhenThePageCannotBeWritten) {
+  TempFolder tmp;
+  test_host::install();
+  // A current folder that was removed: nothing can be created in it, not even by root.
+  ::mkdir("gone", 0755);
+  ASSERT_EQ(::chdir("gone"), 0);
+  ::rmdir((tmp.path + "/gone").c_str());
+  EXPECT_EQ(printer_status(0), 0x29);
+  EXPECT_EQ(printer_status(1) & 1, 1);                  // the time-out bit
+  EXPECT_FALSE(printer_print_screen(0));
+  EXPECT_TRUE(test_host::events().empty());
+}
+
+TEST(Printer, UnknownPortIsNotReady) {
+  TempFolder tmp;
+  EXPECT_EQ(printer_status(2) & 1, 1);
+  EXPECT_FALSE(printer_print_screen(5));
+}

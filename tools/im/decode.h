@@ -1,0 +1,31 @@
+// Decoders for the images halvoran-im imports: PNG (libpng), PGM/PPM
+// (P2, P3, P5, P6, 8 and 16 bit, read here) and JPEG (libjpeg), all from
+// bytes in memory. Every decoder gives grey values 0..255 as floats, colour
+// turned to grey with the luma weights 0.299, 0.587, 0.114.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<float> pixels;   // row-major, width * height values 0..255
+};
+
+// Images larger than this are refused rather than allocated.
+constexpr int kMaxSide = 20000;
+constexpr long kMaxPixels = 40L * 1000 * 1000;
+
+inline float luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+
+// Picks the decoder from the first bytes; false with a reason on failure.
+bool decode_image(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
+
+bool decode_pnm(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
+bool decode_png(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
+bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
+
+// Reads a whole file; false with a reason when it cannot be read.
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

@@ -1,0 +1,82 @@
+// JPEG through libjpeg, from memory. Grey files come out grey; colour ones
+// as RGB and then through the luma weights; CMYK and YCCK ones as CMYK
+// (stored inverted, as Adobe writes them). Faults end in a long jump.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "decode.h"
+
+namespace {
+
+struct Fault {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void on_error(j_common_ptr cinfo) {
+  Fault* f = reinterpret_cast<Fault*>(cinfo->err);
+  f->manager.format_message(cinfo, f->message);
+  std::longjmp(f->jump, 1);
+}
+void on_message(j_common_ptr, int) {}   // warnings stay silent
+
+}  // namespace
+
+bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
+  jpeg_decompress_struct cinfo;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  Fault fault;
+  std::vector<JSAMPLE> row;
+  out = GreyImage{};
+  cinfo.err = jpeg_std_error(&fault.manager);
+  fault.manager.error_exit = on_error;
+  fault.manager.emit_message = on_message;
+  std::strcpy(fault.message, "JPEG error");
+  if (setjmp(fault.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    error = fault.message;
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  if (cinfo.image_width > static_cast<JDIMENSION>(kMaxSide) || cinfo.image_height > static_cast<JDIMENSION>(kMaxSide) ||
+      static_cast<long>(cinfo.image_width) * static_cast<long>(cinfo.image_height) > kMaxPixels) {
+    std::strcpy(fault.message, "image too large");
+    std::longjmp(fault.jump, 1);
+  }
+  if (cinfo.jpeg_color_space == JCS_GRAYSCALE) cinfo.out_color_space = JCS_GRAYSCALE;
+  else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) cinfo.out_color_space = JCS_CMYK;
+  else cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const int width = static_cast<int>(cinfo.output_width), channels = cinfo.output_components;
+  row.resize(static_cast<std::size_t>(width) * channels);
+  out.width = width;
+  out.height = static_cast<int>(cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_read_scanlines(&cinfo, rows, 1);
+    std::size_t at = out.pixels.size();
+    out.pixels.resize(at + static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const JSAMPLE* p = &row[static_cast<std::size_t>(x) * channels];
+      float v;
+      if (channels == 1) {
+        v = p[0];
+      } else if (channels == 4) {   // inverted CMYK: each ink times the key gives the colour
+        float k = p[3] / 255.0f;
+        v = luma(p[0] * k, p[1] * k, p[2] * k);
+      } else {
+        v = luma(p[0], p[1], p[2]);
+      }
+      out.pixels[at + static_cast<std::size_t>(x)] = v;
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}

@@ -1,0 +1,101 @@
+// PNG through libpng, from memory. Palette and low bit depths are expanded,
+// grey becomes RGB, 16-bit samples are kept, transparency is laid over black.
+// libpng reports faults by a long jump; nothing with a destructor is made
+// after setjmp in decode_png.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "decode.h"
+
+namespace {
+
+struct Source {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+  char message[160];
+};
+
+void read_bytes(png_structp png, png_bytep out, png_size_t n) {
+  Source* s = static_cast<Source*>(png_get_io_ptr(png));
+  if (n > s->size - s->pos) png_error(png, "truncated PNG data");
+  std::memcpy(out, s->data + s->pos, n);
+  s->pos += n;
+}
+
+void on_error(png_structp png, png_const_charp message) {
+  Source* s = static_cast<Source*>(png_get_error_ptr(png));
+  std::strncpy(s->message, message ? message : "PNG error", sizeof s->message - 1);
+  s->message[sizeof s->message - 1] = 0;
+  png_longjmp(png, 1);
+}
+void on_warning(png_structp, png_const_charp) {}
+
+// One decoded row of RGBA samples (8 or 16 bits) to grey.
+void row_to_grey(const png_byte* row, int width, int depth, float* out) {
+  for (int x = 0; x < width; ++x) {
+    float v[4];
+    for (int c = 0; c < 4; ++c)
+      v[c] = depth == 16 ? static_cast<float>(row[(x * 4 + c) * 2] << 8 | row[(x * 4 + c) * 2 + 1]) / 257.0f
+                         : static_cast<float>(row[x * 4 + c]);
+    out[x] = luma(v[0], v[1], v[2]) * (v[3] / 255.0f);
+  }
+}
+
+}  // namespace
+
+bool decode_png(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
+  Source source{data, size, 0, "PNG error"};
+  std::vector<png_byte> rows;   // one row, or the whole image when interlaced
+  out = GreyImage{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = source.message;
+    return false;
+  }
+  png_set_read_fn(png, &source, read_bytes);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (static_cast<long>(width) * static_cast<long>(height) > kMaxPixels) png_error(png, "image too large");
+  const int colour = png_get_color_type(png, info);
+  png_set_expand(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const std::size_t rowbytes = png_get_rowbytes(png, info);
+  if (png_get_channels(png, info) != 4 || (depth != 8 && depth != 16) || rowbytes != width * 4u * (depth / 8u))
+    png_error(png, "unsupported PNG layout");
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  if (passes == 1) {
+    rows.resize(rowbytes);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, rows.data(), nullptr);
+      out.pixels.resize(out.pixels.size() + width);
+      row_to_grey(rows.data(), out.width, depth, out.pixels.data() + out.pixels.size() - width);
+    }
+  } else {
+    rows.resize(rowbytes * height);
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rows.data() + rowbytes * y, nullptr);
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (png_uint_32 y = 0; y < height; ++y)
+      row_to_grey(rows.data() + rowbytes * y, out.width, depth, out.pixels.data() + static_cast<std::size_t>(width) * y);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
