@@ -12,6 +12,7 @@
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "images/workarea.h"
+#include "macro/macro_reader.h"
 #include "ops/op_commands.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
@@ -96,6 +97,8 @@ int hot_key(int scan) {
     case Scan::F3: writeleft(); return 1;
     case Scan::ShiftF3: writeright(); return 1;
     case Scan::AltW: restore_all(); workareacmd(); return 1;
+    case Scan::F9: restore_all(); select_macro(); return 1;
+    case Scan::F10: restore_all(); run_macro(); return 1;
     case Scan::F5:
       if (App.PlotShown) up_clear_plot();
       lefttoright();

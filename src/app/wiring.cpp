@@ -2,11 +2,16 @@
 
 #include "app/dispatch.h"
 #include "core/hooks.h"
+#include "macro/macro_reader.h"
+#include "macro/record_file.h"
 #include "ops/plots.h"
+#include "ops/region_browser.h"
 
-void start_record_files() {}
+void start_record_files() { rf_init(); }
 
 void wire_up_calls() {
   Up.hot_key = hot_key;
   Up.clear_plot = clear_plot;
+  Up.run_macro_file = run_macro_file;
+  Up.region_browser = region_browser;
 }

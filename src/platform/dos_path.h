@@ -12,7 +12,10 @@
 std::string dos_host_path(const char* name);
 void dos_map_drive(char letter, const char* host_dir);   // "C" -> a host folder
 
-bool dos_wildcard_match(const char* pattern, const char* name);  // DOS rules, case-insensitive
+// DOS rules, case-insensitive: name and extension (after the last dot) are
+// matched apart; '*' any run, '?' one character (trailing ones also none);
+// "*.*" and "*" match every name, "*." names without an extension.
+bool dos_wildcard_match(const char* pattern, const char* name);
 
 struct DosFind {
   char name[13] = "";    // 8.3 name in upper case
@@ -24,6 +27,9 @@ struct DosFind {
   void* matches = nullptr;
 };
 
+// Host names that an 8.3 name field cannot hold (longer than 12 characters)
+// and hidden ones (a leading dot) are left out; names that differ only in
+// case are given once. errno is ENOENT when nothing was found.
 int dos_findfirst(const char* pattern, DosFind* find);   // 0 when a file was found
 int dos_findnext(DosFind* find);                         // 0 when another was found
 void dos_findclose(DosFind* find);                       // frees the match list

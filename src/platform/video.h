@@ -41,7 +41,8 @@ void vid_set_dac(int index, int r6, int g6, int b6);
 // Video BIOS function 0x0B: subfunction 1 palette select, 0 background.
 void bios_set_cga_palette(int palette);
 void bios_set_background(int colour);
-// Video BIOS function 0x0C: write pixel; bit 7 of colour combines by exclusive or.
+// Video BIOS function 0x0C: write pixel; bit 7 of colour combines by
+// exclusive or (below the 256-colour mode, where all 8 bits are the colour).
 void bios_write_pixel(int row, int col, int colour);
 
 // The current screen as 320 x 200 RGB bytes (8 bits a channel). In text

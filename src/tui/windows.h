@@ -12,6 +12,8 @@ struct SavedWindow {
 };
 constexpr int kWindowStackSlots = 10;
 
+// The stack of open pop-ups: emptied by reset_windows at start-up, one
+// entry pushed by each open_box, popped by restore_window.
 struct WindowStackState {
   SavedWindow* slots[kWindowStackSlots] = {};
   int16_t depth = 0;

@@ -4,6 +4,7 @@
 // status, the 25 text grid lines, standard output and error, the event log
 // and the PNG screen capture. The runner's own files (script, captures, log,
 // output) live beside the folder, so they never appear in directory listings.
+// run_process runs any other executable (halvoran, halvoran-im, ...) the same way.
 //
 //   e2e::TempDir dir;
 //   dir.write("halvoran.cfg", e2e::kConfigVga64);
@@ -153,49 +154,46 @@ struct Run {
 
 inline std::string headless_binary() { return std::string(HALVORAN_BIN_DIR) + "/halvoran-headless"; }
 
-// Runs halvoran-headless [runner options] --keys SCRIPT --shot --text --log
-// -- program_args..., in dir.path.
-inline Run run(const TempDir& dir, const std::string& keys, const std::vector<std::string>& program_args = {},
-               const Options& options = {}) {
+// Any process run to its end: exit status (128 + signal; -1 when killed
+// after the time-out), standard output and error.
+struct Process {
+  int status = -1;
+  bool timed_out = false;
+  std::string out, err;
+};
+
+// Runs argv (argv[0] a path) in folder cwd with stdin_text on standard
+// input and the variables in env ("NAME=value") added to the environment.
+inline Process run_process(std::vector<std::string> argv, const std::filesystem::path& cwd,
+                           const std::string& stdin_text = "", const std::vector<std::string>& env = {},
+                           int timeout_s = 60) {
   namespace fs = std::filesystem;
-  const fs::path keys_file = dir.meta / "keys.txt", shot = dir.meta / "shot.png", text = dir.meta / "screen.txt",
-                 log = dir.meta / "events.log", out = dir.meta / "stdout.txt", err = dir.meta / "stderr.txt",
-                 in = dir.meta / "stdin.txt";
-  for (const fs::path& p : {shot, text, log}) fs::remove(p);
-  std::ofstream(keys_file, std::ios::binary) << keys;
-  std::ofstream(in, std::ios::binary) << (options.keys_from_stdin ? keys : options.stdin_text);
-
-  std::vector<std::string> args = {headless_binary()};
-  args.insert(args.end(), options.runner_options.begin(), options.runner_options.end());
-  for (std::string a : {std::string("--keys"), options.keys_from_stdin ? std::string("-") : keys_file.string(),
-                        std::string("--shot"), shot.string(), std::string("--text"), text.string(),
-                        std::string("--log"), log.string()})
-    args.push_back(a);
-  args.push_back("--");
-  args.insert(args.end(), program_args.begin(), program_args.end());
-
-  Run result;
+  std::string pattern = (fs::temp_directory_path() / "halvoran-proc-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  const fs::path scratch = pattern, in = scratch / "in", out = scratch / "out", err = scratch / "err";
+  std::ofstream(in, std::ios::binary) << stdin_text;
+  Process result;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int fd_in = open(in.c_str(), O_RDONLY);
     int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
+    if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
     dup2(fd_in, 0);
     dup2(fd_out, 1);
     dup2(fd_err, 2);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
     _exit(127);
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_s);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   int wstatus = 0;
   for (;;) {
-    pid_t done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) break;
+    if (waitpid(pid, &wstatus, WNOHANG) == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
@@ -207,9 +205,38 @@ inline Run run(const TempDir& dir, const std::string& keys, const std::vector<st
   if (result.timed_out) result.status = -1;
   else if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   else if (WIFSIGNALED(wstatus)) result.status = 128 + WTERMSIG(wstatus);
-
   result.out = read_file(out);
   result.err = read_file(err);
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  return result;
+}
+
+// Runs halvoran-headless [runner options] --keys SCRIPT --shot --text --log
+// -- program_args..., in dir.path.
+inline Run run(const TempDir& dir, const std::string& keys, const std::vector<std::string>& program_args = {},
+               const Options& options = {}) {
+  namespace fs = std::filesystem;
+  const fs::path keys_file = dir.meta / "keys.txt", shot = dir.meta / "shot.png", text = dir.meta / "screen.txt",
+                 log = dir.meta / "events.log";
+  for (const fs::path& p : {shot, text, log}) fs::remove(p);
+  std::ofstream(keys_file, std::ios::binary) << keys;
+
+  std::vector<std::string> args = {headless_binary()};
+  args.insert(args.end(), options.runner_options.begin(), options.runner_options.end());
+  for (std::string a : {std::string("--keys"), options.keys_from_stdin ? std::string("-") : keys_file.string(),
+                        std::string("--shot"), shot.string(), std::string("--text"), text.string(),
+                        std::string("--log"), log.string()})
+    args.push_back(a);
+  args.push_back("--");
+  args.insert(args.end(), program_args.begin(), program_args.end());
+
+  Process p = run_process(args, dir.path, options.keys_from_stdin ? keys : options.stdin_text, {}, options.timeout_s);
+  Run result;
+  result.status = p.status;
+  result.timed_out = p.timed_out;
+  result.out = std::move(p.out);
+  result.err = std::move(p.err);
   result.text = split_lines(read_file(text));
   result.log = split_lines(read_file(log));
   result.shot = read_png(shot);

@@ -80,4 +80,27 @@ TEST(HeadlessRunner, DirFindsTheConfigurationThereWhileCapturesStayAtTheStart) {
   EXPECT_FALSE(dir.exists("sub/grid.txt"));
 }
 
+// The window front-end with DISPLAY = NONE runs on the console: keys come
+// from a pipe byte by byte, and once it has ended every key is Esc, so the
+// run ends by itself with code 0 instead of hanging.
+TEST(ConsoleFrontEnd, EndedInputLeavesTheProgramWithCodeZero) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "DISPLAY=", "SDL_VIDEODRIVER=x11"};
+  for (const char* input : {"", "x", "\r\n"}) {
+    e2e::Process p = e2e::run_process({std::string(HALVORAN_BIN_DIR) + "/halvoran"}, dir.path, input, env, 30);
+    EXPECT_FALSE(p.timed_out) << "input " << input;
+    EXPECT_EQ(p.status, 0) << "input " << input << ": " << p.err;
+  }
+}
+
+TEST(WindowFrontEnd, NoWindowMeansTheAdapterIsMissing) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
+  e2e::Process p = e2e::run_process({std::string(HALVORAN_BIN_DIR) + "/halvoran"}, dir.path, "", env, 30);
+  EXPECT_FALSE(p.timed_out);
+  EXPECT_EQ(p.status, 1) << p.out << p.err;
+}
+
 }  // namespace

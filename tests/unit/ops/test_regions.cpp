@@ -205,19 +205,21 @@ TEST(RegionAnalysis, ContourPassingItsStartTwiceIsTracedWhole) {
   EXPECT_EQ(region(3).perimeter, 4);
   EXPECT_EQ(region(2).area, kPlaneBytes - 3);
 
-  // The same for a 4-connected hole whose start has a south-west neighbour.
-  Plane h = uniform(255);
-  rect(h, 30, 30, 60, 60, 0);
-  rect(h, 40, 40, 50, 50);
-  put(h, 45, 40, 0);  // hole start
-  rect(h, 44, 41, 45, 41, 0);
-  put(h, 44, 42, 0);
-  put(h, 43, 42, 0);
-  // dark hole: (45,40), (44,41), (45,41), (44,42), (43,42) inside the bright square
+  // The same for a 4-connected hole: a U of dark pixels whose start has a
+  // south-west neighbour in the hole and a bright one to the south.
+  Plane h = uniform(0);
+  rect(h, 30, 30, 60, 60);
+  rect(h, 45, 40, 47, 40, 0);
+  rect(h, 47, 41, 47, 42, 0);
+  rect(h, 44, 42, 46, 42, 0);
+  put(h, 44, 41, 0);
   ASSERT_EQ(analyse(h), 1);
-  ASSERT_EQ(RegionCount, 6);
-  EXPECT_EQ(region(5).area, 5);
-  expect_box(region(5), {43, 45, 40, 42});
+  ASSERT_EQ(RegionCount, 5);
+  EXPECT_EQ(region(4).colour, 0);
+  EXPECT_EQ(region(4).area, 9);
+  expect_box(region(4), {44, 47, 40, 42});
+  EXPECT_EQ(region(3).area, 31 * 31 - 9);
+  EXPECT_EQ(region(3).holes, 1);
 }
 
 TEST(RegionAnalysis, LabelLimitEndsTheAnalysisWithOutOfMemory) {
@@ -249,23 +251,23 @@ TEST(RegionAnalysis, LabelLimitEndsTheAnalysisWithOutOfMemory) {
 TEST(RegionAnalysis, WorkAreaAwayFromTheEdgeHasItsBorderForced) {
   reset_regions();
   Plane p = uniform(0);
-  rect(p, 30, 20, 49, 39);     // bright block crossing the work area's left border
+  rect(p, 30, 30, 49, 45);     // bright block crossing the work area's left border
   rect(p, 70, 50, 72, 52);     // a square inside it
   App.WorkArea = {25, 80, 40, 100};
   ASSERT_EQ(analyse(p), 1);
   EXPECT_EQ(FrameColour, 0);
   ASSERT_EQ(RegionCount, 5);
   // The block's part in the area, less the forced column 40.
-  EXPECT_EQ(region(3).area, 15 * 9);
-  expect_box(region(3), {41, 49, 25 + 1, 39});
+  EXPECT_EQ(region(3).area, 9 * 16);
+  expect_box(region(3), {41, 49, 30, 45});
   EXPECT_EQ(region(4).area, 9);
   const RegionRecord& root = region(2);
   expect_box(root, {40, 99, 25, 79});
-  EXPECT_EQ(root.area, 55 * 60 - 135 - 9);
+  EXPECT_EQ(root.area, 55 * 60 - 144 - 9);
 
   // A work area whose top-left pixel is bright makes the frame bright.
   reset_regions();
-  App.WorkArea = {21, 30, 31, 40};
+  App.WorkArea = {32, 40, 35, 45};
   ASSERT_EQ(analyse(p), 1);
   EXPECT_EQ(FrameColour, 1);
   EXPECT_EQ(region(2).colour, 1);
@@ -315,14 +317,14 @@ TEST(RegionAnalysis, NoMemoryForARecordEndsWithOutOfMemory) {
   Plane p = uniform(0);
   rect(p, 5, 5, 8, 8);
   rect(p, 20, 5, 28, 8);
-  heap_set_limit(heap_in_use() + 2 * kPlaneBytes + 2 * sizeof(RegionRecord) + 64);
+  heap_set_limit(heap_in_use() + 2 * kPlaneBytes + 2 * sizeof(RegionRecord) + 16);
   test_host::type(" ");
   EXPECT_EQ(analyse(p), 1);
   heap_set_limit(0);
   EXPECT_NE(test_host::console().find("Out of Memory"), std::string::npos);
   EXPECT_EQ(RegionsExist, 1);
   EXPECT_EQ(RegionCount, 4);  // the root and the first square
-  EXPECT_EQ(region(3).area, 16);
+  EXPECT_EQ(region(3).perimeter, 12);  // traced whole; its area only as far as the scan came
 }
 
 TEST(RegionAnalysis, NextSelectedSkipsClearedRegions) {
@@ -347,43 +349,51 @@ namespace {
 
 struct Component { int colour = 0, size = 0, filled = 0, minx = 999, maxx = -1, miny = 999, maxy = -1; int parent = -1, children = 0; };
 
-// Components of a binary plane inside the work area: 8-connected for the
-// colour other than `frame`, 4-connected for `frame`.
-std::vector<int> components(const std::vector<uint8_t>& bin, const WorkAreaRect& wa, int frame,
-                            std::vector<Component>& out) {
-  std::vector<int> id(kPlaneBytes, -1);
-  static constexpr int dx[8] = {0, 1, 0, -1, -1, 1, 1, -1}, dy[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
+// Calls f(offset) for every pixel of the work area.
+template <class F>
+void each_pixel(const WorkAreaRect& wa, F f) {
   for (int y = wa.first_row; y < wa.end_row; ++y)
-    for (int x = wa.first_col; x < wa.end_col; ++x) {
-      if (id[y * 128 + x] >= 0) continue;
-      const int c = bin[y * 128 + x];
-      const int n = static_cast<int>(out.size());
-      out.push_back({});
-      out.back().colour = c;
-      std::vector<int> stack{y * 128 + x};
-      id[y * 128 + x] = n;
-      while (!stack.empty()) {
-        const int q = stack.back();
-        stack.pop_back();
-        const int qx = q & 127, qy = q >> 7;
-        Component& k = out[n];
-        ++k.size;
-        k.minx = std::min(k.minx, qx); k.maxx = std::max(k.maxx, qx);
-        k.miny = std::min(k.miny, qy); k.maxy = std::max(k.maxy, qy);
-        for (int i = 0; i < (c == frame ? 4 : 8); ++i) {
-          const int nx = qx + dx[i], ny = qy + dy[i];
-          if (!inside(wa, nx, ny) || id[ny * 128 + nx] >= 0 || bin[ny * 128 + nx] != c) continue;
-          id[ny * 128 + nx] = n;
-          stack.push_back(ny * 128 + nx);
-        }
-      }
-    }
-  return id;
+    for (int x = wa.first_col; x < wa.end_col; ++x) f(y * 128 + x);
 }
 
-// Analyses one binary pattern (work area border already forced) and checks
-// every region against the components of the pattern after the isolated
-// pixels are filled.
+// Components of a binary plane inside the work area: 8-connected for the
+// colour other than `frame`, 4-connected for `frame`. id gets each pixel's
+// component (only work-area pixels are written).
+void components(const std::vector<uint8_t>& bin, const WorkAreaRect& wa, int frame,
+                std::vector<int>& id, std::vector<Component>& out) {
+  static constexpr int dx[8] = {0, 1, 0, -1, -1, 1, 1, -1}, dy[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
+  id.resize(kPlaneBytes);
+  each_pixel(wa, [&](int p) { id[p] = -1; });
+  std::vector<int> stack;
+  each_pixel(wa, [&](int start) {
+    if (id[start] >= 0) return;
+    const int c = bin[start];
+    const int n = static_cast<int>(out.size());
+    out.push_back({});
+    out.back().colour = c;
+    stack.assign(1, start);
+    id[start] = n;
+    while (!stack.empty()) {
+      const int q = stack.back();
+      stack.pop_back();
+      const int qx = q & 127, qy = q >> 7;
+      Component& k = out[n];
+      ++k.size;
+      k.minx = std::min(k.minx, qx); k.maxx = std::max(k.maxx, qx);
+      k.miny = std::min(k.miny, qy); k.maxy = std::max(k.maxy, qy);
+      for (int i = 0; i < (c == frame ? 4 : 8); ++i) {
+        const int nx = qx + dx[i], ny = qy + dy[i];
+        if (!inside(wa, nx, ny) || id[ny * 128 + nx] >= 0 || bin[ny * 128 + nx] != c) continue;
+        id[ny * 128 + nx] = n;
+        stack.push_back(ny * 128 + nx);
+      }
+    }
+  });
+}
+
+// Analyses one binary pattern (work area border already forced, zero
+// outside) and checks every region against the components of the pattern
+// after the isolated pixels are filled.
 void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, const std::string& what) {
   SCOPED_TRACE(what);
   const int frame = pattern[wa.first_row * 128 + wa.first_col];
@@ -391,28 +401,28 @@ void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, 
   App.WorkArea = wa;
 
   // Single-pixel components other than the frame's are what the scan fills.
-  std::vector<Component> first;
-  const std::vector<int> first_id = components(pattern, wa, frame, first);
-  std::vector<uint8_t> expect = pattern;
-  std::vector<uint8_t> filled(kPlaneBytes, 0);
-  for (int p = 0; p < kPlaneBytes; ++p)
+  static std::vector<int> first_id, id;
+  std::vector<Component> first, comp;
+  components(pattern, wa, frame, first_id, first);
+  static std::vector<uint8_t> expect, filled, binary, labels;
+  expect = pattern;
+  filled.assign(kPlaneBytes, 0);
+  each_pixel(wa, [&](int p) {
     if (first_id[p] > 0 && first[first_id[p]].size == 1) {
       expect[p] ^= 1;
       filled[p] = 1;
     }
-  std::vector<Component> comp;
-  const std::vector<int> id = components(expect, wa, frame, comp);
-  for (int p = 0; p < kPlaneBytes; ++p)
-    if (id[p] >= 0 && filled[p]) ++comp[id[p]].filled;
+  });
+  components(expect, wa, frame, id, comp);
+  each_pixel(wa, [&](int p) { if (filled[p]) ++comp[id[p]].filled; });
   // Containment: neighbouring components of the other colour form a tree
   // rooted at the frame's component; walk it breadth first.
   std::vector<std::vector<int>> adj(comp.size());
-  for (int y = wa.first_row; y < wa.end_row; ++y)
-    for (int x = wa.first_col; x < wa.end_col; ++x) {
-      const int a = id[y * 128 + x];
-      if (x + 1 < wa.end_col && id[y * 128 + x + 1] != a) { adj[a].push_back(id[y * 128 + x + 1]); adj[id[y * 128 + x + 1]].push_back(a); }
-      if (y + 1 < wa.end_row && id[y * 128 + x + 128] != a) { adj[a].push_back(id[y * 128 + x + 128]); adj[id[y * 128 + x + 128]].push_back(a); }
-    }
+  each_pixel(wa, [&](int p) {
+    const int x = p & 127, y = p >> 7, a = id[p];
+    if (x + 1 < wa.end_col && id[p + 1] != a) { adj[a].push_back(id[p + 1]); adj[id[p + 1]].push_back(a); }
+    if (y + 1 < wa.end_row && id[p + 128] != a) { adj[a].push_back(id[p + 128]); adj[id[p + 128]].push_back(a); }
+  });
   std::vector<int> order{0};
   std::vector<bool> seen(comp.size(), false);
   seen[0] = true;
@@ -426,8 +436,8 @@ void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, 
       }
   ASSERT_EQ(order.size(), comp.size());
 
-  std::vector<uint8_t> binary = pattern;
-  std::vector<uint8_t> labels(kPlaneBytes, 255);
+  binary = pattern;
+  labels.assign(kPlaneBytes, 255);
   const int ok = region_scan(0, binary.data(), labels.data());
   const int regions = static_cast<int>(comp.size()) - 1;
   if (regions > 124) {
@@ -437,22 +447,24 @@ void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, 
   ASSERT_EQ(ok, 1);
   ASSERT_EQ(RegionCount, 3 + regions);
 
-  // Each component carries the label of exactly one region on its contour.
+  // Each component carries the label of exactly one region on its contour,
+  // and the scan leaves the plane with the final colours, marks resolved.
   std::vector<int> label_of(comp.size(), -1);
-  for (int p = 0; p < kPlaneBytes; ++p) {
-    if (id[p] < 0) continue;
+  bool same = true, one_label = true;
+  each_pixel(wa, [&](int p) {
     if (labels[p] != 255) {
       if (label_of[id[p]] < 0) label_of[id[p]] = labels[p];
-      ASSERT_EQ(label_of[id[p]], labels[p]) << "two labels in one component at " << p;
+      one_label = one_label && label_of[id[p]] == labels[p];
     }
-    // The scan leaves the plane with the final colours, marks resolved.
     int v = binary[p];
     if (v >= 2) {
       while (v >= 128) v -= 125;
       v = RegionTable[v]->colour;
     }
-    ASSERT_EQ(v, expect[p]) << "pixel " << (p & 127) << "," << (p >> 7);
-  }
+    same = same && v == expect[p];
+  });
+  ASSERT_TRUE(one_label) << "two labels in one component";
+  ASSERT_TRUE(same) << "the scan's plane differs from the filled pattern";
   label_of[0] = 2;
   std::vector<bool> used(128, false);
   for (std::size_t k = 0; k < comp.size(); ++k) {

@@ -85,6 +85,10 @@ TEST(Graph, TextWritesWholeCellsAtOneBasedPositions) {
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c)
       EXPECT_EQ(vid_get_pixel(16 + c, 8 + r), (Cp437Font['A'][r] & (0x80 >> c)) ? 3 : 0) << r << "," << c;
+  int lit = 0;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) lit += vid_get_pixel(16 + c, 8 + r) == 3;
+  EXPECT_GT(lit, 10);                                  // the glyph itself is there
   EXPECT_EQ(vid_get_pixel(24, 8), 1);                  // the next cell is untouched
   int row = 0, col = 0;
   gr_gettextposition(&row, &col);

@@ -1,0 +1,249 @@
+// halvoran-im as a user runs it: import from PGM/PPM, PNG and JPEG, the
+// three ways of fitting, export back, info, and every kind of bad input
+// answered with one line naming the file and a non-zero status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e/runner.h"
+#include "platform/png_file.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args) {
+  const std::string out = (dir.meta / "tool.out").string(), err = (dir.meta / "tool.err").string();
+  args.insert(args.begin(), std::string(HALVORAN_BIN_DIR) + "/halvoran-im");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+      _exit(126);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  ToolRun r;
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  r.out = e2e::read_file(out);
+  r.err = e2e::read_file(err);
+  return r;
+}
+
+std::vector<uint8_t> pgm_bytes(int w, int h, const std::vector<uint8_t>& pixels, const char* magic = "P5") {
+  std::string head = std::string(magic) + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  std::vector<uint8_t> f(head.begin(), head.end());
+  f.insert(f.end(), pixels.begin(), pixels.end());
+  return f;
+}
+
+std::vector<uint8_t> plane_of(const std::string& im) { return {im.begin() + 128, im.end()}; }
+
+std::vector<uint8_t> some_plane() {
+  std::vector<uint8_t> p(128 * 128);
+  for (int i = 0; i < 128 * 128; ++i) p[i] = static_cast<uint8_t>((i % 128) * 2 ^ (i / 128));
+  return p;
+}
+
+TEST(ImTool, SizedGreyPgmImportsExactlyAndExportsBack) {
+  e2e::TempDir dir;
+  std::vector<uint8_t> plane = some_plane();
+  dir.write("in.pgm", pgm_bytes(128, 128, plane));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "out.im"}).status, 0);
+  std::string im = dir.read("out.im");
+  ASSERT_EQ(im.size(), 16512u);
+  EXPECT_EQ(im.substr(0, 3), std::string("\x61\x00\x01", 3));
+  EXPECT_EQ(static_cast<uint8_t>(im[118]), 128);
+  EXPECT_EQ(static_cast<uint8_t>(im[120]), 128);
+  EXPECT_EQ(plane_of(im), plane);
+
+  ASSERT_EQ(run_tool(dir, {"export", "out.im", "back.pgm"}).status, 0);
+  std::string pgm = dir.read("back.pgm");
+  EXPECT_EQ(std::vector<uint8_t>(pgm.begin(), pgm.end()), pgm_bytes(128, 128, plane));
+  ASSERT_EQ(run_tool(dir, {"export", "out.im", "BACK.PNG"}).status, 0);
+  e2e::Image png = e2e::read_png(dir.file("BACK.PNG"));
+  ASSERT_EQ(png.width, 128);
+  for (int i = 0; i < 128 * 128; i += 97) EXPECT_EQ(png.pixel(i % 128, i / 128).r, plane[i]) << i;
+
+  ASSERT_EQ(run_tool(dir, {"import", "BACK.PNG", "again.im"}).status, 0);   // PNG in, same plane
+  EXPECT_EQ(plane_of(dir.read("again.im")), plane);
+}
+
+TEST(ImTool, ColourTurnsGreyWithLumaWeightsInEveryFormat) {
+  e2e::TempDir dir;
+  // Pure red, green and blue give 0.299, 0.587 and 0.114 of white.
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 30 * 30; ++i) {
+    int band = (i % 30) / 10;
+    rgb.push_back(band == 0 ? 255 : 0);
+    rgb.push_back(band == 1 ? 255 : 0);
+    rgb.push_back(band == 2 ? 255 : 0);
+  }
+  dir.write("c.ppm", pgm_bytes(30, 30, rgb, "P6"));
+  ASSERT_TRUE(png_write_rgb(dir.file("c.png").string(), rgb.data(), 30, 30));
+  std::string ascii = "P3\n30 30\n255\n";
+  for (uint8_t v : rgb) ascii += std::to_string(v) + " ";
+  dir.write("c3.ppm", ascii);
+  std::string wide = "P6\n30 30\n65535\n";   // 16-bit samples
+  for (uint8_t v : rgb) wide += std::string(2, static_cast<char>(v));
+  dir.write("c16.ppm", wide);
+  for (const char* in : {"c.ppm", "c.png", "c3.ppm", "c16.ppm"}) {
+    SCOPED_TRACE(in);
+    ASSERT_EQ(run_tool(dir, {"import", "--stretch", in, "c.im"}).status, 0);
+    std::vector<uint8_t> p = plane_of(dir.read("c.im"));
+    EXPECT_EQ(p[64 * 128 + 10], 76);    // red band (0.299 * 255)
+    EXPECT_EQ(p[64 * 128 + 64], 150);   // green band
+    EXPECT_EQ(p[64 * 128 + 120], 29);   // blue band
+  }
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  dir.copy_in(seeds + "red.jpg", "red.jpg");
+  ASSERT_EQ(run_tool(dir, {"import", "red.jpg", "r.im"}).status, 0);
+  std::vector<uint8_t> p = plane_of(dir.read("r.im"));
+  EXPECT_NEAR(p[64 * 128 + 64], 76, 3);   // lossy, so near
+}
+
+TEST(ImTool, FitCropAndStretchPlaceTheImageAsNamed) {
+  e2e::TempDir dir;
+  // 256 x 128: left half black, right half white.
+  std::vector<uint8_t> halves(256 * 128);
+  for (int i = 0; i < 256 * 128; ++i) halves[i] = (i % 256) < 128 ? 0 : 255;
+  std::vector<uint8_t> grey_wide(256 * 128, 200);
+  dir.write("halves.pgm", pgm_bytes(256, 128, halves));
+  dir.write("wide.pgm", pgm_bytes(256, 128, grey_wide));
+  struct Case {
+    const char* option;
+    const char* file;
+    int x, y, value;
+  };
+  const Case cases[] = {
+      {"--fit", "wide.pgm", 64, 31, 0},       // letterbox: black above,
+      {"--fit", "wide.pgm", 64, 32, 200},     // the picture 64 rows high,
+      {"--fit", "wide.pgm", 64, 96, 0},       // black below
+      {"", "wide.pgm", 64, 10, 0},            // fit is the default
+      {"--stretch", "halves.pgm", 63, 10, 0},
+      {"--stretch", "halves.pgm", 64, 10, 255},
+      {"--crop", "halves.pgm", 63, 100, 0},   // the centred square: columns 64..191
+      {"--crop", "halves.pgm", 64, 100, 255},
+      {"--crop", "wide.pgm", 0, 0, 200},      // no bars
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.file);
+    std::vector<std::string> args = {"import"};
+    if (*c.option) args.push_back(c.option);
+    args.push_back(c.file);
+    args.push_back("o.im");
+    ASSERT_EQ(run_tool(dir, args).status, 0);
+    EXPECT_EQ(plane_of(dir.read("o.im"))[c.y * 128 + c.x], c.value) << c.x << "," << c.y;
+  }
+}
+
+TEST(ImTool, ShrinkingAveragesTheAreaEachPixelCovers) {
+  e2e::TempDir dir;
+  std::vector<uint8_t> checker(256 * 256);
+  for (int i = 0; i < 256 * 256; ++i) checker[i] = ((i % 256) + (i / 256)) % 2 ? 255 : 0;
+  dir.write("checker.pgm", pgm_bytes(256, 256, checker));
+  ASSERT_EQ(run_tool(dir, {"import", "checker.pgm", "o.im"}).status, 0);
+  for (uint8_t v : plane_of(dir.read("o.im"))) ASSERT_EQ(v, 128);   // 127.5 rounded, never 0 or 255
+
+  std::vector<uint8_t> ramp(384 * 384);   // a third: means of three columns
+  for (int i = 0; i < 384 * 384; ++i) ramp[i] = static_cast<uint8_t>((i % 384) / 3 * 2);
+  dir.write("ramp.pgm", pgm_bytes(384, 384, ramp));
+  ASSERT_EQ(run_tool(dir, {"import", "ramp.pgm", "r.im"}).status, 0);
+  std::vector<uint8_t> p = plane_of(dir.read("r.im"));
+  for (int x = 0; x < 128; ++x) ASSERT_EQ(p[70 * 128 + x], x * 2) << x;
+}
+
+TEST(ImTool, InfoShowsTheHeaderAndPixelStatistics) {
+  e2e::TempDir dir;
+  std::vector<uint8_t> plane(128 * 128, 10);
+  plane[5] = 0;
+  plane[6] = 250;
+  dir.write("in.pgm", pgm_bytes(128, 128, plane));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "x.im"}).status, 0);
+  ToolRun r = run_tool(dir, {"info", "x.im"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("records:       128"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("record length: 128"), std::string::npos);
+  EXPECT_NE(r.out.find("0x0061"), std::string::npos);
+  EXPECT_NE(r.out.find("min 0, max 250, mean 10.01"), std::string::npos) << r.out;
+
+  std::string shortfile = dir.read("x.im").substr(0, 128 + 100);   // missing pixels read as 255
+  dir.write("short.im", shortfile);
+  r = run_tool(dir, {"info", "short.im"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("16284 pixels"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("max 255"), std::string::npos);
+}
+
+TEST(ImTool, BadInputGivesOneLineNamingTheFile) {
+  e2e::TempDir dir;
+  std::string im64(16512, '\0');
+  im64[118] = 64;
+  im64[120] = static_cast<char>(128);
+  dir.write("rows64.im", im64);
+  dir.write("notes.txt", std::string("just some words\n"));
+  dir.write("cut.pgm", std::string("P5\n100 100\n255\n") + std::string(50, 'x'));
+  dir.write("cut.ppm", std::string("P3\n2 2\n255\n1 2 3 4"));
+  dir.write("wide.pgm", std::string("P5\n99999999 2\n255\n"));
+  dir.write("p1.pbm", std::string("P1\n2 2\n0 1 1 0\n"));
+  std::string png = e2e::read_file(std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/rgb8.png");
+  dir.write("cut.png", png.substr(0, png.size() - 30));
+  std::string jpg = e2e::read_file(std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/grey.jpg");
+  dir.write("cut.jpg", jpg.substr(0, 40));
+  dir.write("x.im", std::string(16512, '\0'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "missing.png", "o.im"}, "missing.png"},
+      {{"import", "notes.txt", "o.im"}, "notes.txt"},
+      {{"import", "cut.pgm", "o.im"}, "cut.pgm"},
+      {{"import", "cut.ppm", "o.im"}, "cut.ppm"},
+      {{"import", "wide.pgm", "o.im"}, "wide.pgm"},
+      {{"import", "p1.pbm", "o.im"}, "p1.pbm"},
+      {{"import", "cut.png", "o.im"}, "cut.png"},
+      {{"import", "cut.jpg", "o.im"}, "cut.jpg"},
+      {{"import", "rows64.im", "o.im"}, "rows64.im"},
+      {{"export", "rows64.im", "o.png"}, "rows64.im"},
+      {{"export", "missing.im", "o.png"}, "missing.im"},
+      {{"export", "x.im", "o.bmp"}, "o.bmp"},
+      {{"info", "rows64.im"}, "rows64.im"},
+      {{"import", "notes.txt", "nodir/o.im"}, "notes.txt"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run_tool(dir, c.args);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(dir.exists("o.im"));
+  EXPECT_FALSE(dir.exists("o.png"));
+
+  // A good picture into a folder that does not exist: the output is named.
+  dir.write("ok.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));
+  ToolRun r = run_tool(dir, {"import", "ok.pgm", "nodir/o.im"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("nodir/o.im"), std::string::npos) << r.err;
+
+  for (std::vector<std::string> args : {std::vector<std::string>{}, {"convert"}, {"import", "ok.pgm"},
+                                        {"import", "--zoom", "ok.pgm", "o.im"}, {"info"}}) {
+    ToolRun u = run_tool(dir, args);
+    EXPECT_EQ(u.status, 2);
+    EXPECT_NE(u.err.find("usage: halvoran-im"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The statements: the rejection and advance rules, the find condition
+// table, the settings, buffers and image files, run and exit.
+#include <vector>
+
+#include "macro_fixture.h"
+
+using namespace macro_test;
+
+namespace {
+
+class Interpreter : public MacroTest {};
+
+TEST_F(Interpreter, RejectedStatementsNameTheWordAfterTheFailingOne) {
+  struct Case {
+    const char* text;
+    Messages expected;
+  } cases[] = {
+      {"stretch from 10 200 set inform off\nmessage \"B\"\n", {"Error at set", "B"}},
+      {"copy left right message \"B\"\n", {"Error at message", "B"}},
+      {"copy right to new right message \"B\"\n", {"Error at message", "B"}},
+      {"set result to right\nmessage \"B\"\n", {"B"}},
+      {"recognize best\nmessage \"B\"\n", {"Error at message", "B"}},
+      {"set colour on\nmessage \"B\"\n", {"Error at on", "Error at message", "B"}},
+      {"open database missing.db message \"B\"\n", {"Couldn't Open File", "Error at message", "B"}},
+      {"open file no-such-folder/out.txt message \"B\"\n",
+       {"Could not open no-such-folder/out.txt", "Error at message", "B"}},
+      {"threshold at 1234567890 message \"B\"\n", {"Error at message", "B"}},
+      {"set window to 0 0 129 128 message \"B\"\n", {"Error at message", "B"}},
+      {"set window to 10 0 10 128 message \"B\"\n", {"Error at message", "B"}},
+      {"set window to -1 0 64 64 message \"B\"\n", {"Error at message", "B"}},
+  };
+  for (const Case& c : cases) {
+    reset_state();
+    EXPECT_EQ(run(c.text), c.expected) << c.text;
+    EXPECT_EQ(App.WorkArea.end_col, 128) << c.text;
+  }
+}
+
+TEST_F(Interpreter, ValuesAreStoredAsTheStatementsGiveThem) {
+  EXPECT_EQ(run("threshold at 90\nstretch from -5 to 70000\nset inform off\n"), Messages{});
+  EXPECT_STREQ(App.ThresholdText, "90");
+  EXPECT_EQ(App.RangeLow, -5);
+  EXPECT_EQ(App.RangeHigh, static_cast<int16_t>(70000));   // kept as 16 bits, unchecked
+  EXPECT_EQ(App.InformFlag, 0);
+  EXPECT_EQ(run("stretch from 12 200\n"), Messages{});     // rejected at the end: nothing follows
+  EXPECT_EQ(App.RangeLow, 12);                               // already set
+  EXPECT_EQ(App.RangeHigh, static_cast<int16_t>(70000));
+  EXPECT_EQ(run("set window to 8 4 100 120 set inform on"), Messages{});
+  EXPECT_EQ(App.WorkArea.first_col, 8);
+  EXPECT_EQ(App.WorkArea.first_row, 4);
+  EXPECT_EQ(App.WorkArea.end_col, 100);
+  EXPECT_EQ(App.WorkArea.end_row, 120);
+  EXPECT_EQ(App.InformFlag, 1);
+}
+
+TEST_F(Interpreter, MacroNumbersReadLikeDecimalIntegers) {
+  struct {
+    const char* word;
+    int value;
+  } cases[] = {{"12", 12}, {"-7", -7}, {"+3", 3}, {"42abc", 42}, {"abc", 0}, {"", 0}, {"65537", 1}, {"\t9", 9}};
+  for (const auto& c : cases) EXPECT_EQ(macro_number(c.word), c.value) << c.word;
+}
+
+TEST_F(Interpreter, EnvironmentStaysOffWithoutADisplay) {
+  EXPECT_EQ(run("set environment on\n"), Messages{});
+  EXPECT_EQ(App.DisplayOn, 0);
+}
+
+TEST_F(Interpreter, FindRegionsNarrowsTheSelection) {
+  struct Case {
+    const char* text;
+    std::vector<int> selected;
+    Messages messages;
+  } cases[] = {
+      {"find regions where ( area > 100 and area < 500 )\n", {4, 5, 7}, {}},
+      {"find regions where ( area > 100 area < 500 )\n", {4, 5, 7}, {}},
+      {"find region where ( area = 150 )\n", {4}, {}},
+      {"find regions where ( area > 100 )\nfind regions where ( area < 200 )\n", {4, 7}, {}},
+      {"find regions where ( perimeter > 10 )\nmessage \"B\"\n",
+       {2, 3, 4, 5, 6, 7},
+       {"Error at >", "Error at 10", "Error at )", "Error at message", "B"}},
+      {"find regions where (area > 10 )\nmessage \"B\"\n",
+       {2, 3, 4, 5, 6, 7},
+       {"Error at >", "Error at 10", "Error at )", "Error at message", "B"}},
+      // The conditions read before the error still apply.
+      {"find regions where ( area > 100 area >= 5 )\nmessage \"B\"\n", {2, 4, 5, 6, 7},
+       {"Error at 5", "Error at )", "Error at message", "B"}},
+      {"find regions when ( area > 100 )\n", {2, 3, 4, 5, 6, 7}, {"Error at (", "Error at area", "Error at >",
+                                                               "Error at 100", "Error at )"}},
+      // Cut off by the end of the file: nothing is applied.
+      {"find regions where ( area > 100", {2, 3, 4, 5, 6, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    reset_state();
+    regions.make({50, 150, 300, 600, 120});
+    EXPECT_EQ(run(c.text), c.messages) << c.text;
+    EXPECT_EQ(regions.selected(), c.selected) << c.text;
+  }
+}
+
+TEST_F(Interpreter, TwentyFirstConditionEndsTheListWithAnError) {
+  regions.make({50, 150, 300});
+  std::string text = "find regions where (";
+  for (int i = 0; i < 20; ++i) text += " area > " + std::to_string(i);
+  text += " area < 200 )\n";
+  EXPECT_EQ(run(text), (Messages{"Error at <", "Error at 200", "Error at )"}));
+  EXPECT_EQ(FindConditions.count, 20);
+  EXPECT_EQ(regions.selected(), (std::vector<int>{2, 3, 4, 5}));
+}
+
+TEST_F(Interpreter, BuffersOpenAndClose) {
+  EXPECT_EQ(run("open buffer open image\n"), Messages{});
+  ASSERT_EQ(Ring.count, 2);
+  EXPECT_STREQ(Ring.current->name, "NONAME.IM");
+  EXPECT_EQ(run("close image\n"), Messages{});
+  EXPECT_EQ(Ring.count, 1);
+  heap_set_limit(heap_in_use() + 10);
+  EXPECT_EQ(run("open buffer message \"B\"\n"), (Messages{"Not Enough Memory", "Error at message", "B"}));
+  heap_set_limit(0);
+  EXPECT_EQ(Ring.count, 1);
+}
+
+TEST_F(Interpreter, ImagesAreWrittenAndReadByName) {
+  ASSERT_EQ(newbuffer(), 1);
+  for (int i = 0; i < kPlaneBytes; ++i) Ring.current->plane[i] = static_cast<uint8_t>(i * 7);
+  Ring.current->state = 1;
+  namebuffer("SRC.IM");
+  EXPECT_EQ(run("write image copy.im -- a comment\n"), Messages{});
+  ASSERT_TRUE(std::filesystem::exists("copy.im"));
+  EXPECT_EQ(std::filesystem::file_size("copy.im"), 16512u);
+  free_ring();
+  EXPECT_EQ(run("read image copy.im\n"), Messages{});
+  ASSERT_EQ(Ring.count, 1);
+  EXPECT_STREQ(App.InputName, "copy.im");
+  EXPECT_STREQ(Ring.current->name, "COPY.IM");
+  EXPECT_EQ(Ring.current->plane[1000], static_cast<uint8_t>(7000));
+  // A name on the next line is no name: the read command prompts (and is
+  // cancelled), and the name is then a statement of its own.
+  write_file("m.scr", "read image\ncopy.im message \"B\"\n");
+  DosFile* f = dos_fopen("m.scr", "r");
+  test_host::console().clear();
+  run_program(f);
+  dos_fclose(f);
+  EXPECT_NE(test_host::console().find("Enter Input Filename"), std::string::npos);
+  EXPECT_EQ(console_messages(), (Messages{"Error at message", "B"}));
+}
+
+TEST_F(Interpreter, ExitEndsTheProgramWithCodeZero) {
+  write_file("m.scr", "exit\nmessage \"not shown\"\n");
+  DosFile* f = dos_fopen("m.scr", "r");
+  try {
+    run_program(f);
+    FAIL() << "the macro went on";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  dos_fclose(f);
+  EXPECT_EQ(console_messages(), Messages{});
+}
+
+TEST_F(Interpreter, RunReplacesTheProcessWithItsWordsAsArguments) {
+  // The replaced process writes its arguments; the test sees it through a pipe.
+  write_file("args.sh", "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > args.txt\n");
+  std::filesystem::permissions("args.sh", std::filesystem::perms::owner_all);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    write_file("m.scr", "run ./args.sh a;b \"c d\" 4 5 6 7 8 nine\n");
+    DosFile* f = dos_fopen("m.scr", "r");
+    run_program(f);
+    _exit(99);   // reached only when the program could not start
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file("args.txt"), "./args.sh|a|b|\"c|d\"|4|5|6|7|");
+}
+
+}  // namespace
