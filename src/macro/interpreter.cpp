@@ -21,7 +21,6 @@
 #include "ops/burns.h"
 #include "ops/op_commands.h"
 #include "ops/plots.h"
-#include "ops/region_browser.h"
 #include "ops/regions.h"
 #include "platform/dos_exec.h"
 #include "platform/keyboard.h"
@@ -223,7 +222,7 @@ int display_statement() {
     choosebuffer();
   } else if (is(word, "regions")) {
     restore_all();
-    region_browser();
+    up_region_browser();
   } else {
     return reject();
   }

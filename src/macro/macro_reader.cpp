@@ -150,12 +150,16 @@ void run_statements(DosFile* file) {
   }
 }
 
-void run_program(DosFile* file) {
+void macro_reader_reset(DosFile* file) {
   source = file;
   file_ended = false;
   piece_ends_line = true;
   clear_piece();
   CurrentWord = nullptr;
+}
+
+void run_program(DosFile* file) {
+  macro_reader_reset(file);
   if (!first_word(file)) {
     message_box("No program");
   } else {

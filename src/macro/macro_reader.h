@@ -21,6 +21,8 @@ void run_macro();      // F10
 void run_macro_file(const char* name);
 
 void run_program(DosFile* file);
+// Starts reading a file from its beginning (run_program does this first).
+void macro_reader_reset(DosFile* file);
 void run_statements(DosFile* file);
 
 // Each of these four sets CurrentWord to what it returns.

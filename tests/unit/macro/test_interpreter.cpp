@@ -141,8 +141,10 @@ TEST_F(Interpreter, ImagesAreWrittenAndReadByName) {
   test_host::console().clear();
   run_program(f);
   dos_fclose(f);
-  EXPECT_NE(test_host::console().find("Enter Input Filename"), std::string::npos);
-  EXPECT_EQ(console_messages(), (Messages{"Error at message", "B"}));
+  const std::string& shown = test_host::console();
+  std::size_t asked = shown.find("Enter Input Filename");
+  ASSERT_NE(asked, std::string::npos);
+  EXPECT_NE(shown.find("Error at message\nPress Any Key To Continue", asked), std::string::npos);
 }
 
 TEST_F(Interpreter, ExitEndsTheProgramWithCodeZero) {

@@ -106,8 +106,7 @@ TEST_F(Reader, WordReadersFollowTheirLineRules) {
   write_file("w.scr", "alpha beta;gamma\n\n-- note\ndelta -- rest\n  epsilon \"quoted text\" after\n");
   DosFile* f = dos_fopen("w.scr", "r");
   ASSERT_NE(f, nullptr);
-  run_program(nullptr);   // resets the reader; a null file reads nothing
-  test_host::console().clear();
+  macro_reader_reset(f);
   ASSERT_STREQ(first_word(f), "alpha");
   EXPECT_STREQ(line_word(), "beta");
   EXPECT_STREQ(next_word(f), "gamma");
@@ -138,12 +137,14 @@ TEST_F(Reader, SelectMacroStoresTheAnswerAndTestsTheFile) {
   select_macro();
   EXPECT_STREQ(App.MacroName, "missing.scr");
   EXPECT_EQ(App.MacroChosen, 1);
-  EXPECT_EQ(console_messages(), Messages{"Cannot find file"});
+  EXPECT_NE(test_host::console().find("Cannot find file\nPress Any Key"), std::string::npos);
+  test_host::console().clear();
 
   // Esc empties the name; F10 then finds no file and clears the choice.
   kb_set_input_ended(true);
   select_macro();
   EXPECT_STREQ(App.MacroName, "");
+  test_host::console().clear();
   run_macro();
   EXPECT_EQ(App.MacroChosen, 0);
   EXPECT_EQ(console_messages(), Messages{"No macro file"});

@@ -1,0 +1,101 @@
+// Image files through the whole program: images named on the command line,
+// saving with F3 and Shift-F3, loading with F2, and what the user sees when
+// a file is refused or cannot be written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/runner.h"
+
+namespace {
+
+std::string im_bytes(uint8_t value, int records = 128) {
+  std::string f(128, '\0');
+  f[0] = 0x61;
+  f[2] = 1;
+  f[8] = 8;
+  f[114] = 1;
+  f[116] = 1;
+  f[118] = static_cast<char>(records);
+  f[120] = static_cast<char>(128);
+  return f + std::string(128 * 128, static_cast<char>(value));
+}
+
+// A pixel inside the left window (x 0..127, y 20..147).
+e2e::Rgb left_pixel(const e2e::Run& r) { return r.pixel(64, 84); }
+bool bright(e2e::Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool dark(e2e::Rgb c) { return c.r < 40 && c.g < 40 && c.b < 40; }
+
+class ImFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("halvoran.cfg", e2e::kConfigVga64);
+    dir.write("white.im", im_bytes(255));
+    dir.write("black.im", im_bytes(0));
+  }
+  e2e::TempDir dir;
+};
+
+TEST_F(ImFiles, CommandLineImagesGoIntoBuffersAndTheLastIsShown) {
+  e2e::Run r = e2e::run(dir, "A-X", {"white.im", "black.im"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.line(19).find("BLACK.IM"), std::string::npos) << r.screen();
+  EXPECT_TRUE(dark(left_pixel(r))) << left_pixel(r);
+
+  r = e2e::run(dir, "F4 A-X", {"white.im", "black.im"});   // the other buffer
+  EXPECT_NE(r.line(19).find("WHITE.IM"), std::string::npos) << r.screen();
+  EXPECT_TRUE(bright(left_pixel(r))) << left_pixel(r);
+}
+
+TEST_F(ImFiles, RefusedFileOnTheCommandLineIsReportedAndLeavesNoBuffer) {
+  dir.write("half.im", im_bytes(255, 64));
+  e2e::Run r = e2e::run(dir, "", {"half.im"});
+  EXPECT_TRUE(r.screen_has("Error: Incompatible file")) << r.screen();
+  r = e2e::run(dir, "Space A-X", {"half.im", "white.im"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.line(19).find("WHITE.IM"), std::string::npos) << r.screen();
+}
+
+TEST_F(ImFiles, F3SavesTheCurrentImageUnderTheTypedName) {
+  e2e::Run r = e2e::run(dir, "F3 \"copy.im\" Enter A-X", {"white.im"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("copy.im"), im_bytes(255));
+
+  // Saving over it asks first; n keeps the file.
+  r = e2e::run(dir, "F3 \"copy.im\" Enter", {"black.im"});
+  EXPECT_TRUE(r.screen_has("File exists, Overwrite?:(y/n/ESC)")) << r.screen();
+  r = e2e::run(dir, "F3 \"copy.im\" Enter \"n\" A-X", {"black.im"});
+  EXPECT_EQ(dir.read("copy.im"), im_bytes(255));
+  r = e2e::run(dir, "F3 \"copy.im\" Enter \"y\" A-X", {"black.im"});
+  EXPECT_EQ(dir.read("copy.im"), im_bytes(0));
+}
+
+TEST_F(ImFiles, ShiftF3SavesTheResultOrSaysThereIsNone) {
+  e2e::Run r = e2e::run(dir, "S-F3", {"white.im"});
+  EXPECT_TRUE(r.screen_has("No Image In Right Window")) << r.screen();
+  r = e2e::run(dir, "F5 S-F3 \"right.im\" Enter A-X", {"white.im"});   // F5 copies left to right
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("right.im"), im_bytes(255));
+}
+
+TEST_F(ImFiles, FailedSaveShowsAMessageAndWritesNothing) {
+  dir.write("plain", std::string("not a folder"));
+  e2e::Run r = e2e::run(dir, "F3 \"plain\\\\x.im\" Enter", {"white.im"});
+  EXPECT_TRUE(r.screen_has("Error Writing File")) << r.screen();
+  EXPECT_EQ(dir.read("plain"), "not a folder");
+}
+
+TEST_F(ImFiles, F2LoadsANameTypedInAnyCase) {
+  dir.write("lower.im", im_bytes(255));
+  e2e::Run r = e2e::run(dir, "F2 \"LOWER.IM\" Enter", {"black.im"});
+  // The buffer holds an image: the question comes first.
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(r.screen_has("Image Exists in Buffer")) << r.screen();
+  r = e2e::run(dir, "F2 \"LOWER.IM\" Enter \"y\" A-X", {"black.im"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.line(19).find("LOWER.IM"), std::string::npos) << r.screen();
+  EXPECT_TRUE(bright(left_pixel(r))) << left_pixel(r);
+}
+
+}  // namespace

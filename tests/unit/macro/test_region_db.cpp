@@ -1,0 +1,165 @@
+// The region database: format lists byte for byte, the output file, and
+// recognition against a database of reference records.
+#include "macro_fixture.h"
+
+using namespace macro_test;
+
+namespace {
+
+class RegionDb : public MacroTest {
+ protected:
+  // Runs the statements with an output file open around them; returns
+  // what the file holds.
+  std::string written(const std::string& statements, Messages* messages = nullptr) {
+    Messages m = run("open file out.txt\n" + statements + "\nclose file\n");
+    if (messages) *messages = m;
+    return read_file("out.txt");
+  }
+};
+
+TEST_F(RegionDb, FormatListsWriteTheirItemsByteForByte) {
+  struct Case {
+    const char* statements;
+    std::string output;
+    Messages messages;
+  } cases[] = {
+      {"write region id \" \" area \"\\n\"", "3 50\r\n4 150\r\n5 300\r\n", {}},
+      {"write region id area", "35041505300", {}},
+      {"write region id,\n  -- a comment line\n\n   area, -- comment after the comma\n \"\\n\"",
+       "350\r\n4150\r\n5300\r\n", {}},
+      {"write region \"<\" left \",\" top \",\" right \",\" bottom \",\" perimeter \">\"",
+       "<3,13,23,33,12><4,14,24,34,16><5,15,25,35,20>", {}},
+      {"write string \"Total:\\t\"", "Total:    ", {}},
+      {"write string \"a\\rb\\qc\\\\\" id \"50% done %s\"", "ab\\qc\\\\50% done %s", {}},
+      {"write string \"x\" ID", "x", {"Invalid field in write", "Invalid field in write"}},
+      {"write string \"x\" areas \"y\"", "xy", {"Invalid field"}},
+      {"write string \"x\" colour, \"y\"", "xy", {"Invalid field"}},
+      {"write string \"x\" -- \"not written\"", "x", {}},
+      {"write string \"x\" 12 \"y\"", "xy", {"Invalid field in write", "Invalid field in write"}},
+      {"write string \"unclosed", "", {"Syntax Error in Format String", "NULL Field list"}},
+      {"write region id \"unclosed\nmessage \"B\"", "", {"Syntax Error in Format String", "NULL Field list", "B"}},
+  };
+  for (const Case& c : cases) {
+    reset_state();
+    regions.make({50, 150, 300});
+    Messages m;
+    EXPECT_EQ(written(c.statements, &m), c.output) << c.statements;
+    EXPECT_EQ(m, c.messages) << c.statements;
+  }
+}
+
+TEST_F(RegionDb, LiteralsAreWrittenWholeNeverCut) {
+  std::string literal(230, 'z');
+  for (int i = 0; i < 4; ++i) literal[static_cast<std::size_t>(i) * 50] = '%';
+  std::string tabs;
+  for (int i = 0; i < 70; ++i) tabs += "\\t";
+  EXPECT_EQ(written("write string \"" + literal + "\"\nwrite string \"" + tabs + "\""),
+            literal + std::string(280, ' '));
+}
+
+TEST_F(RegionDb, ListOwnsItsWholeLine) {
+  // The list's line runs past 254 characters; its tail is no statement.
+  std::string text = "write string \"a\"" + std::string(260, ' ') + "message \"X\"\nmessage \"B\"";
+  Messages m;
+  EXPECT_EQ(written(text, &m), "a");
+  EXPECT_EQ(m, Messages{"B"});
+}
+
+TEST_F(RegionDb, CommaOnTheLastLineRunsIntoTheEndOfTheFile) {
+  regions.make({50});
+  EXPECT_EQ(run("open file out.txt\nwrite region id,\n\n-- only a comment\n"),
+            (Messages{"Unexpected end of file", "NULL Field list"}));
+  EXPECT_EQ(rf_current(), 5);   // the file stays open for the next macro
+  EXPECT_EQ(run("write string \"next macro\"\nclose file\n"), Messages{});
+  EXPECT_EQ(read_file("out.txt"), "next macro");
+}
+
+TEST_F(RegionDb, WritingRegionsNeedsAnalysisSelectionAndFile) {
+  EXPECT_EQ(written("write region id"), "");
+  EXPECT_EQ(run("write region id\n"), Messages{"No regions exist"});
+  regions.make({50, 150});
+  EXPECT_EQ(run("write region id\nwrite string \"x\"\n"), (Messages{"No file open", "No file open"}));
+  EXPECT_EQ(run("close file\n"), Messages{"Internal--Illegal file index=-1"});
+  Messages m;
+  EXPECT_EQ(written("find regions where ( area > 1000 )\nwrite region id", &m), "");
+  EXPECT_EQ(m, Messages{"No regions found"});
+  // An analysis that found nothing: only the root, which write region skips.
+  regions.make({});
+  EXPECT_EQ(written("write region id", &m), "");
+  EXPECT_EQ(m, Messages{"No regions found"});
+}
+
+TEST_F(RegionDb, TwentiethItemAndLaterAreDropped) {
+  regions.make({50});
+  std::string list = "write region";
+  for (int i = 0; i < 25; ++i) list += " \"" + std::to_string(i % 10) + "\"";
+  EXPECT_EQ(written(list), "0123456789012345678");
+}
+
+// --- recognition ------------------------------------------------------------------
+
+class Recognition : public RegionDb {
+ protected:
+  void SetUp() override {
+    RegionDb::SetUp();
+    // Areas 50, 150, 300, 160; labels 3..6.
+    regions.make({50, 150, 300, 160});
+  }
+};
+
+TEST_F(Recognition, RecordMatchingTwoRegionsShowsItsNameTwice) {
+  write_file("shapes.db", "2 1\n1\n155 10 Medium rest of line\n300 0 Large\n");
+  EXPECT_EQ(run("open database shapes.db\nrecognize all\n"), (Messages{"Medium", "Medium", "Large"}));
+  // Read strictly forward: nothing is left.
+  EXPECT_EQ(run("recognize all\n"), Messages{"No Match Found"});
+  EXPECT_EQ(run("open database shapes.db recognize all\n"), (Messages{"Medium", "Medium", "Large"}));
+}
+
+TEST_F(Recognition, RecognizeFirstStopsAfterTheFirstName) {
+  write_file("shapes.db", "3 1\n1\n155 10 Medium trailing words\n300 0 Large\n50 0 Small\n");
+  EXPECT_EQ(run("open database shapes.db\nrecognize first\n"), Messages{"Medium"});
+  EXPECT_EQ(run("recognize first\n"), Messages{"Large"});
+  EXPECT_EQ(run("recognize all\n"), Messages{"Small"});
+}
+
+TEST_F(Recognition, FeaturesCombineAndUnknownCodesAlwaysMatch) {
+  // Region 4: area 150, perimeter 16, colour 0, holes 1; region 5: 300, 20, 1, 2.
+  write_file("f.db", "2 4\n1 2 3 9\n150 0 16 0 0 0 77 0 Four\n300 5 20 0 1 0 0 0 Five\n");
+  EXPECT_EQ(run("open database f.db\nrecognize all\n"), (Messages{"Four", "Five"}));
+  write_file("g.db", "1 2\n4 3\n2 0 0 0 EvenHoles\n");
+  EXPECT_EQ(run("open database g.db\nrecognize all\n"), Messages{"No Match Found"});
+  regions.make({50, 150, 300, 160});
+  write_file("g.db", "1 2\n4 3\n2 0 1 0 TwoHolesWhite\n");
+  EXPECT_EQ(run("open database g.db\nrecognize all\n"), Messages{"TwoHolesWhite"});
+}
+
+TEST_F(Recognition, ShortDatabaseStopsAtItsEnd) {
+  write_file("short.db", "5 1\n1\n150 0 Medium\n");
+  EXPECT_EQ(run("open database short.db\nrecognize all\n"), Messages{"Medium"});
+  write_file("word.db", "3 1\n1\n150 0 Medium\nabc 0 Bad\n300 0 Large\n");
+  EXPECT_EQ(run("open database word.db\nrecognize all\n"), Messages{"Medium"});
+  write_file("noname.db", "1 1\n1\n150 0");
+  EXPECT_EQ(run("open database noname.db\nrecognize all\n"), Messages{"No Match Found"});
+}
+
+TEST_F(Recognition, ToleranceBoundsDoNotWrapAround) {
+  regions.make({32500});
+  write_file("big.db", "2 1\n1\n32000 1000 Huge\n-32000 1000 Never\n");
+  EXPECT_EQ(run("open database big.db\nrecognize all\n"), Messages{"Huge"});
+}
+
+TEST_F(Recognition, OnlySelectedRegionsTakePartAndTheRootCan) {
+  write_file("root.db", "1 1\n1\n10000 0 Frame\n");
+  EXPECT_EQ(run("open database root.db\nrecognize all\n"), Messages{"Frame"});
+  EXPECT_EQ(run("find regions where ( area < 200 )\nopen database root.db\nrecognize all\n"),
+            Messages{"No Match Found"});
+  EXPECT_EQ(run("close database\nrecognize all\nclose database\n"), Messages{"No Match Found"});
+}
+
+TEST_F(Recognition, LongNamesAreCut) {
+  std::string name(300, 'n');
+  write_file("long.db", "1 1\n1\n150 0 " + name + "\n");
+  EXPECT_EQ(run("open database long.db\nrecognize all\n"), Messages{std::string(79, 'n')});
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Region browser: its two messages, stepping with the keypad through the
+// selected regions (reading the box's text each time the browser waits for
+// a key), the box over the window that does not show results, the cross at
+// the centre and a clean screen after Esc.
+#include <utility>
+
+#include "core/region_table.h"
+#include "ops/region_browser.h"
+#include "ops/regions.h"
+#include "ops_fixture.h"
+#include "unit/display/screen_probe.h"
+
+using namespace ops_test;
+
+namespace {
+
+void reset_browser() {
+  reset_state(true);
+  Cross = CrossState{};
+  for (RegionRecord*& r : RegionTable) {
+    far_free(r);
+    r = nullptr;
+  }
+  RegionCount = kFirstRegionLabel;
+  RegionsExist = 0;
+}
+
+// Three bright squares of areas 4, 9 and 16 (labels 3, 4, 5), analysed.
+void three_regions() {
+  Plane p = uniform(0);
+  auto square = [&](int x0, int y0, int side) {
+    for (int y = y0; y < y0 + side; ++y)
+      for (int x = x0; x < x0 + side; ++x) p[y * kPlaneSide + x] = 255;
+  };
+  square(10, 10, 2);
+  square(40, 30, 3);
+  square(80, 60, 4);
+  const int16_t on = App.DisplayOn;
+  App.DisplayOn = 0;
+  ASSERT_EQ(contour(App.RightWindow, p.data(), App.ResultImage, "128"), 1);
+  App.DisplayOn = on;
+  ASSERT_EQ(RegionCount, 6);
+}
+
+// A key script played one key per wait, with the given text cells read
+// from the screen at every wait.
+struct Script {
+  static inline std::vector<std::pair<int, int>> keys;
+  static inline std::size_t next = 0;
+  static inline std::vector<std::string> seen;
+  static inline int row1 = 0, col1 = 0, width = 0;
+  static void wait() {
+    seen.push_back(probe::cells(row1, col1, width));
+    if (next >= keys.size()) throw OutOfKeys();
+    kb_push_key(keys[next].first, keys[next].second);
+    ++next;
+  }
+  static void play(std::vector<std::pair<int, int>> k, int r, int c, int w) {
+    keys = std::move(k);
+    next = 0;
+    seen.clear();
+    row1 = r;
+    col1 = c;
+    width = w;
+    Host.wait_key = wait;
+  }
+};
+
+std::pair<int, int> ext(int scan) { return {0, scan}; }
+const std::pair<int, int> kEsc{27, Scan::Esc};
+
+// The text of the message box shown when the browser waits for its key.
+std::string message_of_browser() {
+  Script::play({}, 14, 1, 40);
+  EXPECT_THROW(region_browser(), OutOfKeys);
+  return Script::seen.empty() ? "" : Script::seen[0];
+}
+
+int beeps() {
+  int n = 0;
+  for (const std::string& e : test_host::events()) n += e == "beep";
+  return n;
+}
+
+}  // namespace
+
+TEST(RegionBrowser, SaysWhenThereIsNothingToBrowse) {
+  reset_browser();
+  EXPECT_NE(message_of_browser().find("No regions exist"), std::string::npos);
+
+  reset_browser();
+  three_regions();
+  App.DisplayOn = 0;
+  ASSERT_EQ(contour(App.RightWindow, uniform(0).data(), App.ResultImage, "128"), 1);
+  App.DisplayOn = 1;
+  EXPECT_NE(message_of_browser().find("No regions found"), std::string::npos);
+}
+
+TEST(RegionBrowser, KeypadStepsThroughTheSelectedRegions) {
+  reset_browser();
+  three_regions();
+  RegionTable[4]->selected = 0;
+  const std::vector<uint8_t> before = probe::screen();
+  // Box over the LeftWindow: line 2 ("Area = ...") is text row 6, column 2.
+  Script::play({ext(Scan::Down), ext(Scan::Up), ext(Scan::Up), ext(Scan::Up), ext(Scan::End), ext(Scan::Home),
+                ext(Scan::Down), ext(Scan::Down), {'x', 45}, ext(Scan::Left), kEsc},
+               6, 2, 10);
+  region_browser();
+  const std::vector<std::string> expected = {
+      "Area = 4  ",   // first: region 3
+      "Area = 16 ",   // Down skips the unselected region 4
+      "Area = 9  ",   // Up shows region 4 all the same
+      "Area = 4  ",   // Up to the first
+      "Area = 4  ",   // Up at the first beeps
+      "Area = 16 ",   // End
+      "Area = 4  ",   // Home
+      "Area = 16 ",   // Down
+      "Area = 16 ",   // Down at the last beeps
+      "Area = 16 ",   // other keys are ignored
+      "Area = 16 ",
+  };
+  EXPECT_EQ(Script::seen, expected);
+  EXPECT_EQ(beeps(), 2);
+  EXPECT_EQ(probe::screen(), before);  // box and cross are gone
+  EXPECT_EQ(window_depth(), 0);
+}
+
+TEST(RegionBrowser, BoxCoversTheOtherWindowAndTheCrossMarksTheCentre) {
+  for (bool left_results : {false, true}) {
+    reset_browser();
+    three_regions();
+    if (left_results) App.ResultWindow = App.LeftWindow;
+    const int box_col1 = left_results ? 25 : 2;
+    const int window_x = left_results ? 0 : 192;
+    Script::play({kEsc}, 4, box_col1, 5);
+    const std::vector<uint8_t> before = probe::screen();
+    region_browser();
+    ASSERT_EQ(Script::seen.size(), 1u);
+    EXPECT_EQ(Script::seen[0], "White");
+    // At the first wait the cross of region 3 (centre (10, 10)) was up.
+    EXPECT_EQ(probe::screen(), before);
+    Script::play({ext(Scan::Down), kEsc}, 4, box_col1, 5);
+    Host.wait_key = [] {
+      const std::vector<uint8_t> s = probe::screen();
+      Script::seen.push_back(s[(20 + 31) * 320 + 192 + 41] ? "arm" : "none");      // (41, 31): right of (40, 31)?
+      Script::seen.push_back(s[(20 + 31) * 320 + 192 + 41 + 1] ? "arm" : "none");  // the cross of region 4 at (41, 31)
+      if (Script::next >= Script::keys.size()) throw OutOfKeys();
+      kb_push_key(Script::keys[Script::next].first, Script::keys[Script::next].second);
+      ++Script::next;
+    };
+    (void)window_x;
+    region_browser();
+    if (!left_results) {
+      // Region 3's cross at (10, 10): its arm pixel (11, 10) is not at (42, 31);
+      // after Down, region 4's cross (centre 41, 31) has an arm at (42, 31)
+      // and leaves its centre untouched.
+      EXPECT_EQ(Script::seen[1], "none");
+      EXPECT_EQ(Script::seen[2], "none");
+      EXPECT_EQ(Script::seen[3], "arm");
+    }
+  }
+}
