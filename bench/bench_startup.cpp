@@ -16,6 +16,7 @@
 #include "app/main_loop.h"
 #include "frontends/headless/runner.h"
 #include "frontends/headless/text_grid.h"
+#include "platform/graph.h"
 #include "platform/video.h"
 
 namespace fs = std::filesystem;
@@ -40,13 +41,14 @@ const fs::path& run_folder() {
 // Runs the child body with its output silenced and returns its exit status.
 template <typename Body>
 int in_child(Body body) {
+  const fs::path& folder = run_folder();   // made here, not once per child
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    if (chdir(run_folder().c_str()) != 0) _exit(126);
+    if (chdir(folder.c_str()) != 0) _exit(126);
     body();
     _exit(125);
   }
@@ -95,8 +97,14 @@ void BM_VgaScreenToRgb(benchmark::State& state) {
 }
 BENCHMARK(BM_VgaScreenToRgb);
 
+// A screen full of text, the case where every cell is looked up.
 void BM_TextGridOfScreen(benchmark::State& state) {
-  fill_vga_screen();
+  vid_set_mode(kModeVga);
+  gr_settextcolor(15);
+  for (int row = 1; row <= 25; ++row) {
+    gr_settextposition(row, 1);
+    gr_outtext("The quick brown fox jumps over the lazy d");
+  }
   std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3);
   vid_screen_rgb(rgb.data());
   for (auto _ : state) benchmark::DoNotOptimize(tg_text_grid(rgb.data()));

@@ -18,9 +18,17 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
+namespace {
+char work_dir[] = "/tmp/fuzz-imread-XXXXXX";
+void remove_work_dir() {
+  std::remove("f.im");
+  if (chdir("/") == 0) rmdir(work_dir);
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/fuzz-imread-XXXXXX";
-  if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+  if (!mkdtemp(work_dir) || chdir(work_dir) != 0) std::abort();
+  std::atexit(remove_work_dir);
   Host = HostHooks{};
   Host.console_write = [](const char*, std::size_t) {};
   Host.wait_key = [] { kb_push_key(27, 1); };

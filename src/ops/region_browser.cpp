@@ -22,6 +22,7 @@ constexpr int kLeftBoxLeft = 0, kLeftBoxRight = 32;
 constexpr int kRightBoxLeft = 47, kRightBoxRight = 79;
 
 void show_region(int label) {
+  if (!RegionTable[label]) return;
   const RegionRecord& r = *RegionTable[label];
   window_print(0, 0, "%s", r.colour ? "White" : "Black");
   window_print(1, 0, "Cent = (        ");  // wipes a longer earlier value

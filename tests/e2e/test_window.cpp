@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +119,12 @@ long window_mismatch(const e2e::Image& window, const e2e::Image& screen) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
       if (!(window.pixel(ox + x * scale + scale / 2, oy + y * scale + scale / 2) == screen.pixel(x, y))) ++bad;
+  // The bars around a letterboxed screen are black.
+  const e2e::Rgb black{0, 0, 0};
+  for (int y = 0; y < window.height; ++y)
+    if (ox > 0 && (!(window.pixel(0, y) == black) || !(window.pixel(window.width - 1, y) == black))) ++bad;
+  for (int x = 0; x < window.width; ++x)
+    if (oy > 0 && (!(window.pixel(x, 0) == black) || !(window.pixel(x, window.height - 1) == black))) ++bad;
   return bad;
 }
 
@@ -160,7 +167,8 @@ struct WindowTest : ::testing::Test {
     while (Clock::now() < deadline) {
       fs::remove(shot);
       run_tool({"import", "-window", window_id, "PNG24:" + shot.string()}, env, dir.meta);
-      bad = window_mismatch(e2e::read_png(shot), expected);
+      e2e::Image window = e2e::read_png(shot);
+      bad = window_mismatch(window, expected);
       if (bad == 0) return 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -195,6 +203,12 @@ TEST_F(WindowTest, WindowShowsTheHeadlessScreenScaledAndAltXEndsWithCodeZero) {
   EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(15)), 0);
 
   send_key("Return");
+  EXPECT_EQ(wait_for_screen(after_enter.shot, std::chrono::seconds(15)), 0);
+
+  // A resized window keeps whole-number scaling, centred with black bars.
+  run_tool({"xdotool", "windowsize", "--sync", window_id, "700", "450"}, env, dir.meta);
+  geometry = run_tool({"xdotool", "getwindowgeometry", window_id}, env, dir.meta);
+  EXPECT_NE(geometry.find("700x450"), std::string::npos) << geometry;
   EXPECT_EQ(wait_for_screen(after_enter.shot, std::chrono::seconds(15)), 0);
 
   send_key("alt+x");

@@ -258,6 +258,14 @@ TEST_F(ImFile, NoBufferForAnAnswerNShowsItsMessage) {
   EXPECT_TRUE(said("Not Enough Memory For New Buffer"));
   EXPECT_EQ(Ring.count, 1);
   EXPECT_STREQ(Ring.current->name, "OLD.IM");
+
+  closebuffer(0);   // an empty ring and no room for its first buffer
+  heap_set_limit(heap_in_use() + 100);
+  test_host::console().clear();
+  test_host::type(" ");
+  loadimage(0, 0, "new.im");
+  EXPECT_TRUE(said("Not Enough Memory"));
+  EXPECT_EQ(Ring.count, 0);
 }
 
 TEST_F(ImFile, SavingOverAnExistingFileAsksFirst) {

@@ -42,15 +42,18 @@ void three_regions() {
   ASSERT_EQ(RegionCount, 6);
 }
 
-// A key script played one key per wait, with the given text cells read
-// from the screen at every wait.
+// A key script played one key per wait, with the given text cells and two
+// screen pixels (a cross arm and a cross centre) read at every wait.
 struct Script {
   static inline std::vector<std::pair<int, int>> keys;
   static inline std::size_t next = 0;
   static inline std::vector<std::string> seen;
+  static inline std::vector<std::pair<int, int>> pixels;  // (arm, centre)
   static inline int row1 = 0, col1 = 0, width = 0;
+  static inline int arm_x = 0, arm_y = 0, centre_x = 0, centre_y = 0;
   static void wait() {
     seen.push_back(probe::cells(row1, col1, width));
+    pixels.emplace_back(vid_get_pixel(arm_x, arm_y), vid_get_pixel(centre_x, centre_y));
     if (next >= keys.size()) throw OutOfKeys();
     kb_push_key(keys[next].first, keys[next].second);
     ++next;
@@ -59,6 +62,7 @@ struct Script {
     keys = std::move(k);
     next = 0;
     seen.clear();
+    pixels.clear();
     row1 = r;
     col1 = c;
     width = w;
@@ -130,33 +134,21 @@ TEST(RegionBrowser, BoxCoversTheOtherWindowAndTheCrossMarksTheCentre) {
     reset_browser();
     three_regions();
     if (left_results) App.ResultWindow = App.LeftWindow;
-    const int box_col1 = left_results ? 25 : 2;
-    const int window_x = left_results ? 0 : 192;
-    Script::play({kEsc}, 4, box_col1, 5);
     const std::vector<uint8_t> before = probe::screen();
+    // Region 3 has its centre at (10, 10), region 4 at (41, 31); the
+    // ResultWindow starts at screen x 0 (left) or 192 (right), y 20.
+    const int wx = left_results ? 0 : 192;
+    Script::play({ext(Scan::Down), kEsc}, 4, left_results ? 25 : 2, 5);
+    Script::arm_x = wx + 10 + 5;  // the end of region 3's right arm
+    Script::arm_y = 20 + 10;
+    Script::centre_x = wx + 10;
+    Script::centre_y = 20 + 10;
     region_browser();
-    ASSERT_EQ(Script::seen.size(), 1u);
-    EXPECT_EQ(Script::seen[0], "White");
-    // At the first wait the cross of region 3 (centre (10, 10)) was up.
+    ASSERT_EQ(Script::seen.size(), 2u);
+    EXPECT_EQ(Script::seen[0], "White");  // the box is over the other window
+    EXPECT_EQ(Script::pixels[0].first, 63);   // the arm, drawn by exclusive or on black
+    EXPECT_EQ(Script::pixels[0].second, 0);   // the centre is left alone
+    EXPECT_EQ(Script::pixels[1].first, 0);    // moved on to region 4: no trace left
     EXPECT_EQ(probe::screen(), before);
-    Script::play({ext(Scan::Down), kEsc}, 4, box_col1, 5);
-    Host.wait_key = [] {
-      const std::vector<uint8_t> s = probe::screen();
-      Script::seen.push_back(s[(20 + 31) * 320 + 192 + 41] ? "arm" : "none");      // (41, 31): right of (40, 31)?
-      Script::seen.push_back(s[(20 + 31) * 320 + 192 + 41 + 1] ? "arm" : "none");  // the cross of region 4 at (41, 31)
-      if (Script::next >= Script::keys.size()) throw OutOfKeys();
-      kb_push_key(Script::keys[Script::next].first, Script::keys[Script::next].second);
-      ++Script::next;
-    };
-    (void)window_x;
-    region_browser();
-    if (!left_results) {
-      // Region 3's cross at (10, 10): its arm pixel (11, 10) is not at (42, 31);
-      // after Down, region 4's cross (centre 41, 31) has an arm at (42, 31)
-      // and leaves its centre untouched.
-      EXPECT_EQ(Script::seen[1], "none");
-      EXPECT_EQ(Script::seen[2], "none");
-      EXPECT_EQ(Script::seen[3], "arm");
-    }
   }
 }

@@ -1,0 +1,151 @@
+// Batch runs: the workbench itself with DISPLAY = NONE, image files and a
+// macro on the command line and nothing on standard input. The macro runs
+// to its end, every question takes its cancelling answer, the program ends
+// with exit code 0, and the output file holds exactly what was written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/runner.h"
+
+namespace {
+
+std::string demo(const std::string& name) { return std::string(HALVORAN_DEMO_DIR) + "/" + name; }
+
+struct Batch {
+  int status = -1;   // exit code, 128 + signal, -1 on timeout
+  std::string out;
+};
+
+// Runs bin/halvoran in the folder with empty standard input.
+Batch run_batch(const e2e::TempDir& dir, const std::vector<std::string>& args, int timeout_s = 30) {
+  const std::filesystem::path out = dir.meta / "batch-stdout.txt";
+  std::vector<std::string> argv_s = {std::string(HALVORAN_BIN_DIR) + "/halvoran"};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || fd < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  Batch b;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  int ws = 0;
+  for (;;) {
+    if (waitpid(pid, &ws, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &ws, 0);
+      b.out = e2e::read_file(out);
+      return b;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  b.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  b.out = e2e::read_file(out);
+  return b;
+}
+
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("halvoran.cfg", e2e::kConfigNone); }
+  e2e::TempDir dir;
+};
+
+TEST_F(BatchRun, MacroAfterTwoImagesWritesExactlyItsOutput) {
+  dir.copy_in(demo("shapes.im"), "a.im");
+  dir.copy_in(demo("steps.im"), "b.im");
+  // The current buffer is the last image loaded; the next one is the first.
+  dir.write("run.scr",
+            "set inform off\n"
+            "open file out.txt\n"
+            "display next image\n"
+            "contour at 100\n"
+            "find regions where ( area > 1100 )\n"
+            "write string \"a.im\\n\"\n"
+            "write region id \"\\t\" area \"\\n\"\n"
+            "display next image\n"
+            "contour at 100\n"
+            "write string \"b.im\\n\"\n"
+            "write region id \" \" left \"-\" right \"\\n\"\n"
+            "close file\n");
+  Batch b = run_batch(dir, {"a.im", "b.im", "run.scr"});
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_EQ(dir.read("out.txt"),
+            "a.im\r\n3    1400\r\n4    1204\r\n12    1404\r\n"
+            "b.im\r\n3 48-126\r\n");
+}
+
+TEST_F(BatchRun, QuestionsTakeTheirCancellingAnswer) {
+  dir.copy_in(demo("shapes.im"), "a.im");
+  // Every statement here waits for the user somewhere.
+  dir.write("ask.scr",
+            "open file out.txt\n"
+            "write string \"start\\n\"\n"
+            "threshold\n"
+            "contour\n"
+            "stretch\n"
+            "wait\n"
+            "message \"a message\"\n"
+            "read image\n"
+            "read image a.im\n"
+            "write image\n"
+            "rename image\n"
+            "display buffers\n"
+            "display regions\n"
+            "bogus statement\n"
+            "write string \"end\\n\"\n"
+            "close file\n");
+  Batch b = run_batch(dir, {"a.im", "ask.scr"});
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_EQ(dir.read("out.txt"), "start\r\nend\r\n");
+  EXPECT_NE(b.out.find("a message"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("Error at statement"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("Overwrite? [y/n/ESC]"), std::string::npos) << b.out;
+}
+
+TEST_F(BatchRun, MacroThatNeverEndsItsLastStatementStillEnds) {
+  dir.write("cut.scr", "message \"one\"\nset window to 1 2");
+  Batch b = run_batch(dir, {"cut.scr"});
+  EXPECT_EQ(b.status, 0) << b.out;
+  EXPECT_NE(b.out.find("one"), std::string::npos) << b.out;
+  EXPECT_EQ(b.out.find("Error at"), std::string::npos) << b.out;
+}
+
+TEST_F(BatchRun, SampleMeasureMacroMeasuresEverySampleImage) {
+  std::vector<std::string> images;
+  for (const auto& entry : std::filesystem::directory_iterator(HALVORAN_DEMO_DIR)) {
+    std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".im") images.push_back(name);
+    if (entry.path().extension() == ".im" || name == "measure.scr") dir.copy_in(entry.path());
+  }
+  ASSERT_FALSE(images.empty());
+  Batch b = run_batch(dir, {"measure.scr"});
+  EXPECT_EQ(b.status, 0) << b.out;
+  std::string text = dir.read("regions.txt");
+  ASSERT_FALSE(text.empty()) << b.out;
+  for (const std::string& im : images) EXPECT_NE(text.find(im + "\r\n"), std::string::npos) << im;
+  // Every line ends with CR LF and nothing else was written.
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    EXPECT_EQ(text[at - 1], '\r') << at;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_NE(text.find("shapes.im\r\n  region 3  area 1400  perimeter 176  box 8 8 55 49\r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Macros through the whole program with the display on: choosing and
+// running a macro with F9 and F10, the command-line macro after its images,
+// "Error at %s" on the screen, statements that draw, `run` and `exit`.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/runner.h"
+
+namespace {
+
+std::string demo(const std::string& name) { return std::string(HALVORAN_DEMO_DIR) + "/" + name; }
+
+class Macros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("halvoran.cfg", e2e::kConfigVga64);
+    dir.copy_in(demo("shapes.im"));
+  }
+  e2e::TempDir dir;
+  std::string text_of(const std::string& name) const { return dir.read(name); }
+};
+
+TEST_F(Macros, F9ChoosesAndF10RunsTheMacro) {
+  dir.write("hello.scr", "message \"Hello from a macro\"\n");
+  e2e::Run r = e2e::run(dir, "Enter F9 \"hello.scr\" Enter F10 @text box.txt Esc A-X");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(text_of("box.txt").find("Hello from a macro"), std::string::npos) << text_of("box.txt");
+}
+
+TEST_F(Macros, F10WithoutAChosenMacroSaysSo) {
+  e2e::Run r = e2e::run(dir, "Enter F10 @text box.txt Esc A-X");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(text_of("box.txt").find("No macro file"), std::string::npos) << text_of("box.txt");
+}
+
+TEST_F(Macros, RejectedStatementIsShownAndTheMacroGoesOn) {
+  dir.write("bad.scr", "bogus\nmessage \"after\"\n");
+  e2e::Run r = e2e::run(dir, "@text e1.txt Esc @text e2.txt Esc A-X", {"bad.scr"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(text_of("e1.txt").find("Error at message"), std::string::npos) << text_of("e1.txt");
+  EXPECT_NE(text_of("e2.txt").find("after"), std::string::npos) << text_of("e2.txt");
+}
+
+TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
+  dir.write("measure.scr",
+            "contour at 100\n"
+            "find regions where ( area > 500 )\n"
+            "open file out.txt\n"
+            "write region id \" \" area \" \" perimeter \"\\n\"\n"
+            "close file\n"
+            "exit\n");
+  e2e::Run r = e2e::run(dir, "", {"shapes.im", "measure.scr"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(r.logged("exit 0"));
+  // The square frame, its hole, the disk, the triangle, the ring.
+  EXPECT_EQ(text_of("out.txt"), "3 1400 176\r\n4 1204 116\r\n5 516 97\r\n12 1404 154\r\n13 1080 124\r\n");
+  // The contour picture is in the right window: labels on white.
+  EXPECT_EQ(r.pixel(192 + 5, 20 + 5), (e2e::Rgb{255, 255, 255}));
+}
+
+TEST_F(Macros, UpperCaseScrIsAnImageName) {
+  dir.write("RUN.SCR", "exit\n");
+  e2e::Run r = e2e::run(dir, "@text t.txt Esc A-X", {"shapes.im", "RUN.SCR"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(text_of("t.txt").find("exit"), std::string::npos);
+  EXPECT_TRUE(r.logged("exit 0"));
+}
+
+TEST_F(Macros, RecognitionShowsTheNamesOfMatchingRecords) {
+  dir.write("shapes.db", "2 2\n1 4\n1204 50 2 0 Disk\n16 2 0 0 Speck\n");
+  dir.write("rec.scr", "contour at 100\nopen database shapes.db\nrecognize all\nexit\n");
+  e2e::Run r = e2e::run(dir, "@text n1.txt Esc @text n2.txt Esc @text n3.txt Esc @text n4.txt Esc",
+                        {"shapes.im", "rec.scr"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(text_of("n1.txt").find("Disk"), std::string::npos) << text_of("n1.txt");
+  for (const char* n : {"n2.txt", "n3.txt", "n4.txt"})
+    EXPECT_NE(text_of(n).find("Speck"), std::string::npos) << n << "\n" << text_of(n);
+}
+
+TEST_F(Macros, RunReplacesTheProgram) {
+  dir.write("run.scr", "run /bin/sh -c true\nmessage \"not reached\"\n");
+  e2e::Run r = e2e::run(dir, "", {"run.scr"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.logged("exec /bin/sh -c true")) << r.log.size();
+}
+
+TEST_F(Macros, RunOfAMissingProgramIsRejected) {
+  dir.write("run.scr", "run halvoran-missing-program x y\nmessage \"next\"\n");
+  e2e::Run r = e2e::run(dir, "@text e1.txt Esc @text e2.txt Esc A-X", {"run.scr"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(text_of("e1.txt").find("Error at message"), std::string::npos) << text_of("e1.txt");
+  EXPECT_NE(text_of("e2.txt").find("next"), std::string::npos) << text_of("e2.txt");
+}
+
+TEST_F(Macros, SampleEdgeDemoDrawsLinesIntoANewBuffer) {
+  dir.copy_in(demo("lines.im"));
+  dir.copy_in(demo("edges.scr"));
+  e2e::Run r = e2e::run(dir, "Esc Esc Esc Esc A-X", {"edges.scr"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.line(19).find("NONAME.IM"), std::string::npos) << r.screen();
+}
+
+}  // namespace
