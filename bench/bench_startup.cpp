@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,15 +24,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder with a VGA configuration, made once for every start-up run.
+// A folder with a VGA configuration, made once for every start-up run and
+// removed when the benchmark program (not one of its children) ends.
+char folder_name[4096];
+pid_t folder_owner = 0;
+
 const fs::path& run_folder() {
   static const fs::path folder = [] {
     std::string pattern = (fs::temp_directory_path() / "halvoran-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+    if (pattern.size() >= sizeof folder_name || !mkdtemp(pattern.data())) std::abort();
     std::ofstream(fs::path(pattern) / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = VGA64\n";
+    std::copy(pattern.begin(), pattern.end(), folder_name);
+    folder_owner = getpid();
     std::atexit([] {
       std::error_code ec;
-      fs::remove_all(run_folder(), ec);
+      if (getpid() == folder_owner) fs::remove_all(folder_name, ec);
     });
     return fs::path(pattern);
   }();

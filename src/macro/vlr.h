@@ -30,16 +30,20 @@ int vlr_write_header(int index, const VlrHeader* h);   // 0 or -1 (writes and fl
 // Returns the bytes read after the length byte (L), or -1; *next gets the
 // block's next address.
 int vlr_read_block(int index, int32_t address, uint8_t buffer[kVlrBlockMax], int32_t* next);
-// Reads the record at address into v; data length in bytes, or -1 (v's
-// count then holds the whole elements copied).
+// Reads the record at address into v, stopping once the data length is
+// copied; data length in bytes, or -1 (v's count then holds the whole
+// elements copied) when the chain ends or leaves the file first, a block is
+// unreadable or too short, or the length does not suit v.
 int32_t vlr_read(int index, vstr* v, int32_t address);
 // Stores v as a new record (reusing free blocks first); 0 and *address, or -1.
 int vlr_store(int index, const vstr* v, int32_t* address);
 // Writes v's bytes from offset into the chain at address; flag 1 when the
 // chain is the free list itself. 0 or -1.
 int vlr_rewrite(int index, int32_t address, const vstr* v, int32_t offset, int free_list);
-// The store's helper: v's bytes from offset as new blocks at the end
-// address; 0 and *address of the first new block, or -1.
+// The store's helper, not a way to add records: v's bytes from offset as
+// new blocks at the end address, after which the header says the free list
+// is empty and the record count is unchanged. 0 and *address of the first
+// new block, or -1. Callers make sure the free list is empty or used up.
 int vlr_append(int index, const vstr* v, int32_t offset, int32_t* address);
 // Gives the record's blocks back to the free list. 0 or -1.
 int vlr_delete(int index, int32_t address);

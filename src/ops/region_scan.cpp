@@ -4,6 +4,8 @@
 // the first pixel of each one. Writes the progress text on the message row.
 #include "ops/region_scan.h"
 
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "core/app_state.h"
@@ -44,6 +46,21 @@ bool isolated(const uint8_t* binary, int x, int y, int v) {
   return true;
 }
 
+// The first column from x on (below end) whose pixel differs from value,
+// or end; eight pixels at a time.
+inline int skip_equal(const uint8_t* row, int x, int end, uint8_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    for (; x + 8 <= end; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + x, 8);
+      if (const uint64_t diff = word ^ pattern) return x + (std::countr_zero(diff) >> 3);
+    }
+  }
+  while (x < end && row[x] == value) ++x;
+  return x;
+}
+
 void append_child(RegionRecord* parent, RegionRecord* child) {
   if (!parent->first_child) {
     parent->first_child = child;
@@ -77,18 +94,23 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
   int expected = FrameColour;
   RegionCount = kFirstRegionLabel;
 
+  const bool draw = App.DisplayOn == 1;
   for (int y = wa.first_row; y < wa.end_row; ++y) {
     if (progress && y % 2 == 0) {
       const double share = static_cast<double>(y - wa.first_row) / (wa.end_row - wa.first_row);
       print_at(21, 23, "%d%%  ", static_cast<int>(share * 100.0));
     }
     uint8_t* row = binary + y * kPlaneSide;
-    for (int x = wa.first_col; x < wa.end_col; ++x) {
+    int x = wa.first_col;
+    for (;;) {
+      // Pixels of the expected colour belong to the current region; they
+      // are counted a run at a time.
+      const int run_end = skip_equal(row, x, wa.end_col, static_cast<uint8_t>(expected));
+      current->area = static_cast<int16_t>(current->area + (run_end - x));
+      x = run_end;
+      if (x >= wa.end_col) break;
+
       const int v = row[x];
-      if (v == expected) {
-        ++current->area;
-        continue;  // the common case; no label can have been created
-      }
       if (v >= 2) {
         int label = v;
         while (label >= 128) label -= 125;
@@ -103,7 +125,7 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
         }
       } else if (isolated(binary, x, y, v)) {
         row[x] = static_cast<uint8_t>(expected);
-        showpoint(window, y, x, expected ? 255 : 0);
+        if (draw) showpoint(window, y, x, expected ? 255 : 0);
       } else {
         const int label = RegionCount;
         RegionRecord* r = table_record(label);
@@ -124,6 +146,7 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
         ++r->area;
         if (RegionCount > kLabelLimit) return 0;
       }
+      ++x;
     }
   }
 

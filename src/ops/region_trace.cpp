@@ -39,7 +39,10 @@ inline int mark_label(int v) {
 
 void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
                   int start, int connectivity, RegionRecord* r) {
-  const WorkAreaRect& wa = App.WorkArea;
+  // Local copies: the plane's byte stores would otherwise force reloads.
+  const int first_col = App.WorkArea.first_col, end_col = App.WorkArea.end_col;
+  const int first_row = App.WorkArea.first_row, end_row = App.WorkArea.end_row;
+  const bool draw = App.DisplayOn == 1;
   const int c = connectivity == 4 ? 4 : 8;
   const int b = c == 4 ? 8 : 0;  // offset base
   const int label = r->label;
@@ -64,7 +67,7 @@ void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
     int next = -1;
     for (;;) {
       const int nx = x + kStepX[b + d], ny = y + kStepY[b + d];
-      if (nx >= wa.first_col && nx < wa.end_col && ny >= wa.first_row && ny < wa.end_row) {
+      if (nx >= first_col && nx < end_col && ny >= first_row && ny < end_row) {
         const int cand = current + NeighbourOffset[b + d];
         const int v = binary[cand];
         if (v == colour0 || mark_label(v) == label) {
@@ -87,7 +90,7 @@ void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
       break;
     }
 
-    showpoint(window, y, x, 128);
+    if (draw) showpoint(window, y, x, 128);
     label_image[current] = static_cast<uint8_t>(label);
     if (x < minx) minx = x;
     if (x > maxx) maxx = x;

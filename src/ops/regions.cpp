@@ -48,31 +48,31 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
 
   // The binary image: 1 above the threshold, with the border of the work
   // area forced to the frame colour so that every other region is closed.
+  // The ScratchPlane shows it as 255 and 0. Rows are computed whole (a
+  // fixed count the compiler vectorises) and cut to the work area after.
   std::memset(binary, 0, kPlaneBytes);
+  ImagePlane* scratch = App.ScratchPlane;
+  if (scratch) std::memset(scratch, 0, kPlaneBytes);
+  const auto frame = static_cast<uint8_t>(FrameColour);
+  const auto cut = static_cast<uint8_t>(level);
   for (int y = wa.first_row; y < wa.end_row; ++y) {
-    const ImagePlane* s = source + y * kPlaneSide;
-    uint8_t* b = binary + y * kPlaneSide;
-    for (int x = wa.first_col; x < wa.end_col; ++x) b[x] = s[x] > level ? 1 : 0;
-  }
-  if (any) {
-    const auto frame = static_cast<uint8_t>(FrameColour);
-    for (int x = wa.first_col; x < wa.end_col; ++x) {
-      binary[wa.first_row * kPlaneSide + x] = frame;
-      binary[(wa.end_row - 1) * kPlaneSide + x] = frame;
+    const ImagePlane* __restrict s = source + y * kPlaneSide;
+    uint8_t* __restrict b = binary + y * kPlaneSide;
+    if (y == wa.first_row || y == wa.end_row - 1) {
+      std::memset(b + wa.first_col, frame, wa.end_col - wa.first_col);
+    } else {
+      for (int x = 0; x < kPlaneSide; ++x) b[x] = s[x] > cut ? 1 : 0;
+      std::memset(b, 0, wa.first_col);
+      std::memset(b + wa.end_col, 0, kPlaneSide - wa.end_col);
+      b[wa.first_col] = frame;
+      b[wa.end_col - 1] = frame;
     }
-    for (int y = wa.first_row; y < wa.end_row; ++y) {
-      binary[y * kPlaneSide + wa.first_col] = frame;
-      binary[y * kPlaneSide + wa.end_col - 1] = frame;
+    if (scratch) {
+      uint8_t* __restrict out = scratch + y * kPlaneSide;
+      for (int x = 0; x < kPlaneSide; ++x) out[x] = static_cast<uint8_t>(b[x] * 255);
     }
   }
-
-  if (ImagePlane* scratch = App.ScratchPlane) {
-    std::memset(scratch, 0, kPlaneBytes);
-    for (int y = wa.first_row; y < wa.end_row; ++y)
-      for (int x = wa.first_col; x < wa.end_col; ++x)
-        scratch[y * kPlaneSide + x] = binary[y * kPlaneSide + x] == 1 ? 255 : 0;
-    showplane(window, scratch);
-  }
+  if (scratch) showplane(window, scratch);
 
   std::memset(label_image, 255, kPlaneBytes);
 

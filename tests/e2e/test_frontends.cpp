@@ -1,7 +1,13 @@
 // The headless runner's contract on the real program: the title screen as
 // text and PNG, exit 3 when the keys run out, 2 for a bad script, captures
 // at directives, the log, --dir, and DISPLAY = NONE.
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "e2e/runner.h"
 
@@ -92,6 +98,55 @@ TEST(ConsoleFrontEnd, EndedInputLeavesTheProgramWithCodeZero) {
     EXPECT_FALSE(p.timed_out) << "input " << input;
     EXPECT_EQ(p.status, 0) << "input " << input << ": " << p.err;
   }
+}
+
+// In a terminal the console host reads keys in raw mode, turns escape
+// sequences into keys (Esc x is Alt-X) and leaves the terminal as it was.
+TEST(ConsoleFrontEnd, TerminalKeysArriveRawAndTheTerminalIsRestored) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl((std::string(HALVORAN_BIN_DIR) + "/halvoran").c_str(), "halvoran", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  auto canonical = [&] {
+    termios t{};
+    return tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) != 0;
+  };
+  auto drain = [&] {
+    char buf[256];
+    while (poll(std::array<pollfd, 1>{pollfd{master, POLLIN, 0}}.data(), 1, 0) > 0 && read(master, buf, sizeof buf) > 0) {
+    }
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (canonical() && std::chrono::steady_clock::now() < deadline) {
+    drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(canonical()) << "the terminal never went raw";
+  ASSERT_EQ(write(master, "\x1b[A", 3), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(write(master, "\x1bx", 2), 2);
+  int status = -1;
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "Alt-X did not end the program";
+      break;
+    }
+    drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(canonical()) << "raw mode was left on";
+  close(master);
 }
 
 TEST(WindowFrontEnd, NoWindowMeansTheAdapterIsMissing) {
