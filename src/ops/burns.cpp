@@ -68,7 +68,7 @@ const char* status_message(BurnsStatus s) {
 // One orientation picture into the destination and the window.
 void show_partition(DisplayWindow window, const uint8_t* codes, int shift, ImagePlane* destination) {
   if (App.DisplayOn != 1) return;
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = App.WorkArea;  // a copy: table stores could alias it
   std::memset(destination, 0, kPlaneBytes);
   for (int y = wa.first_row; y < wa.end_row; ++y)
     for (int x = wa.first_col; x < wa.end_col; ++x)
@@ -79,7 +79,7 @@ void show_partition(DisplayWindow window, const uint8_t* codes, int shift, Image
 }  // namespace
 
 void burns_gradient(const ImagePlane* source, uint8_t* magnitude, uint8_t* codes) {
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = App.WorkArea;  // a copy: table stores could alias it
   if (wa.first_row >= wa.end_row || wa.first_col >= wa.end_col) return;
   // The first row and column are never computed; they are cleared to "no
   // orientation" so that the pictures and the labelling do not depend on

@@ -47,7 +47,7 @@ const int32_t SlopeTable[128] = {
 
 BurnsStatus burns_select(const int16_t* labels1, const int16_t* labels2, int bound, int16_t* size,
                          int16_t* votes, int16_t* line_start, int16_t* line_count, int* kept) {
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = App.WorkArea;  // a copy: table stores could alias it
   for (int y = wa.first_row + 1; y < wa.end_row; ++y)
     for (int x = wa.first_col + 1; x < wa.end_col; ++x) {
       const int l1 = labels1[y * kPlaneSide + x];
@@ -83,7 +83,7 @@ BurnsStatus burns_select(const int16_t* labels1, const int16_t* labels2, int bou
 
 BurnsStatus burns_lists(const int16_t* labels1, const int16_t* labels2, const int16_t* size,
                         const int16_t* line_start, int16_t* line_count, int16_t* pixel_list) {
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = App.WorkArea;  // a copy: table stores could alias it
   for (int y = wa.first_row + 1; y < wa.end_row; ++y)
     for (int x = wa.first_col + 1; x < wa.end_col; ++x) {
       const int p = y * kPlaneSide + x;

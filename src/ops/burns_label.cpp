@@ -23,7 +23,7 @@ inline int find_root(const int16_t* parent, int label, bool* broken) {
 
 BurnsStatus burns_label(const uint8_t* magnitude, const uint8_t* codes, int shift, int first_label,
                         int16_t* labels, int16_t* parent, int* bound) {
-  const WorkAreaRect& wa = App.WorkArea;
+  const WorkAreaRect wa = App.WorkArea;  // a copy: table stores could alias it
   int next = first_label;
   bool broken = false;
   parent[0] = 0;

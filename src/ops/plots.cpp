@@ -101,11 +101,17 @@ void histogram_counts(const ImagePlane* plane, uint16_t counts[128]) {
   for (int y = wa.first_row; y < wa.end_row; ++y) {
     const uint8_t* row = plane + y * kPlaneSide;
     int x = wa.first_col;
-    for (; x + 4 <= wa.end_col; x += 4) {
-      ++part[0][row[x] >> 1];
-      ++part[1][row[x + 1] >> 1];
-      ++part[2][row[x + 2] >> 1];
-      ++part[3][row[x + 3] >> 1];
+    for (; x + 8 <= wa.end_col; x += 8) {
+      uint64_t v;
+      std::memcpy(&v, row + x, 8);
+      ++part[0][(v >> 1) & 127];
+      ++part[1][(v >> 9) & 127];
+      ++part[2][(v >> 17) & 127];
+      ++part[3][(v >> 25) & 127];
+      ++part[0][(v >> 33) & 127];
+      ++part[1][(v >> 41) & 127];
+      ++part[2][(v >> 49) & 127];
+      ++part[3][(v >> 57) & 127];
     }
     for (; x < wa.end_col; ++x) ++part[0][row[x] >> 1];
   }

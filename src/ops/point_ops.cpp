@@ -1,7 +1,7 @@
-// Point operations. Every kernel computes one work-area row into a local row
-// and then copies it to the destination, so in-place work (source and
-// destination the same plane) is safe and the kernels may take __restrict
-// pointers and run in vector blocks.
+// Point operations. Each kernel runs over the work area in spans (the
+// whole area at once when it covers full rows), sixteen pixels at a time
+// where the machine allows and one by one for the rest. A pixel depends only
+// on the pixels at its own place, so source and destination may be one plane.
 #include "ops/point_ops.h"
 
 #include <climits>
@@ -11,71 +11,143 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "ops/column_blocks.h"
+#include "ops/byte_simd.h"
 #include "ops/op_util.h"
 #include "tui/dialogue.h"
 
 namespace {
 
-// Runs kernel(row of src, local row, width) over the work area and stores
-// each finished row into dst.
-template <class Kernel>
-void each_row(const ImagePlane* src, ImagePlane* dst, Kernel kernel) {
-  const WorkAreaRect wa = work_area();
+// Calls span(offset, count) for the work area: once for the whole block
+// when the area spans full rows (they lie end to end), else row by row.
+template <class Span>
+void each_span(const WorkAreaRect& wa, Span span) {
   int n = wa.end_col - wa.first_col;
-  if (n <= 0) return;
-  uint8_t row[kPlaneSide];
-  for (int y = wa.first_row; y < wa.end_row; ++y) {
-    int at = y * kPlaneSide + wa.first_col;
-    kernel(src + at, row, n);
-    std::memcpy(dst + at, row, static_cast<std::size_t>(n));
+  if (n <= 0 || wa.end_row <= wa.first_row) return;
+  if (n == kPlaneSide) {
+    span(wa.first_row * kPlaneSide, (wa.end_row - wa.first_row) * kPlaneSide);
+    return;
   }
+  for (int y = wa.first_row; y < wa.end_row; ++y) span(y * kPlaneSide + wa.first_col, n);
 }
 
-// The same with a second operand at the same place.
-template <class Kernel>
-void each_row2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, Kernel kernel) {
-  const WorkAreaRect wa = work_area();
-  int n = wa.end_col - wa.first_col;
-  if (n <= 0) return;
-  uint8_t row[kPlaneSide];
-  for (int y = wa.first_row; y < wa.end_row; ++y) {
-    int at = y * kPlaneSide + wa.first_col;
-    kernel(src + at, other + at, row, n);
-    std::memcpy(dst + at, row, static_cast<std::size_t>(n));
+// A kernel is a small record with one(s) (or one(s, m)) giving an output
+// pixel and, where the machine has 16-byte vectors, vec doing the same for
+// 16 pixels. A span of 16 or more whose length is no multiple of 16 ends
+// with a block that overlaps the one before it; that last block is
+// computed first, from the untouched source, and stored last, so d may be
+// s (in-place work) and every pixel still comes from the original source.
+template <class K>
+inline void map1(const uint8_t* s, uint8_t* d, int n, const K& k) {
+  int x = 0;
+#ifdef HALVORAN_SSE2
+  if (n >= 16) {
+    const simd::V last = k.vec(simd::load(s + n - 16));
+    for (; x + 32 <= n; x += 32) {
+      simd::V v0 = k.vec(simd::load(s + x)), v1 = k.vec(simd::load(s + x + 16));
+      simd::store(d + x, v0);
+      simd::store(d + x + 16, v1);
+    }
+    if (x + 16 <= n) simd::store(d + x, k.vec(simd::load(s + x)));
+    simd::store(d + n - 16, last);
+    return;
   }
+#endif
+  for (; x < n; ++x) d[x] = k.one(s[x]);
 }
 
-void threshold_row(const uint8_t* __restrict s, uint8_t* __restrict d, int n, int level) {
-  columns16(n, [=](int x) { d[x] = s[x] >= level ? 255 : 0; });
+// Two operands at the same place; d may be s (never m).
+template <class K>
+inline void map2(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, const K& k) {
+  int x = 0;
+#ifdef HALVORAN_SSE2
+  if (n >= 16) {
+    const simd::V last = k.vec(simd::load(s + n - 16), simd::load(m + n - 16));
+    for (; x + 32 <= n; x += 32) {
+      simd::V v0 = k.vec(simd::load(s + x), simd::load(m + x));
+      simd::V v1 = k.vec(simd::load(s + x + 16), simd::load(m + x + 16));
+      simd::store(d + x, v0);
+      simd::store(d + x + 16, v1);
+    }
+    if (x + 16 <= n) simd::store(d + x, k.vec(simd::load(s + x), simd::load(m + x)));
+    simd::store(d + n - 16, last);
+    return;
+  }
+#endif
+  for (; x < n; ++x) d[x] = k.one(s[x], m[x]);
 }
 
-void invert_row(const uint8_t* __restrict s, uint8_t* __restrict d, int n) {
-  columns16(n, [=](int x) { d[x] = static_cast<uint8_t>(255 - s[x]); });
+template <class K>
+void apply1(const ImagePlane* src, ImagePlane* dst, const K& k) {
+  each_span(work_area(), [&](int at, int n) { map1(src + at, dst + at, n, k); });
 }
 
-void lookup_row(const uint8_t* __restrict s, uint8_t* __restrict d, int n, const uint8_t* __restrict table) {
-  for (int x = 0; x < n; ++x) d[x] = table[s[x]];
+template <class K>
+void apply2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, const K& k) {
+  each_span(work_area(), [&](int at, int n) { map2(src + at, other + at, dst + at, n, k); });
 }
 
-void subtract_row(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int n) {
-  columns16(n, [=](int x) { d[x] = static_cast<uint8_t>(s[x] > m[x] ? s[x] - m[x] : m[x] - s[x]); });
+// Table lookup, eight pixels to one load and one store (in place is safe:
+// each group is read whole before it is written).
+void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    uint64_t in, out = 0;
+    std::memcpy(&in, s + x, 8);
+    for (int i = 0; i < 8; ++i) out |= static_cast<uint64_t>(table[(in >> (8 * i)) & 255]) << (8 * i);
+    std::memcpy(d + x, &out, 8);
+  }
+  for (; x < n; ++x) d[x] = table[s[x]];
 }
 
-void add_row(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int n) {
-  columns16(n, [=](int x) {
-    unsigned sum = static_cast<unsigned>(s[x]) + m[x];
-    d[x] = static_cast<uint8_t>(sum > 255 ? 255 : sum);
-  });
-}
+// Threshold: 255 where s >= level (where max(s, level) is s), else 0.
+struct Threshold {
+  uint8_t level;
+  uint8_t one(uint8_t v) const { return v >= level ? 255 : 0; }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V v) const { return _mm_cmpeq_epi8(_mm_max_epu8(v, simd::splat(level)), v); }
+#endif
+};
 
-void and_row(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int n) {
-  columns16(n, [=](int x) { d[x] = s[x] & m[x]; });
-}
+// Invert: 255 - s, the complement.
+struct Invert {
+  uint8_t one(uint8_t v) const { return static_cast<uint8_t>(255 - v); }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V v) const { return _mm_xor_si128(v, simd::splat(255)); }
+#endif
+};
 
-void or_row(const uint8_t* __restrict s, const uint8_t* __restrict m, uint8_t* __restrict d, int n) {
-  columns16(n, [=](int x) { d[x] = s[x] | m[x]; });
-}
+// Subtract: |s - m|.
+struct Subtract {
+  uint8_t one(uint8_t s, uint8_t m) const { return static_cast<uint8_t>(s > m ? s - m : m - s); }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V a, simd::V b) const { return simd::absdiff(a, b); }
+#endif
+};
+
+// Add: s + m, limited to 255.
+struct Add {
+  uint8_t one(uint8_t s, uint8_t m) const {
+    unsigned sum = static_cast<unsigned>(s) + m;
+    return static_cast<uint8_t>(sum > 255 ? 255 : sum);
+  }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V a, simd::V b) const { return _mm_adds_epu8(a, b); }
+#endif
+};
+
+struct And {
+  uint8_t one(uint8_t s, uint8_t m) const { return s & m; }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V a, simd::V b) const { return _mm_and_si128(a, b); }
+#endif
+};
+
+struct Or {
+  uint8_t one(uint8_t s, uint8_t m) const { return s | m; }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V a, simd::V b) const { return _mm_or_si128(a, b); }
+#endif
+};
 
 // The log table: table[v] = trunc(log10(v) * 255 / 2.41) for v = 1..255.
 // log10 0 is undefined; 0 maps to 0, the darkest level staying darkest.
@@ -122,14 +194,14 @@ int threshold(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, const cha
     message_box("Invalid threshold value (Use 0-255)");
     return 0;
   }
-  each_row(src, dst, [level](const uint8_t* s, uint8_t* d, int n) { threshold_row(s, d, n, level); });
+  apply1(src, dst, Threshold{static_cast<uint8_t>(level)});
   showplane(w, dst);
   return 1;
 }
 
 int invert(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   if (Ring.count == 0) return 0;
-  each_row(src, dst, invert_row);
+  apply1(src, dst, Invert{});
   showplane(w, dst);
   return 1;
 }
@@ -150,26 +222,32 @@ int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, in
   // product itself is formed in double, as the float scale promoted.
   // With low = high every level from low up becomes 255 (our choice for
   // the level equal to low, whose scale would be infinite).
-  uint8_t table[256];
-  const float scale = low < high ? 255.0f / static_cast<float>(high - low) : 0.0f;
-  for (int v = 0; v < 256; ++v) {
-    if (v < low) table[v] = 0;
-    else if (v > high || low == high) table[v] = 255;
-    else table[v] = static_cast<uint8_t>(static_cast<double>(v - low) * static_cast<double>(scale));
+  // The table of the last range is kept: a macro stretches many images alike.
+  static uint8_t table[256];
+  static int table_low = -1, table_high = -1;
+  if (low != table_low || high != table_high) {
+    const float scale = low < high ? 255.0f / static_cast<float>(high - low) : 0.0f;
+    for (int v = 0; v < 256; ++v) {
+      if (v < low) table[v] = 0;
+      else if (v > high || low == high) table[v] = 255;
+      else table[v] = static_cast<uint8_t>(static_cast<double>(v - low) * static_cast<double>(scale));
+    }
+    table_low = low;
+    table_high = high;
   }
 
   const WorkAreaRect wa = work_area();
-  int n = wa.end_col - wa.first_col;
-  for (int y = wa.first_row; y < wa.end_row && n > 0; ++y) {
-    if (progress) {
+  if (!progress) {
+    each_span(wa, [&](int at, int n) { lookup(src + at, dst + at, n, table); });
+  } else {
+    int n = wa.end_col - wa.first_col;
+    for (int y = wa.first_row; y < wa.end_row && n > 0; ++y) {
       int percent = static_cast<int>(static_cast<double>(y - wa.first_row) /
                                      static_cast<double>(wa.end_row - wa.first_row) * 100.0);
       print_at(21, 23, "%d%%  ", percent);
+      int at = y * kPlaneSide + wa.first_col;
+      lookup(src + at, dst + at, n, table);
     }
-    uint8_t row[kPlaneSide];
-    int at = y * kPlaneSide + wa.first_col;
-    lookup_row(src + at, row, n, table);
-    std::memcpy(dst + at, row, static_cast<std::size_t>(n));
   }
   if (progress) print_at(2, 23, "%s", "                                     ");
   close_status();
@@ -186,7 +264,7 @@ int logimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   if (Ring.count == 0) return 0;
   status_box("Calculating Image Log...");
   const uint8_t* table = log_table();
-  each_row(src, dst, [table](const uint8_t* s, uint8_t* d, int n) { lookup_row(s, d, n, table); });
+  each_span(work_area(), [&](int at, int n) { lookup(src + at, dst + at, n, table); });
   close_status();
   showplane(w, dst);
   return 1;
@@ -210,18 +288,18 @@ const ImagePlane* arith_operand() {
 }
 
 namespace {
-template <class Kernel>
-int arith(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, Kernel kernel) {
+template <class K>
+int arith(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, const K& k) {
   if (Ring.count == 0) return 0;
   const ImagePlane* marked = arith_operand();
   if (!marked) return 0;
-  each_row2(src, marked, dst, kernel);
+  apply2(src, marked, dst, k);
   showplane(w, dst);
   return 1;
 }
 }  // namespace
 
-int subtractimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, subtract_row); }
-int addimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, add_row); }
-int andimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, and_row); }
-int orimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, or_row); }
+int subtractimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, Subtract{}); }
+int addimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, Add{}); }
+int andimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, And{}); }
+int orimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return arith(w, src, dst, Or{}); }

@@ -29,12 +29,6 @@ namespace {
 constexpr int8_t kStepX[12] = {-1, 0, 1, 1, 1, 0, -1, -1, 0, 1, 0, -1};
 constexpr int8_t kStepY[12] = {-1, -1, -1, 0, 1, 1, 1, 0, -1, 0, 1, 0};
 
-// Label of a binary-plane value: right-edge marks are label + 125.
-inline int mark_label(int v) {
-  while (v >= 128) v -= 125;
-  return v;
-}
-
 }  // namespace
 
 void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
@@ -46,7 +40,11 @@ void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
   const int c = connectivity == 4 ? 4 : 8;
   const int b = c == 4 ? 8 : 0;  // offset base
   const int label = r->label;
-  const uint8_t colour0 = binary[start];
+  const int right_mark = label + 125;
+  const int colour0 = binary[start];
+  auto in_area = [=](int nx, int ny) {
+    return nx >= first_col && nx < end_col && ny >= first_row && ny < end_row;
+  };
 
   int x = start & (kPlaneSide - 1), y = start >> 7;
   int minx = x, maxx = x, miny = y, maxy = y;
@@ -61,16 +59,17 @@ void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
   long visits_left = static_cast<long>(c) * kPlaneBytes + c;
 
   for (;;) {
-    // Search clockwise from the turn of the arriving direction.
+    // Search clockwise from the turn of the arriving direction. Only a
+    // pixel on the work area's edge has neighbours outside it.
+    const bool on_edge = x <= first_col || x >= end_col - 1 || y <= first_row || y >= end_row - 1;
     int d = TraceTurn[b + arriving];
     const int first_tried = d;
     int next = -1;
     for (;;) {
-      const int nx = x + kStepX[b + d], ny = y + kStepY[b + d];
-      if (nx >= first_col && nx < end_col && ny >= first_row && ny < end_row) {
+      if (!on_edge || in_area(x + kStepX[b + d], y + kStepY[b + d])) {
         const int cand = current + NeighbourOffset[b + d];
         const int v = binary[cand];
-        if (v == colour0 || mark_label(v) == label) {
+        if (v == colour0 || v == label || v == right_mark) {
           next = cand;
           break;
         }
@@ -103,7 +102,7 @@ void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
     if (binary[current] < 128) {
       const int mark = EdgeMark[arriving][b + d];
       if (mark == 0) binary[current] = static_cast<uint8_t>(label);
-      else if (mark == 1) binary[current] = static_cast<uint8_t>(label + 125);
+      else if (mark == 1) binary[current] = static_cast<uint8_t>(right_mark);
     }
     if (first_step < 0) first_step = d;
     arriving = d;

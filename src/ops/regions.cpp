@@ -13,6 +13,18 @@
 #include "platform/heap.h"
 #include "tui/dialogue.h"
 
+namespace {
+
+// Whole rows, so that the fixed count lets the compiler vectorise them.
+void threshold_row(const ImagePlane* __restrict s, uint8_t* __restrict b, uint8_t cut) {
+  for (int x = 0; x < kPlaneSide; ++x) b[x] = s[x] > cut ? 1 : 0;
+}
+void picture_row(const uint8_t* __restrict b, uint8_t* __restrict out) {
+  for (int x = 0; x < kPlaneSide; ++x) out[x] = static_cast<uint8_t>(b[x] * 255);
+}
+
+}  // namespace
+
 int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destination,
             const char* threshold_text) {
   if (!threshold_text || threshold_text[0] == '\0') return 0;
@@ -55,22 +67,19 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
   if (scratch) std::memset(scratch, 0, kPlaneBytes);
   const auto frame = static_cast<uint8_t>(FrameColour);
   const auto cut = static_cast<uint8_t>(level);
-  for (int y = wa.first_row; y < wa.end_row; ++y) {
-    const ImagePlane* __restrict s = source + y * kPlaneSide;
-    uint8_t* __restrict b = binary + y * kPlaneSide;
+  for (int y = wa.first_row; any && y < wa.end_row; ++y) {
+    const ImagePlane* s = source + y * kPlaneSide;
+    uint8_t* b = binary + y * kPlaneSide;
     if (y == wa.first_row || y == wa.end_row - 1) {
       std::memset(b + wa.first_col, frame, wa.end_col - wa.first_col);
     } else {
-      for (int x = 0; x < kPlaneSide; ++x) b[x] = s[x] > cut ? 1 : 0;
+      threshold_row(s, b, cut);
       std::memset(b, 0, wa.first_col);
       std::memset(b + wa.end_col, 0, kPlaneSide - wa.end_col);
       b[wa.first_col] = frame;
       b[wa.end_col - 1] = frame;
     }
-    if (scratch) {
-      uint8_t* __restrict out = scratch + y * kPlaneSide;
-      for (int x = 0; x < kPlaneSide; ++x) out[x] = static_cast<uint8_t>(b[x] * 255);
-    }
+    if (scratch) picture_row(b, scratch + y * kPlaneSide);
   }
   if (scratch) showplane(window, scratch);
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 
 #include "e2e/runner.h"
 
@@ -120,7 +119,8 @@ TEST(ConsoleFrontEnd, TerminalKeysArriveRawAndTheTerminalIsRestored) {
   };
   auto drain = [&] {
     char buf[256];
-    while (poll(std::array<pollfd, 1>{pollfd{master, POLLIN, 0}}.data(), 1, 0) > 0 && read(master, buf, sizeof buf) > 0) {
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && read(master, buf, sizeof buf) > 0) {
     }
   };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -201,7 +201,7 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     if (step.kind != ScriptStep::Kind::Key) step.file = from_start(start, step.file);
 
   if (!log_file.empty()) {
-    runner.log = std::fopen(log_file.c_str(), "w");
+    runner.log = std::fopen(log_file.c_str(), "we");   // not inherited by child programs
     if (!runner.log) return usage("cannot write the log " + log_file);
   }
   if (!dir.empty() && chdir(dir.c_str()) != 0)
