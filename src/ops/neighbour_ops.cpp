@@ -174,10 +174,20 @@ struct Prewitt {
 using Kernel = void (*)(Row, Row, Row, uint8_t*, int);
 
 // Applies a kernel to the interior of the work area, from src into out,
-// row after row from the top; out may be src itself when the kernel reads
-// only its own row and the row below (the gradients).
+// from the top row down; out may be src itself when the kernel reads only
+// its own row and the row below (the gradients). When the area spans full
+// rows, its interior rows lie end to end and run as one span from column 1
+// of the first to column 126 of the last; the pixels computed across the
+// row ends fall on the border columns, which every caller then sets to 0.
 void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
   const WorkAreaRect wa = work_area();
+  int rows = wa.end_row - wa.first_row - 2;
+  if (rows <= 0) return;
+  if (wa.first_col == 0 && wa.end_col == kPlaneSide) {
+    int start = (wa.first_row + 1) * kPlaneSide + 1;
+    kernel(src + start - kPlaneSide, src + start, src + start + kPlaneSide, out + start, rows * kPlaneSide - 2);
+    return;
+  }
   int x0 = wa.first_col + 1;
   int n = wa.end_col - 1 - x0;
   if (n <= 0) return;
@@ -241,8 +251,8 @@ void copy_area(ImagePlane* dst, const ImagePlane* src, const WorkAreaRect& given
 
 int sharpen(DisplayWindow, const ImagePlane* src, ImagePlane* dst) {
   ImagePlane* scratch = App.ScratchPlane;
-  set_border(scratch, work_area(), 0);
   interior(src, scratch, kernel_row<Sharpen>);
+  set_border(scratch, work_area(), 0);   // after the interior, which may run across the border columns
   copy_area(dst, scratch, work_area());
   return 1;
 }

@@ -86,17 +86,9 @@ void apply2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, con
   each_span(work_area(), [&](int at, int n) { map2(src + at, other + at, dst + at, n, k); });
 }
 
-// Table lookup, eight pixels to one load and one store (in place is safe:
-// each group is read whole before it is written).
+// Table lookup; in place is safe, each pixel is read before it is written.
 void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    uint64_t in, out = 0;
-    std::memcpy(&in, s + x, 8);
-    for (int i = 0; i < 8; ++i) out |= static_cast<uint64_t>(table[(in >> (8 * i)) & 255]) << (8 * i);
-    std::memcpy(d + x, &out, 8);
-  }
-  for (; x < n; ++x) d[x] = table[s[x]];
+  for (int x = 0; x < n; ++x) d[x] = table[s[x]];
 }
 
 // Threshold: 255 where s >= level (where max(s, level) is s), else 0.

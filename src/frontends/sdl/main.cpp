@@ -5,31 +5,47 @@
 
 #include "app/main_loop.h"
 #include "frontends/console/console_host.h"
-#include "frontends/sdl/sdl_window.h"
+#include "frontends/sdl/sdl_loader.h"
 #include "platform/host.h"
+
+namespace {
+
+// The window module when a window is open, else null.
+const SdlWindowApi* window() {
+  const SdlWindowApi* w = sdl_window_loaded();
+  return w && w->is_open() ? w : nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   console_host_install();
-  Host.open_display = sdl_window_open;
+  Host.open_display = [] {
+    const SdlWindowApi* w = sdl_window_api();
+    return w && w->open();
+  };
   Host.wait_key = [] {
-    if (sdl_window_is_open()) sdl_wait_key();
+    if (const SdlWindowApi* w = window()) w->wait_key();
     else console_wait_key();
   };
   Host.poll_keys = [] {
-    if (sdl_window_is_open()) sdl_poll_keys();
+    if (const SdlWindowApi* w = window()) w->poll_keys();
     else console_poll_keys();
   };
   Host.beep = [](int freq_hz) {
-    if (!sdl_beep(freq_hz) && !sdl_window_is_open()) console_write("\a", 1);
+    const SdlWindowApi* w = window();
+    if (!w || !w->beep(freq_hz)) console_write("\a", 1);
   };
   Host.before_child = [] {
     std::fflush(stdout);
     console_restore_terminal();
-    sdl_hide_for_child();
+    if (const SdlWindowApi* w = window()) w->hide_for_child();
   };
-  Host.after_child = sdl_show_after_child;
+  Host.after_child = [] {
+    if (const SdlWindowApi* w = window()) w->show_after_child();
+  };
   Host.at_exit = [](int) {
-    sdl_shutdown();
+    if (const SdlWindowApi* w = sdl_window_loaded()) w->shutdown();
     console_restore_terminal();
   };
   halvoran_main(argc, argv);

@@ -157,3 +157,8 @@ void sdl_shutdown() {
   sdl.window = nullptr;
   SDL_Quit();
 }
+
+extern "C" __attribute__((visibility("default"))) void halvoran_sdl_window_api(SdlWindowApi* api) {
+  *api = SdlWindowApi{sdl_window_open, sdl_window_is_open, sdl_wait_key, sdl_poll_keys,
+                      sdl_beep, sdl_hide_for_child, sdl_show_after_child, sdl_shutdown};
+}

@@ -102,7 +102,7 @@ inline bool title_highlighted(const e2e::Run& r, int menu) {
   static const int boxes[7][4] = {{0, 0, 0, 0},   {3, 1, 7, 10},  {3, 13, 7, 22}, {3, 23, 7, 32},
                                   {3, 35, 7, 48}, {3, 51, 7, 64}, {3, 67, 7, 76}};
   const int* b = boxes[menu];
-  return highlighted(r, b[1] * 4, b[0] * 2, b[2] * 4 + 1, b[3] * 2 + 1);
+  return highlighted(r, b[1] * 4, b[0] * 2, b[3] * 4 + 1, b[2] * 2 + 1);
 }
 
 // The highlight bar of the pull-down row row0 of a menu (its box's left and

@@ -238,3 +238,24 @@ TEST(Burns, MissingMemoryFreesEverythingAndSaysSo) {
     EXPECT_NE(test_host::console().find("Not Enough Memory for Burns"), std::string::npos) << extra;
   }
 }
+
+TEST(Burns, AnyImageAndWorkAreaEndsCleanly) {
+  const std::vector<WorkAreaRect> areas = {{5, 6, 5, 6}, {0, 1, 0, 128}, {0, 128, 64, 66}, {10, 12, 10, 12},
+                                           {0, 128, 0, 128}, {1, 127, 3, 125}, {100, 128, 0, 20}};
+  for (unsigned seed = 1; seed <= 12; ++seed)
+    for (const WorkAreaRect& wa : areas) {
+      reset_state(true);
+      std::mt19937 gen(seed);
+      Plane p(kPlaneBytes);
+      const int block = 1 << (gen() % 5);  // noise, or blocks of 2 to 16 pixels
+      for (int y = 0; y < kPlaneSide; ++y)
+        for (int x = 0; x < kPlaneSide; ++x)
+          p[y * 128 + x] = (x % block || y % block) ? p[(y - y % block) * 128 + x - x % block]
+                                                    : static_cast<uint8_t>(gen() & 255);
+      App.WorkArea = wa;
+      test_host::type(" ");
+      const std::size_t before = heap_in_use();
+      EXPECT_EQ(burns(App.RightWindow, p.data(), App.ResultImage), 1) << area_name(wa);
+      EXPECT_EQ(heap_in_use(), before);
+    }
+}

@@ -545,3 +545,28 @@ TEST(RegionAnalysisProperty, RandomPatternsMatchTheirComponents) {
       if (::testing::Test::HasFailure()) return;
     }
 }
+
+TEST(RegionAnalysis, AnyImageAndWorkAreaEndsWithATableInsideTheArea) {
+  const std::vector<WorkAreaRect> areas = {{5, 6, 5, 6},   {0, 1, 0, 128},  {0, 128, 64, 65}, {10, 12, 10, 12},
+                                           {10, 13, 7, 10}, {0, 128, 0, 128}, {1, 127, 3, 125}, {100, 128, 0, 9}};
+  for (unsigned seed = 1; seed <= 30; ++seed)
+    for (const WorkAreaRect& wa : areas) {
+      reset_regions();
+      std::mt19937 gen(seed);
+      Plane p(kPlaneBytes);
+      const int spread = 1 + static_cast<int>(gen() % 4);  // from fine noise to coarse blocks
+      for (int y = 0; y < kPlaneSide; ++y)
+        for (int x = 0; x < kPlaneSide; ++x)
+          p[y * 128 + x] = (x / spread + y / spread) % 3 == 0 ? static_cast<uint8_t>(gen() & 255) : p[0];
+      App.WorkArea = wa;
+      test_host::type(" ");  // for "Out of Memory" when the label limit is reached
+      ASSERT_EQ(analyse(p, std::to_string(gen() % 256).c_str()), 1) << area_name(wa);
+      ASSERT_GE(RegionCount, 3);
+      ASSERT_LE(RegionCount, 128);
+      for (int label = 3; label < RegionCount; ++label) {
+        const RegionRecord& r = region(label);
+        EXPECT_TRUE(inside(wa, r.minx, r.miny) && inside(wa, r.maxx, r.maxy)) << area_name(wa) << " label " << label;
+        EXPECT_GT(r.perimeter, 0);
+      }
+    }
+}

@@ -1,0 +1,41 @@
+#include "frontends/sdl/sdl_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+SdlWindowApi api;
+bool loaded = false;
+bool tried = false;
+
+std::string module_path() {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "halvoran-sdl.so";
+  std::string path(exe, static_cast<std::size_t>(n));
+  return path.substr(0, path.find_last_of('/') + 1) + "halvoran-sdl.so";
+}
+
+}  // namespace
+
+const SdlWindowApi* sdl_window_api() {
+  if (!tried) {
+    tried = true;
+    std::string path = module_path();
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto fill = module ? reinterpret_cast<void (*)(SdlWindowApi*)>(dlsym(module, "halvoran_sdl_window_api")) : nullptr;
+    if (fill) {
+      fill(&api);
+      loaded = true;
+    } else {
+      std::fprintf(stderr, "halvoran: cannot load %s: %s\n", path.c_str(), dlerror());
+    }
+  }
+  return sdl_window_loaded();
+}
+
+const SdlWindowApi* sdl_window_loaded() { return loaded ? &api : nullptr; }

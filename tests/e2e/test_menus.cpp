@@ -1,0 +1,319 @@
+// The menu bar and the pull-downs driven from the keyboard: selecting
+// menus by letter, Alt key and arrows, moving inside a pull-down, running
+// items by hot key, the remembered items, and the keys that act at both
+// levels (+, -, F4, Tab). Runs start with images on the command line, so
+// the loop begins at the bar with File highlighted.
+#include <gtest/gtest.h>
+
+#include "e2e/runner.h"
+#include "unit/app/app_e2e.h"
+
+namespace {
+
+using app_e2e::cells;
+using app_e2e::kExec;
+using app_e2e::kExit;
+using app_e2e::kFile;
+using app_e2e::kImages;
+using app_e2e::kOption;
+using app_e2e::kSnap;
+
+// The first item's text of each menu, where it stands in an open pull-down.
+std::string first_item(const e2e::Run& r, int menu) {
+  static const char* texts[7] = {"", "Load Image F2", "", "Histogram", "pixel Values", "Pathnames", ""};
+  return cells(r, 3, app_e2e::item_col(menu), static_cast<int>(std::string(texts[menu]).size()));
+}
+
+bool is_open(const e2e::Run& r, int menu) {
+  static const char* texts[7] = {"", "Load Image F2", "", "Histogram", "pixel Values", "Pathnames", ""};
+  return texts[menu][0] && first_item(r, menu) == texts[menu];
+}
+
+int open_menu_count(const e2e::Run& r) {
+  int n = 0;
+  for (int m : {kFile, kExec, kImages, kOption}) n += is_open(r, m);
+  return n;
+}
+
+int highlighted_title(const e2e::Run& r) {
+  int found = 0;
+  for (int m = kFile; m <= kExit; ++m)
+    if (app_e2e::title_highlighted(r, m)) {
+      if (found) return -1;   // two at once
+      found = m;
+    }
+  return found;
+}
+
+e2e::Run run_with_images(const e2e::TempDir& dir, const std::string& keys) {
+  return e2e::run(dir, keys, {"a.im", "b.im"});
+}
+
+struct BarCase {
+  const char* keys;
+  int title;      // the one highlighted title afterwards
+  int open;       // the open pull-down, 0 for none
+  int beeps;
+  bool camera;    // the Snap message is up
+};
+
+class BarKeys : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(BarKeys, SelectMenusAsTheBarLevelSays) {
+  const BarCase& c = GetParam();
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, c.keys);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(highlighted_title(r), c.title) << r.screen();
+  if (c.open) EXPECT_TRUE(is_open(r, c.open)) << r.screen();
+  EXPECT_EQ(open_menu_count(r), c.open ? 1 : 0) << r.screen();
+  EXPECT_EQ(app_e2e::beeps(r), c.beeps);
+  EXPECT_EQ(r.screen_has("Camera Not Supported in Halvoran"), c.camera) << r.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BarKeys,
+    ::testing::Values(
+        BarCase{"\"f\"", kFile, kFile, 0, false}, BarCase{"\"F\"", kFile, 0, 1, false},
+        BarCase{"\"e\"", kExec, kExec, 0, false}, BarCase{"\"E\"", kFile, 0, 1, false},
+        BarCase{"\"i\"", kImages, kImages, 0, false}, BarCase{"\"o\"", kOption, kOption, 0, false},
+        BarCase{"\"s\"", kSnap, 0, 0, true}, BarCase{"\"q\" \"1\" \"X\"", kFile, 0, 3, false},
+        BarCase{"Enter", kFile, kFile, 0, false}, BarCase{"Left", kExit, 0, 0, false},
+        BarCase{"Left Right", kFile, kFile, 0, false}, BarCase{"Right", kSnap, 0, 0, true},
+        BarCase{"Right Space Right", kExec, kExec, 0, false}, BarCase{"Right Space Enter", kSnap, 0, 0, true},
+        BarCase{"Right Space \"f\"", kFile, kFile, 0, false}, BarCase{"A-O", kOption, kOption, 0, false},
+        BarCase{"A-I", kImages, kImages, 0, false}, BarCase{"A-S", kSnap, 0, 0, true},
+        BarCase{"\"o\" Esc Left", kImages, kImages, 0, false},
+        // An unclaimed extended key is ignored without a beep.
+        BarCase{"F7 Up Down", kFile, 0, 0, false}));
+
+TEST(MenuBar, EnterOnExitEndsTheProgramWithZero) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, "Left Enter \"F\"");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.log, (std::vector<std::string>{"exit 0"}));
+}
+
+TEST(MenuBar, LowerCaseXQuitsAtTheBarButIsAnItemLetterNowhere) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run quit = run_with_images(dir, "\"x\" \"F\"");
+  EXPECT_EQ(quit.status, 0) << quit.err;
+  EXPECT_EQ(quit.log, (std::vector<std::string>{"exit 0"}));
+  // Inside a pull-down 'x' is just a character that is no hot key.
+  e2e::Run inside = run_with_images(dir, "\"f\" \"x\"");
+  EXPECT_EQ(inside.status, 3) << inside.err;
+  EXPECT_EQ(app_e2e::beeps(inside), 1);
+  EXPECT_TRUE(is_open(inside, kFile));
+}
+
+struct MoveCase {
+  const char* keys;
+  int menu, count, item;   // the pull-down that stays open and its highlighted item
+};
+
+class PullDownMoves : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(PullDownMoves, UpAndDownWrapAtBothEnds) {
+  const MoveCase& c = GetParam();
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, c.keys);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(is_open(r, c.menu)) << r.screen();
+  EXPECT_EQ(app_e2e::highlighted_item(r, c.menu, c.count), c.item) << r.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PullDownMoves,
+    ::testing::Values(MoveCase{"\"f\"", kFile, 7, 1}, MoveCase{"\"f\" Up", kFile, 7, 7},
+                      MoveCase{"\"f\" Up Down", kFile, 7, 1},
+                      MoveCase{"\"f\" Down Down Down Down Down Down", kFile, 7, 7},
+                      MoveCase{"\"f\" Down Down Down Down Down Down Down", kFile, 7, 1},
+                      MoveCase{"\"i\" Up", kImages, 5, 5}, MoveCase{"\"o\" Up Up", kOption, 6, 5},
+                      MoveCase{"\"e\" Down Down Down Down Down Down Down Down", kExec, 7, 2},
+                      // Tab toggles the result side and leaves the pull-down open.
+                      MoveCase{"\"f\" Down Tab", kFile, 7, 2}));
+
+TEST(PullDown, UpperCaseLetterBeepsLowerCaseRunsItsItem) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run upper = run_with_images(dir, "\"f\" \"L\"");
+  EXPECT_EQ(app_e2e::beeps(upper), 1);
+  EXPECT_TRUE(is_open(upper, kFile));
+  EXPECT_EQ(app_e2e::highlighted_item(upper, kFile, 7), 1);
+
+  // 'r' is Rename Image, item 6: the highlight moves there and it runs.
+  e2e::Run lower = run_with_images(dir, "\"f\" \"r\"");
+  EXPECT_EQ(app_e2e::beeps(lower), 0);
+  EXPECT_EQ(cells(lower, 22, 1, 25), "Enter new name for image:") << lower.screen();
+  EXPECT_EQ(app_e2e::highlighted_item(lower, kFile, 7), 6) << lower.screen();
+
+  e2e::Run load = run_with_images(dir, "\"f\" \"l\"");
+  EXPECT_EQ(cells(load, 22, 1, 20), "Enter Input Filename") << load.screen();
+}
+
+TEST(PullDown, EscClosesItAndLeavesTheTitleHighlighted) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, "\"i\" Esc");
+  EXPECT_EQ(open_menu_count(r), 0) << r.screen();
+  EXPECT_EQ(highlighted_title(r), kImages);
+  // The pull-down took nothing with it: the left image is whole again.
+  e2e::Run plain = run_with_images(dir, "\"i\" Esc \"f\" Esc");
+  e2e::Run untouched = run_with_images(dir, "");
+  for (int y = 20; y <= 147; ++y)
+    for (int x = 0; x <= 319; ++x) ASSERT_EQ(plain.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(app_e2e::beeps(plain), 0);
+}
+
+struct SideCase {
+  const char* keys;
+  int title, open;
+  bool camera;
+};
+
+class PullDownSides : public ::testing::TestWithParam<SideCase> {};
+
+// Left, Right and the Alt keys close the open pull-down and go to the
+// neighbouring or named menu; Snap runs its message, eXit opens nothing.
+TEST_P(PullDownSides, CloseThisMenuAndSelectAnother) {
+  const SideCase& c = GetParam();
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, c.keys);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(highlighted_title(r), c.title) << r.screen();
+  EXPECT_EQ(open_menu_count(r), c.open ? 1 : 0) << r.screen();
+  if (c.open) EXPECT_TRUE(is_open(r, c.open)) << r.screen();
+  EXPECT_EQ(r.screen_has("Camera Not Supported in Halvoran"), c.camera);
+  EXPECT_EQ(app_e2e::beeps(r), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PullDownSides,
+    ::testing::Values(SideCase{"\"e\" Right", kImages, kImages, false}, SideCase{"\"i\" Left", kExec, kExec, false},
+                      SideCase{"\"f\" Left", kExit, 0, false}, SideCase{"\"o\" Right", kExit, 0, false},
+                      SideCase{"\"f\" Right", kSnap, 0, true}, SideCase{"\"o\" Right Right", kFile, kFile, false},
+                      SideCase{"\"f\" A-O", kOption, kOption, false}, SideCase{"\"o\" A-F", kFile, kFile, false},
+                      SideCase{"\"e\" A-S", kSnap, 0, true}, SideCase{"\"e\" A-E", kExec, kExec, false},
+                      // A global hot key closes the pull-down and goes to the bar.
+                      SideCase{"\"f\" A-1", kFile, 0, false}, SideCase{"\"i\" A-C \"e\"", kExec, kExec, false}));
+
+struct RememberCase {
+  const char* keys;   // ends by opening `menu`
+  int menu, count, item;
+  const char* name;   // the name field afterwards
+};
+
+class RememberedItems : public ::testing::TestWithParam<RememberCase> {};
+
+TEST_P(RememberedItems, OpenTheMenuOnTheItemLastUsed) {
+  const RememberCase& c = GetParam();
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, c.keys);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(is_open(r, c.menu)) << r.screen();
+  EXPECT_EQ(app_e2e::highlighted_item(r, c.menu, c.count), c.item) << r.screen();
+  EXPECT_EQ(app_e2e::name_field(r), c.name) << r.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RememberedItems,
+    ::testing::Values(
+        // A command chosen from the pull-down.
+        RememberCase{"\"i\" \"t\" \"i\"", kImages, 5, 4, "B.IM        "},
+        RememberCase{"\"i\" Down Down Down Enter \"i\"", kImages, 5, 4, "B.IM        "},
+        RememberCase{"\"f\" \"n\" \"f\"", kFile, 7, 5, "A.IM        "},
+        // '+' and '-' at either level; F4 inside a pull-down; F4 at the bar
+        // leaves File's item alone.
+        RememberCase{"\"+\" \"f\"", kFile, 7, 3, "NONAME.IM   "},
+        RememberCase{"\"e\" \"+\" \"f\"", kFile, 7, 3, "NONAME.IM   "},
+        RememberCase{"\"-\" \"f\"", kFile, 7, 4, "A.IM        "},
+        RememberCase{"\"i\" \"-\" \"f\"", kFile, 7, 4, "A.IM        "},
+        RememberCase{"\"e\" F4 \"f\"", kFile, 7, 5, "A.IM        "},
+        RememberCase{"F4 \"f\"", kFile, 7, 1, "A.IM        "},
+        // Clear Result by Alt-C from inside another pull-down.
+        RememberCase{"\"f\" A-C \"i\"", kImages, 5, 3, "B.IM        "},
+        // Esc records nothing.
+        RememberCase{"\"i\" Down Down Esc \"i\"", kImages, 5, 1, "B.IM        "}));
+
+TEST(PullDown, PlusInsideItMakesAnEmptyBufferAndGoesToTheBar) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, "\"i\" \"+\"");
+  EXPECT_EQ(open_menu_count(r), 0) << r.screen();
+  EXPECT_EQ(app_e2e::name_field(r), "NONAME.IM   ");
+  EXPECT_TRUE(app_e2e::all_black(r, 0, 20, 127, 147));
+  // At the bar: 'f' selects File rather than being a hot key.
+  e2e::Run next = run_with_images(dir, "\"i\" \"+\" \"f\"");
+  EXPECT_TRUE(is_open(next, kFile));
+  EXPECT_EQ(app_e2e::highlighted_item(next, kFile, 7), 3);
+}
+
+TEST(PullDown, DirectoryKeepsFileOpenAndTheNextOpeningStartsThere) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  // Directory, Enter on the pattern, Esc in the list: File stays open on item 7.
+  e2e::Run stay = run_with_images(dir, "\"f\" \"d\" Enter Esc");
+  EXPECT_TRUE(is_open(stay, kFile)) << stay.screen();
+  EXPECT_EQ(app_e2e::highlighted_item(stay, kFile, 7), 7) << stay.screen();
+  e2e::Run again = run_with_images(dir, "\"f\" \"d\" Enter Esc Esc \"f\"");
+  EXPECT_EQ(app_e2e::highlighted_item(again, kFile, 7), 7) << again.screen();
+
+  // A name picked from the listing is the next input prompt's default
+  // (B.IM, the image shown, was the default before).
+  e2e::Run pick = run_with_images(dir, "\"f\" \"d\" Enter Enter F2");
+  EXPECT_EQ(cells(pick, 22, 1, 20), "Enter Input Filename") << pick.screen();
+  EXPECT_EQ(cells(pick, 23, 1, 7), ">A.IM_ ") << pick.screen();
+}
+
+struct BufferKeyCase {
+  const char* keys;
+  const char* name;
+  bool left_black;
+  int marker_col;
+};
+
+class BufferKeys : public ::testing::TestWithParam<BufferKeyCase> {};
+
+// '+', '-', F4 and Tab at the bar: the ring, the name field, the left
+// window and the Result marker.
+TEST_P(BufferKeys, ChangeTheRingNameAndMarker) {
+  const BufferKeyCase& c = GetParam();
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, c.keys);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(app_e2e::name_field(r), c.name) << r.screen();
+  EXPECT_EQ(app_e2e::all_black(r, 0, 20, 127, 147), c.left_black);
+  EXPECT_EQ(app_e2e::result_marker_col(r), c.marker_col) << r.screen();
+  EXPECT_EQ(app_e2e::beeps(r), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BufferKeys,
+    ::testing::Values(BufferKeyCase{"", "B.IM        ", false, 24}, BufferKeyCase{"F4", "A.IM        ", false, 24},
+                      BufferKeyCase{"F4 F4", "B.IM        ", false, 24},
+                      BufferKeyCase{"\"+\"", "NONAME.IM   ", true, 24},
+                      // The new buffer is last in the ring: after it comes the first.
+                      BufferKeyCase{"\"+\" F4", "A.IM        ", false, 24},
+                      BufferKeyCase{"\"-\"", "A.IM        ", false, 24},
+                      // Closing the only buffer blanks the name and the window.
+                      BufferKeyCase{"\"-\" \"-\"", "            ", true, 24},
+                      BufferKeyCase{"\"-\" \"-\" \"+\"", "NONAME.IM   ", true, 24},
+                      BufferKeyCase{"Tab", "B.IM        ", false, 0}, BufferKeyCase{"Tab Tab", "B.IM        ", false, 24},
+                      BufferKeyCase{"\"i\" \"t\"", "B.IM        ", false, 0}));
+
+TEST(MenuBar, TabMovesTheMarkerAndBlanksTheOtherSide) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  e2e::Run r = run_with_images(dir, "Tab");
+  EXPECT_EQ(cells(r, 20, 0, 8), "Result ↑");
+  EXPECT_EQ(cells(r, 20, 24, 8), "        ");
+}
+
+}  // namespace
