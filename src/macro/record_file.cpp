@@ -111,10 +111,16 @@ int rf_seek(int index, int32_t record, int origin) {
 
 int rf_transfer(int index, int32_t record, void* buffer, int count, int direction) {
   if (!rf_check(index)) return -1;
-  // The seek also positions the stream between a read and a write.
-  int sought = record == -1 ? rf_seek(index, 0, 1) : rf_seek(index, record, 0);
+  FileSlot& slot = FileTable[index];
+  int8_t direction_now = direction == 1 ? 1 : 2;
+  // The seek positions the stream between a read and a write. Moving by
+  // nothing between two transfers the same way changes nothing, and is
+  // left out: on a host stream it would flush the buffer every time.
+  int sought = 0;
+  if (record != -1) sought = rf_seek(index, record, 0);
+  else if (slot.last_direction != 0 && slot.last_direction != direction_now) sought = rf_seek(index, 0, 1);
   if (sought != 0) return -1;
-  const FileSlot& slot = FileTable[index];
+  slot.last_direction = direction_now;
   if (count <= 0 || slot.record_size == 0) return 0;
   std::size_t moved = direction == 1 ? dos_fwrite(buffer, slot.record_size, static_cast<std::size_t>(count), slot.stream)
                                      : dos_fread(buffer, slot.record_size, static_cast<std::size_t>(count), slot.stream);

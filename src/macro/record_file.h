@@ -12,6 +12,7 @@ struct FileSlot {
   DosFile* stream = nullptr;   // none marks a free slot
   char* name = nullptr;        // far-heap copy owned by the slot
   uint16_t record_size = 0;    // record n starts at byte n x record_size
+  int8_t last_direction = 0;   // of the last transfer: 1 write, 2 read, 0 none yet
 };
 
 constexpr int kFileTableSize = 20;

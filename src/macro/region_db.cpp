@@ -4,7 +4,9 @@
 // comes out as written.
 #include "macro/region_db.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/app_state.h"
 #include "core/region_table.h"
@@ -56,29 +58,24 @@ const char* continuation_line(DosFile* file) {
   }
 }
 
-void write_bytes(const char* bytes, int length) {
-  if (length > 0) rf_transfer(rf_current(), -1, const_cast<char*>(bytes), length, 1);
-}
-
 // "\n" a line end, "\t" four blanks, "\r" nothing; any other character,
-// a lone backslash too, as it stands.
-void write_literal(const char* text) {
-  char out[4 * sizeof(FormatItem::text)];
-  int n = 0;
+// a lone backslash too, as it stands. Appended to the text being built.
+void add_literal(std::string& out, const char* text) {
   for (const char* p = text; *p; ++p) {
     if (p[0] == '\\' && (p[1] == 'n' || p[1] == 't' || p[1] == 'r')) {
       ++p;
-      if (*p == 'n') {
-        out[n++] = '\n';
-      } else if (*p == 't') {
-        std::memcpy(out + n, "    ", 4);
-        n += 4;
-      }
+      if (*p == 'n') out += '\n';
+      else if (*p == 't') out += "    ";
     } else {
-      out[n++] = *p;
+      out += *p;
     }
   }
-  write_bytes(out, n);
+}
+
+// One transfer for everything a statement writes for one region (or for
+// the whole string): nothing is cut and the stream is not moved between items.
+void write_text(const std::string& text) {
+  if (!text.empty()) rf_transfer(rf_current(), -1, const_cast<char*>(text.data()), static_cast<int>(text.size()), 1);
 }
 
 int field_value(const RegionRecord* r, FieldKind kind) {
@@ -95,14 +92,16 @@ int field_value(const RegionRecord* r, FieldKind kind) {
   return 0;
 }
 
-// The label written for `id` is the record's table index.
-void write_items(const FormatList* list, int index, const RegionRecord* r) {
+// The label written for `id` is the record's table index; numbers as "%d".
+void add_items(std::string& out, const FormatList* list, int index, const RegionRecord* r) {
   for (int i = 0; i < list->count; ++i) {
     const FormatItem& item = list->items[i];
     if (item.kind == FieldKind::Literal) {
-      write_literal(item.text);
+      add_literal(out, item.text);
     } else {
-      rf_printf(rf_current(), "%d", item.kind == FieldKind::Id ? index : field_value(r, item.kind));
+      char number[8];
+      std::snprintf(number, sizeof number, "%d", item.kind == FieldKind::Id ? index : field_value(r, item.kind));
+      out += number;
     }
   }
 }
@@ -276,8 +275,10 @@ void write_string(DosFile* file) {
     message_box("No file open");
     return;
   }
+  std::string out;
   for (int i = 0; i < Scratch.count; ++i)
-    if (Scratch.items[i].kind == FieldKind::Literal) write_literal(Scratch.items[i].text);
+    if (Scratch.items[i].kind == FieldKind::Literal) add_literal(out, Scratch.items[i].text);
+  write_text(out);
 }
 
 void write_region(DosFile* file) {
@@ -298,7 +299,12 @@ void write_region(DosFile* file) {
     message_box("No file open");
     return;
   }
-  for (; n != -1; n = next_selected(n)) write_items(&Scratch, n, RegionTable[n]);
+  std::string out;
+  for (; n != -1; n = next_selected(n)) {
+    out.clear();
+    add_items(out, &Scratch, n, RegionTable[n]);
+    write_text(out);
+  }
 }
 
 int open_file(const char* name) { return rf_open(name, "wt", 1) >= 0 ? 1 : 0; }

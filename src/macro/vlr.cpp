@@ -161,11 +161,16 @@ int32_t vlr_read(int index, vstr* v, int32_t address) {
   bool first = true;
   uint8_t block[kVlrBlockMax];
   // Each pass copies at least one byte (first blocks aside), so the walk
-  // ends after at most the data length's worth of blocks, loop or not.
+  // ends after at most the data length's worth of blocks, loop or not. The
+  // blocks of a sound chain do not overlap, so a chain that would need more
+  // bytes than the file holds has looped back on itself.
+  long unread = length - kHeaderBytes;
   for (;;) {
     int32_t next = 0;
     int got = block_inside(address, length) ? vlr_read_block(index, address, block, &next) : -1;
     if (got < 0 || got < (first ? kFirstRoomLoss : kBlockHead)) break;
+    unread -= got + 1;
+    if (unread < 0) break;
     const uint8_t* data = block + kBlockHead;
     int room = got - 5;
     if (first) {

@@ -43,7 +43,12 @@ void kernel_row(Row a, Row b, Row c, uint8_t* d, int n) {
 #ifdef HALVORAN_SSE2
   if (n >= 16) {
     const V last = K::vec(a + n - 16, b + n - 16, c + n - 16);
-    for (; x + 16 <= n; x += 16) simd::store(d + x, K::vec(a + x, b + x, c + x));
+    for (; x + 32 <= n; x += 32) {
+      V v0 = K::vec(a + x, b + x, c + x), v1 = K::vec(a + x + 16, b + x + 16, c + x + 16);
+      simd::store(d + x, v0);
+      simd::store(d + x + 16, v1);
+    }
+    if (x + 16 <= n) simd::store(d + x, K::vec(a + x, b + x, c + x));
     simd::store(d + n - 16, last);
     return;
   }

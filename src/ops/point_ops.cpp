@@ -37,17 +37,20 @@ void each_span(const WorkAreaRect& wa, Span span) {
 // computed first, from the untouched source, and stored last, so d may be
 // s (in-place work) and every pixel still comes from the original source.
 template <class K>
-inline void map1(const uint8_t* s, uint8_t* d, int n, const K& k) {
+inline void map1(const uint8_t* s, uint8_t* d, int n, K k) {
   int x = 0;
 #ifdef HALVORAN_SSE2
   if (n >= 16) {
     const simd::V last = k.vec(simd::load(s + n - 16));
-    for (; x + 32 <= n; x += 32) {
+    for (; x + 64 <= n; x += 64) {
       simd::V v0 = k.vec(simd::load(s + x)), v1 = k.vec(simd::load(s + x + 16));
+      simd::V v2 = k.vec(simd::load(s + x + 32)), v3 = k.vec(simd::load(s + x + 48));
       simd::store(d + x, v0);
       simd::store(d + x + 16, v1);
+      simd::store(d + x + 32, v2);
+      simd::store(d + x + 48, v3);
     }
-    if (x + 16 <= n) simd::store(d + x, k.vec(simd::load(s + x)));
+    for (; x + 16 <= n; x += 16) simd::store(d + x, k.vec(simd::load(s + x)));
     simd::store(d + n - 16, last);
     return;
   }
@@ -57,18 +60,22 @@ inline void map1(const uint8_t* s, uint8_t* d, int n, const K& k) {
 
 // Two operands at the same place; d may be s (never m).
 template <class K>
-inline void map2(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, const K& k) {
+inline void map2(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, K k) {
   int x = 0;
 #ifdef HALVORAN_SSE2
   if (n >= 16) {
     const simd::V last = k.vec(simd::load(s + n - 16), simd::load(m + n - 16));
-    for (; x + 32 <= n; x += 32) {
+    for (; x + 64 <= n; x += 64) {
       simd::V v0 = k.vec(simd::load(s + x), simd::load(m + x));
       simd::V v1 = k.vec(simd::load(s + x + 16), simd::load(m + x + 16));
+      simd::V v2 = k.vec(simd::load(s + x + 32), simd::load(m + x + 32));
+      simd::V v3 = k.vec(simd::load(s + x + 48), simd::load(m + x + 48));
       simd::store(d + x, v0);
       simd::store(d + x + 16, v1);
+      simd::store(d + x + 32, v2);
+      simd::store(d + x + 48, v3);
     }
-    if (x + 16 <= n) simd::store(d + x, k.vec(simd::load(s + x), simd::load(m + x)));
+    for (; x + 16 <= n; x += 16) simd::store(d + x, k.vec(simd::load(s + x), simd::load(m + x)));
     simd::store(d + n - 16, last);
     return;
   }
@@ -76,19 +83,71 @@ inline void map2(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, const K&
   for (; x < n; ++x) d[x] = k.one(s[x], m[x]);
 }
 
+#ifdef HALVORAN_AVX2
+// The same with 32-pixel blocks, for kernels that have a wide form.
+template <class K>
+HALVORAN_WIDE void map1_wide(const uint8_t* s, uint8_t* d, int n, K k) {
+  if (n < 32) return map1(s, d, n, k);
+  const wide::W last = k.wide(wide::load(s + n - 32));
+  int x = 0;
+  for (; x + 64 <= n; x += 64) {
+    wide::W v0 = k.wide(wide::load(s + x)), v1 = k.wide(wide::load(s + x + 32));
+    wide::store(d + x, v0);
+    wide::store(d + x + 32, v1);
+  }
+  if (x + 32 <= n) wide::store(d + x, k.wide(wide::load(s + x)));
+  wide::store(d + n - 32, last);
+}
+
+template <class K>
+HALVORAN_WIDE void map2_wide(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, K k) {
+  if (n < 32) return map2(s, m, d, n, k);
+  const wide::W last = k.wide(wide::load(s + n - 32), wide::load(m + n - 32));
+  int x = 0;
+  for (; x + 64 <= n; x += 64) {
+    wide::W v0 = k.wide(wide::load(s + x), wide::load(m + x));
+    wide::W v1 = k.wide(wide::load(s + x + 32), wide::load(m + x + 32));
+    wide::store(d + x, v0);
+    wide::store(d + x + 32, v1);
+  }
+  if (x + 32 <= n) wide::store(d + x, k.wide(wide::load(s + x), wide::load(m + x)));
+  wide::store(d + n - 32, last);
+}
+#endif
+
 template <class K>
 void apply1(const ImagePlane* src, ImagePlane* dst, const K& k) {
-  each_span(work_area(), [&](int at, int n) { map1(src + at, dst + at, n, k); });
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) {
+    each_span(work_area(), [=](int at, int n) { map1_wide(src + at, dst + at, n, k); });
+    return;
+  }
+#endif
+  each_span(work_area(), [=](int at, int n) { map1(src + at, dst + at, n, k); });
 }
 
 template <class K>
 void apply2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, const K& k) {
-  each_span(work_area(), [&](int at, int n) { map2(src + at, other + at, dst + at, n, k); });
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) {
+    each_span(work_area(), [=](int at, int n) { map2_wide(src + at, other + at, dst + at, n, k); });
+    return;
+  }
+#endif
+  each_span(work_area(), [=](int at, int n) { map2(src + at, other + at, dst + at, n, k); });
 }
 
 // Table lookup; in place is safe, each pixel is read before it is written.
 void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
-  for (int x = 0; x < n; ++x) d[x] = table[s[x]];
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    uint8_t v0 = table[s[x]], v1 = table[s[x + 1]], v2 = table[s[x + 2]], v3 = table[s[x + 3]];
+    d[x] = v0;
+    d[x + 1] = v1;
+    d[x + 2] = v2;
+    d[x + 3] = v3;
+  }
+  for (; x < n; ++x) d[x] = table[s[x]];
 }
 
 // Threshold: 255 where s >= level (where max(s, level) is s), else 0.
@@ -98,6 +157,9 @@ struct Threshold {
 #ifdef HALVORAN_SSE2
   simd::V vec(simd::V v) const { return _mm_cmpeq_epi8(_mm_max_epu8(v, simd::splat(level)), v); }
 #endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W wide(wide::W v) const { return _mm256_cmpeq_epi8(_mm256_max_epu8(v, wide::splat(level)), v); }
+#endif
 };
 
 // Invert: 255 - s, the complement.
@@ -106,6 +168,9 @@ struct Invert {
 #ifdef HALVORAN_SSE2
   simd::V vec(simd::V v) const { return _mm_xor_si128(v, simd::splat(255)); }
 #endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W wide(wide::W v) const { return _mm256_xor_si256(v, wide::splat(255)); }
+#endif
 };
 
 // Subtract: |s - m|.
@@ -113,6 +178,9 @@ struct Subtract {
   uint8_t one(uint8_t s, uint8_t m) const { return static_cast<uint8_t>(s > m ? s - m : m - s); }
 #ifdef HALVORAN_SSE2
   simd::V vec(simd::V a, simd::V b) const { return simd::absdiff(a, b); }
+#endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return wide::absdiff(a, b); }
 #endif
 };
 
@@ -125,6 +193,9 @@ struct Add {
 #ifdef HALVORAN_SSE2
   simd::V vec(simd::V a, simd::V b) const { return _mm_adds_epu8(a, b); }
 #endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return _mm256_adds_epu8(a, b); }
+#endif
 };
 
 struct And {
@@ -132,12 +203,18 @@ struct And {
 #ifdef HALVORAN_SSE2
   simd::V vec(simd::V a, simd::V b) const { return _mm_and_si128(a, b); }
 #endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return _mm256_and_si256(a, b); }
+#endif
 };
 
 struct Or {
   uint8_t one(uint8_t s, uint8_t m) const { return s | m; }
 #ifdef HALVORAN_SSE2
   simd::V vec(simd::V a, simd::V b) const { return _mm_or_si128(a, b); }
+#endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return _mm256_or_si256(a, b); }
 #endif
 };
 
@@ -230,7 +307,7 @@ int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, in
 
   const WorkAreaRect wa = work_area();
   if (!progress) {
-    each_span(wa, [&](int at, int n) { lookup(src + at, dst + at, n, table); });
+    each_span(wa, [=](int at, int n) { lookup(src + at, dst + at, n, table); });
   } else {
     int n = wa.end_col - wa.first_col;
     for (int y = wa.first_row; y < wa.end_row && n > 0; ++y) {
@@ -256,7 +333,7 @@ int logimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   if (Ring.count == 0) return 0;
   status_box("Calculating Image Log...");
   const uint8_t* table = log_table();
-  each_span(work_area(), [&](int at, int n) { lookup(src + at, dst + at, n, table); });
+  each_span(work_area(), [=](int at, int n) { lookup(src + at, dst + at, n, table); });
   close_status();
   showplane(w, dst);
   return 1;

@@ -187,17 +187,18 @@ TEST(Startup, ResultWindowLeftPutsTheMarkerLeftAndOperationsWorkInPlace) {
 TEST(Startup, WithoutDisplayTheTitleActsAsEnterAndFileIsOpen) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigNone);
-  // 's' in the open File menu is Save Image (no image yet); after Esc, at
-  // the bar, it is Snap.
+  // 'r' in the open File menu is Rename Image (at the bar it would beep);
+  // after it, at the bar, 's' is Snap.
   e2e::Options o;
   o.keys_from_stdin = true;
-  e2e::Run r = e2e::run(dir, "\"s\" Space Esc \"s\" Space A-X", {}, o);
+  e2e::Run r = e2e::run(dir, "\"r\" \"abc\" Enter \"s\" Space A-X", {}, o);
   EXPECT_EQ(r.status, 0) << r.err;
-  std::size_t save = r.out.find("No Image to Write");
+  std::size_t rename = r.out.find("Enter new name for image:");
   std::size_t snap = r.out.find(" Camera Not Supported in Halvoran");
-  ASSERT_NE(save, std::string::npos) << r.out;
+  ASSERT_NE(rename, std::string::npos) << r.out;
   ASSERT_NE(snap, std::string::npos) << r.out;
-  EXPECT_LT(save, snap);
+  EXPECT_LT(rename, snap);
+  EXPECT_FALSE(r.logged("beep"));
   EXPECT_EQ(r.out.find("Halvoran V1.7"), std::string::npos) << "no title box on the console";
 }
 

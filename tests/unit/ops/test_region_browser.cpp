@@ -152,3 +152,19 @@ TEST(RegionBrowser, BoxCoversTheOtherWindowAndTheCrossMarksTheCentre) {
     EXPECT_EQ(probe::screen(), before);
   }
 }
+
+TEST(RegionBrowser, AltXLeavesAndNoDisplayShowsNothing) {
+  reset_browser();
+  three_regions();
+  Script::play({ext(Scan::Down), ext(Scan::AltX)}, 6, 2, 10);
+  const probe::Exit e = probe::exit_of([] { region_browser(); });
+  EXPECT_EQ(e.code, 0);
+  EXPECT_EQ(Script::seen.size(), 2u);
+
+  reset_browser();
+  three_regions();
+  App.DisplayOn = 0;
+  Script::play({}, 6, 2, 10);
+  region_browser();  // reads no key: a wait would throw
+  EXPECT_TRUE(Script::seen.empty());
+}
