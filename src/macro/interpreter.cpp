@@ -21,6 +21,7 @@
 #include "ops/burns.h"
 #include "ops/op_commands.h"
 #include "ops/plots.h"
+#include "ops/region_browser.h"
 #include "ops/regions.h"
 #include "platform/dos_exec.h"
 #include "platform/keyboard.h"
@@ -222,7 +223,7 @@ int display_statement() {
     choosebuffer();
   } else if (is(word, "regions")) {
     restore_all();
-    up_region_browser();
+    region_browser();
   } else {
     return reject();
   }

@@ -25,7 +25,7 @@ void run_program(DosFile* file);
 void macro_reader_reset(DosFile* file);
 void run_statements(DosFile* file);
 
-// Each of these four sets CurrentWord to what it returns.
+// These three set CurrentWord to what they return.
 const char* first_word(DosFile* file);   // first word of the next line that has one
 const char* next_word(DosFile* file);    // next word, on this line or a following one
 const char* line_word();                 // next word of this line only; "--" is a word here

@@ -2,7 +2,7 @@
 // interior row and writes that row's interior, sixteen pixels at a time
 // where the machine has vectors (exactly the bytes of the scalar formula)
 // and one by one for the rest. Every value is non-negative before each
-// division, so the integer divisions truncate as the original's did.
+// division, so the integer divisions truncate as the formulas mean.
 #include "ops/neighbour_ops.h"
 
 #include <cstdlib>
@@ -56,6 +56,18 @@ void kernel_row(Row a, Row b, Row c, uint8_t* d, int n) {
   for (; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
 }
 
+#ifdef HALVORAN_AVX2
+// The same with 32-pixel blocks, for the kernels that have a wide form.
+template <class K>
+HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n) {
+  if (n < 32) return kernel_row<K>(a, b, c, d, n);
+  const wide::W last = K::vec32(a + n - 32, b + n - 32, c + n - 32);
+  int x = 0;
+  for (; x + 32 <= n; x += 32) wide::store(d + x, K::vec32(a + x, b + x, c + x));
+  wide::store(d + n - 32, last);
+}
+#endif
+
 // Sharpen: min(|5p - N - S - E - W|, 255).
 struct Sharpen {
   static uint8_t one(Row a, Row b, Row c) {
@@ -105,6 +117,11 @@ struct Roberts {
 #ifdef HALVORAN_SSE2
   static V vec(Row, Row b, Row c) { return simd::half_sum(absdiff(at(b, 0), at(c, 1)), absdiff(at(b, 1), at(c, 0))); }
 #endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE static wide::W vec32(Row, Row b, Row c) {
+    return wide::half_sum(wide::absdiff(wide::load(b), wide::load(c + 1)), wide::absdiff(wide::load(b + 1), wide::load(c)));
+  }
+#endif
 };
 
 // horizgrad: |p - S|.
@@ -113,6 +130,9 @@ struct HorizGrad {
 #ifdef HALVORAN_SSE2
   static V vec(Row, Row b, Row c) { return absdiff(at(b, 0), at(c, 0)); }
 #endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE static wide::W vec32(Row, Row b, Row c) { return wide::absdiff(wide::load(b), wide::load(c)); }
+#endif
 };
 
 // vertgrad: |p - E|.
@@ -120,6 +140,9 @@ struct VertGrad {
   static uint8_t one(Row, Row b, Row) { return static_cast<uint8_t>(absdiff(b[0], b[1])); }
 #ifdef HALVORAN_SSE2
   static V vec(Row, Row b, Row) { return absdiff(at(b, 0), at(b, 1)); }
+#endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE static wide::W vec32(Row, Row b, Row) { return wide::absdiff(wide::load(b), wide::load(b + 1)); }
 #endif
 };
 
@@ -203,7 +226,12 @@ void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
 }
 
 // The gradients: written straight into the destination, then the border.
-int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, Kernel kernel) {
+template <class K>
+int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
+  Kernel kernel = kernel_row<K>;
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) kernel = kernel_row_wide<K>;
+#endif
   status_box("Calculating Gradient...");
   interior(src, dst, kernel);
   close_status();
@@ -273,9 +301,9 @@ int average(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   return 1;
 }
 
-int roberts(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient(w, src, dst, kernel_row<Roberts>); }
-int horizgrad(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient(w, src, dst, kernel_row<HorizGrad>); }
-int vertgrad(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient(w, src, dst, kernel_row<VertGrad>); }
+int roberts(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient<Roberts>(w, src, dst); }
+int horizgrad(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient<HorizGrad>(w, src, dst); }
+int vertgrad(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient<VertGrad>(w, src, dst); }
 
 int sobel(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   return edge(w, src, dst, kernel_row<Sobel>, "Calculating Sobel...");

@@ -106,11 +106,12 @@ int enhancecmd() {
 int stretchcmd(int flag) {
   restore_window();
   if (flag) {
-    // Nothing to show a histogram of: the command does nothing.
-    if (!current_has_image()) return 0;
+    // Nothing to show a histogram of, or no screen to choose a range on:
+    // the command does nothing.
+    if (!current_has_image() || App.DisplayOn != 1) return 0;
     clear_shown_plot();
     histogram(App.RightWindow, Ring.current->plane);
-    if (App.DisplayOn == 1) App.ResultValid = 0;  // the histogram now fills the right window
+    App.ResultValid = 0;  // the histogram now fills the right window
     int16_t low = App.RangeLow, high = App.RangeHigh;
     if (!range_selection("Select range in histogram", &low, &high)) {
       App.ResultValid = 0;

@@ -14,10 +14,11 @@ int horizgradcmd();           // macro horizgrad
 int vertgradcmd();            // macro vertgrad
 int histogramcmd();           // "Histogram": plot of the current image, ResultValid = 0
 int profilecmd();             // "Profile" at ProfileLineText, ResultValid = 0
+                              // (both do nothing without an image)
 int averagecmd();             // "aVerage"
 int enhancecmd();             // "Sharpen"
-int stretchcmd(int flag);     // "coNtrast": range chosen in the histogram when flag,
-                              // else App.RangeLow..App.RangeHigh
+int stretchcmd(int flag);     // "coNtrast": range chosen in the histogram when flag
+                              // (nothing without a display), else App.RangeLow..RangeHigh
 int invertcmd();              // "Invert"
 int sobelcmd();               // "sobEl"
 int prewittcmd();             // "preWitt"

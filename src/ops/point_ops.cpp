@@ -4,9 +4,7 @@
 // on the pixels at its own place, so source and destination may be one plane.
 #include "ops/point_ops.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/app_state.h"
@@ -35,7 +33,7 @@ void each_span(const WorkAreaRect& wa, Span span) {
 // 16 pixels. A span of 16 or more whose length is no multiple of 16 ends
 // with a block that overlaps the one before it; that last block is
 // computed first, from the untouched source, and stored last, so d may be
-// s (in-place work) and every pixel still comes from the original source.
+// s (in-place work) and every pixel still comes from the untouched source.
 template <class K>
 inline void map1(const uint8_t* s, uint8_t* d, int n, K k) {
   int x = 0;
@@ -88,29 +86,29 @@ inline void map2(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, K k) {
 template <class K>
 HALVORAN_WIDE void map1_wide(const uint8_t* s, uint8_t* d, int n, K k) {
   if (n < 32) return map1(s, d, n, k);
-  const wide::W last = k.wide(wide::load(s + n - 32));
+  const wide::W last = k.vec32(wide::load(s + n - 32));
   int x = 0;
   for (; x + 64 <= n; x += 64) {
-    wide::W v0 = k.wide(wide::load(s + x)), v1 = k.wide(wide::load(s + x + 32));
+    wide::W v0 = k.vec32(wide::load(s + x)), v1 = k.vec32(wide::load(s + x + 32));
     wide::store(d + x, v0);
     wide::store(d + x + 32, v1);
   }
-  if (x + 32 <= n) wide::store(d + x, k.wide(wide::load(s + x)));
+  if (x + 32 <= n) wide::store(d + x, k.vec32(wide::load(s + x)));
   wide::store(d + n - 32, last);
 }
 
 template <class K>
 HALVORAN_WIDE void map2_wide(const uint8_t* s, const uint8_t* m, uint8_t* d, int n, K k) {
   if (n < 32) return map2(s, m, d, n, k);
-  const wide::W last = k.wide(wide::load(s + n - 32), wide::load(m + n - 32));
+  const wide::W last = k.vec32(wide::load(s + n - 32), wide::load(m + n - 32));
   int x = 0;
   for (; x + 64 <= n; x += 64) {
-    wide::W v0 = k.wide(wide::load(s + x), wide::load(m + x));
-    wide::W v1 = k.wide(wide::load(s + x + 32), wide::load(m + x + 32));
+    wide::W v0 = k.vec32(wide::load(s + x), wide::load(m + x));
+    wide::W v1 = k.vec32(wide::load(s + x + 32), wide::load(m + x + 32));
     wide::store(d + x, v0);
     wide::store(d + x + 32, v1);
   }
-  if (x + 32 <= n) wide::store(d + x, k.wide(wide::load(s + x), wide::load(m + x)));
+  if (x + 32 <= n) wide::store(d + x, k.vec32(wide::load(s + x), wide::load(m + x)));
   wide::store(d + n - 32, last);
 }
 #endif
@@ -158,7 +156,7 @@ struct Threshold {
   simd::V vec(simd::V v) const { return _mm_cmpeq_epi8(_mm_max_epu8(v, simd::splat(level)), v); }
 #endif
 #ifdef HALVORAN_AVX2
-  HALVORAN_WIDE wide::W wide(wide::W v) const { return _mm256_cmpeq_epi8(_mm256_max_epu8(v, wide::splat(level)), v); }
+  HALVORAN_WIDE wide::W vec32(wide::W v) const { return _mm256_cmpeq_epi8(_mm256_max_epu8(v, wide::splat(level)), v); }
 #endif
 };
 
@@ -169,7 +167,7 @@ struct Invert {
   simd::V vec(simd::V v) const { return _mm_xor_si128(v, simd::splat(255)); }
 #endif
 #ifdef HALVORAN_AVX2
-  HALVORAN_WIDE wide::W wide(wide::W v) const { return _mm256_xor_si256(v, wide::splat(255)); }
+  HALVORAN_WIDE wide::W vec32(wide::W v) const { return _mm256_xor_si256(v, wide::splat(255)); }
 #endif
 };
 
@@ -180,7 +178,7 @@ struct Subtract {
   simd::V vec(simd::V a, simd::V b) const { return simd::absdiff(a, b); }
 #endif
 #ifdef HALVORAN_AVX2
-  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return wide::absdiff(a, b); }
+  HALVORAN_WIDE wide::W vec32(wide::W a, wide::W b) const { return wide::absdiff(a, b); }
 #endif
 };
 
@@ -194,7 +192,7 @@ struct Add {
   simd::V vec(simd::V a, simd::V b) const { return _mm_adds_epu8(a, b); }
 #endif
 #ifdef HALVORAN_AVX2
-  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return _mm256_adds_epu8(a, b); }
+  HALVORAN_WIDE wide::W vec32(wide::W a, wide::W b) const { return _mm256_adds_epu8(a, b); }
 #endif
 };
 
@@ -204,7 +202,7 @@ struct And {
   simd::V vec(simd::V a, simd::V b) const { return _mm_and_si128(a, b); }
 #endif
 #ifdef HALVORAN_AVX2
-  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return _mm256_and_si256(a, b); }
+  HALVORAN_WIDE wide::W vec32(wide::W a, wide::W b) const { return _mm256_and_si256(a, b); }
 #endif
 };
 
@@ -214,7 +212,7 @@ struct Or {
   simd::V vec(simd::V a, simd::V b) const { return _mm_or_si128(a, b); }
 #endif
 #ifdef HALVORAN_AVX2
-  HALVORAN_WIDE wide::W wide(wide::W a, wide::W b) const { return _mm256_or_si256(a, b); }
+  HALVORAN_WIDE wide::W vec32(wide::W a, wide::W b) const { return _mm256_or_si256(a, b); }
 #endif
 };
 
@@ -286,9 +284,9 @@ int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, in
   if (progress) print_at(2, 23, "Percent Analyzed = 0%%                ");
 
   // Contrast stretch table: below low 0, above high 255, else
-  // (v - low) * scale truncated, the scale held in single precision as
-  // the original kept it (so 0..100 takes 100 to 254, not 255). The
-  // product itself is formed in double, as the float scale promoted.
+  // (v - low) * scale truncated, the scale held in single precision (so
+  // 0..100 takes 100 to 254, not 255) and the product formed in double
+  // from it (in single precision 50 x 5.1 would round up to 255).
   // With low = high every level from low up becomes 255 (our choice for
   // the level equal to low, whose scale would be infinite).
   // The table of the last range is kept: a macro stretches many images alike.

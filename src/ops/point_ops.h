@@ -21,6 +21,7 @@ int threshold(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, const cha
 int invert(DisplayWindow w, const ImagePlane* src, ImagePlane* dst);
 // Contrast stretch of low..high to 0..255 with the single-precision scale
 // 255.0f / (high - low); "Invalid stretch values" unless 0 <= low <= high <= 255.
+// With low = high every level from low up becomes 255 (our choice).
 int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, int high);
 // Logarithm through the table of log_table().
 int logimage(DisplayWindow w, const ImagePlane* src, ImagePlane* dst);

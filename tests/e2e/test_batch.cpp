@@ -148,4 +148,21 @@ TEST_F(BatchRun, SampleMeasureMacroMeasuresEverySampleImage) {
   EXPECT_NE(text.find("shapes.im\r\n  region 3  area 1400  perimeter 176  box 8 8 55 49\r\n"), std::string::npos);
 }
 
+TEST_F(BatchRun, SampleRecognitionMacroNamesTheShapes) {
+  for (const char* name : {"shapes.im", "recognize.scr", "shapes.db"}) dir.copy_in(demo(name));
+  Batch b = run_batch(dir, {"recognize.scr"});
+  EXPECT_EQ(b.status, 0) << b.out;
+  std::vector<std::string> names;
+  const std::string press = "Press Any Key To Continue";
+  std::size_t start = 0;
+  for (std::size_t at; (at = b.out.find(press, start)) != std::string::npos; start = at + press.size()) {
+    std::string box = b.out.substr(start, at - start);
+    while (!box.empty() && box.back() == '\n') box.pop_back();
+    names.push_back(box.substr(box.rfind('\n') + 1));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"SquareFrame", "SquareHole", "Island", "Disk", "Ring", "Triangle",
+                                             "SmallSquare", "SmallSquare", "SmallSquare"}))
+      << b.out;
+}
+
 }  // namespace

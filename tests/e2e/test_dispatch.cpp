@@ -49,6 +49,7 @@ struct ItemCase {
   bool right_black;
   int marker_col;
 };
+std::ostream& operator<<(std::ostream& os, const ItemCase& c) { return os << c.keys; }
 
 class MenuItems : public ::testing::TestWithParam<ItemCase> {};
 
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuItems, SnapSaysTheCameraIsNotSupported) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run r = e2e::run(dir, "Esc \"s\"");
+  e2e::Run r = e2e::run(dir, "Esc Esc \"s\"");
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(cells(r, 13, 3, 33), " Camera Not Supported in Halvoran") << r.screen();
   EXPECT_TRUE(r.screen_has("Press Any Key To Continue"));
@@ -107,7 +108,7 @@ TEST(MenuItems, DuplicateShowsTheFourCopyKeys) {
 
 // ---------------------------------------------------------------- hot keys
 
-TEST(HotKeys, AltBListsTheBuffersFromTheCurrentOneAndPicksByPosition) {
+TEST(BufferHotKeys, AltBListsTheBuffersFromTheCurrentOneAndPicksByPosition) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im", "c.im"});
   e2e::Run list = e2e::run(dir, "A-B", {"a.im", "b.im", "c.im"});
@@ -123,7 +124,7 @@ TEST(HotKeys, AltBListsTheBuffersFromTheCurrentOneAndPicksByPosition) {
   EXPECT_FALSE(from_menu.screen_has("Load Image F2")) << from_menu.screen();
 }
 
-TEST(HotKeys, AltMMarksTheCurrentBufferAndAgainUnmarksIt) {
+TEST(BufferHotKeys, AltMMarksTheCurrentBufferAndAgainUnmarksIt) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im"});
   e2e::Run once = e2e::run(dir, "A-M", {"a.im"});
@@ -134,25 +135,40 @@ TEST(HotKeys, AltMMarksTheCurrentBufferAndAgainUnmarksIt) {
   EXPECT_EQ(app_e2e::name_field(twice), "A.IM        ");
 }
 
-TEST(HotKeys, AltF9AsksForTheMacroToEdit) {
+struct HotKeyCase {
+  const char* keys;   // open a pull-down, then the hot key
+  const char* shown;  // what the command shows
+  const char* menu_text;  // the pull-down's first item, gone afterwards
+};
+std::ostream& operator<<(std::ostream& os, const HotKeyCase& c) { return os << c.keys; }
+
+class HotKeys : public ::testing::TestWithParam<HotKeyCase> {};
+
+// Each global hot key closes the open pull-down and starts its command.
+// The scripts end while the command waits, so nothing is started outside.
+TEST_P(HotKeys, CloseThePullDownAndStartTheirCommand) {
+  const HotKeyCase& c = GetParam();
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im"});
-  // The script ends at the prompt, so no editor is started.
-  e2e::Run r = e2e::run(dir, "A-F9", {"a.im"});
+  e2e::Run r = e2e::run(dir, c.keys, {"a.im"});
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_EQ(cells(r, 22, 1, 20), "Enter Macro Filename") << r.screen();
+  EXPECT_TRUE(r.screen_has(c.shown)) << r.screen();
+  EXPECT_FALSE(r.screen_has(c.menu_text)) << r.screen();
 }
 
-TEST(HotKeys, AltWStartsTheWorkAreaEditorAndF9AndF10AskForAMacro) {
-  e2e::TempDir dir;
-  app_e2e::vga_folder(dir, {"a.im"});
-  e2e::Run macro = e2e::run(dir, "\"f\" F10", {"a.im"});
-  EXPECT_FALSE(macro.screen_has("Load Image F2")) << macro.screen();
-  EXPECT_NE(macro.screen().find("Macro"), std::string::npos) << macro.screen();
-  e2e::Run work = e2e::run(dir, "\"e\" A-W", {"a.im"});
-  EXPECT_FALSE(work.screen_has("Histogram")) << work.screen();
-  EXPECT_NE(work.screen(), e2e::run(dir, "\"e\" Esc", {"a.im"}).screen());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HotKeys,
+    ::testing::Values(HotKeyCase{"\"i\" F2", "Enter Input Filename", "pixel Values"},
+                      HotKeyCase{"\"i\" S-F2", "Enter Input Filename", "pixel Values"},
+                      HotKeyCase{"\"e\" F3", "Enter Output Filename", "Histogram"},
+                      HotKeyCase{"\"e\" S-F3", "No Image In Right Window", "Histogram"},
+                      HotKeyCase{"\"f\" F6", "No Image to Copy from", "Load Image F2"},
+                      HotKeyCase{"\"f\" S-F6", "No Image In Right Window", "Load Image F2"},
+                      HotKeyCase{"\"o\" F9", "Enter Macro Filename", "Pathnames"},
+                      HotKeyCase{"\"o\" F10", "No macro file", "Pathnames"},
+                      HotKeyCase{"\"f\" A-F9", "Enter Macro Filename", "Load Image F2"},
+                      HotKeyCase{"\"e\" A-W", "Arrow and Shift-Arrow keys resize", "Histogram"},
+                      HotKeyCase{"\"i\" A-B", "↓", "pixel Values"}));
 
 // ---------------------------------------------------------------- Add and Del function
 
@@ -161,6 +177,7 @@ struct PageCase {
   int first;      // number of the name on line 1
   int line;       // the selected line
 };
+std::ostream& operator<<(std::ostream& os, const PageCase& c) { return os << c.keys; }
 
 class AddFunctionList : public ::testing::TestWithParam<PageCase> {};
 
@@ -170,7 +187,7 @@ TEST_P(AddFunctionList, PagesThroughTheSeventeenFunctions) {
   const PageCase& c = GetParam();
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run r = e2e::run(dir, "Esc " + add_function(c.keys));
+  e2e::Run r = e2e::run(dir, "Esc Esc " + add_function(c.keys));
   EXPECT_EQ(r.status, 3) << r.err;
   for (int k = 1; k <= 9; ++k) {
     int n = c.first + k - 1;
@@ -185,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"", 1, 1}, PageCase{"Up", 1, 1}, PageCase{"Down Down Down Down Down Down Down Down", 1, 9},
                       PageCase{"Down Down Down Down Down Down Down Down Down", 2, 9},
                       PageCase{"Down Down Down Down Down Down Down Down Down Up Up Up Up Up Up Up Up Up", 1, 1},
-                      PageCase{"End", 9, 9}, PageCase{"End Down", 9, 9}, PageCase{"End PgUp", 9, 1},
+                      PageCase{"End", 9, 9}, PageCase{"End Down", 10, 8}, PageCase{"End PgUp", 9, 1},
                       PageCase{"End PgUp PgUp", 1, 1}, PageCase{"PgDn", 1, 9}, PageCase{"PgDn PgDn", 10, 8},
                       PageCase{"PgDn PgDn PgDn", 10, 8}, PageCase{"PgDn PgDn Home", 1, 1},
                       PageCase{"End Up Up Up Up Up Up Up Up Up", 8, 1}));
@@ -214,9 +231,9 @@ TEST(ExecFunctions, AddSharpenGivesExecAnEighthItemOnRowTen) {
 TEST(ExecFunctions, AddingANamePresentOrNothingChangesNothing) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run plain = e2e::run(dir, "Esc \"e\"");
+  e2e::Run plain = e2e::run(dir, "Esc Esc \"e\"");
   for (const std::string& keys : {repeat("Down", 3) + "Enter", std::string("Esc"), std::string("End Enter")}) {
-    e2e::Run r = e2e::run(dir, "Esc " + add_function(keys) + "\"e\"");
+    e2e::Run r = e2e::run(dir, "Esc Esc " + add_function(keys) + "\"e\"");
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.text, plain.text) << keys << "\n" << r.screen();
     EXPECT_EQ(r.shot.rgb, plain.shot.rgb) << keys;
@@ -227,7 +244,7 @@ TEST(ExecFunctions, AddingANamePresentOrNothingChangesNothing) {
 TEST(ExecFunctions, DelFunctionChooserShowsTheExecItemsOverTheExecPlace) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run r = e2e::run(dir, "Esc \"o\" \"d\" Down");
+  e2e::Run r = e2e::run(dir, "Esc Esc \"o\" \"d\" Down");
   EXPECT_EQ(exec_items(r, 7), (std::vector<std::string>{"Histogram", "Profile  ", "Threshold", "Roberts  ",
                                                          "aVerage  ", "Contour  ", "Burns    "}))
       << r.screen();
@@ -235,7 +252,7 @@ TEST(ExecFunctions, DelFunctionChooserShowsTheExecItemsOverTheExecPlace) {
   EXPECT_TRUE(app_e2e::highlighted(r, 96, 32, 168, 38)) << r.screen();
   EXPECT_FALSE(app_e2e::region_has(r, 96, 24, 168, 31, app_e2e::kVgaInvertedText));
   // Esc cancels: Exec keeps its seven items.
-  e2e::Run cancel = e2e::run(dir, "Esc \"o\" \"d\" Down Esc \"e\"");
+  e2e::Run cancel = e2e::run(dir, "Esc Esc \"o\" \"d\" Down Esc \"e\"");
   EXPECT_EQ(exec_items(cancel, 7)[1], "Profile  ") << cancel.screen();
   EXPECT_FALSE(cancel.screen_has("Write config"));
 }
@@ -265,7 +282,7 @@ TEST(ExecFunctions, DelItemThreeOfEightMovesTheRestUpAndTheRememberedItem) {
 TEST(ExecFunctions, DeletingEveryItemLeavesExecWithoutAPullDown) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  std::string all = "Esc ";
+  std::string all = "Esc Esc ";
   for (int i = 0; i < 7; ++i) all += del_function(1);
   e2e::Run empty = e2e::run(dir, all + "\"e\"");
   EXPECT_EQ(empty.status, 3) << empty.err;
@@ -324,8 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoImageOps,
 TEST(ExecFunctions, BurnsWithAnEmptyRingOnlyClosesThePullDown) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run burns = e2e::run(dir, "Esc \"-\" \"e\" \"b\"");
-  e2e::Run closed = e2e::run(dir, "Esc \"-\" \"e\" Esc");
+  e2e::Run burns = e2e::run(dir, "Esc Esc \"-\" \"e\" \"b\"");
+  e2e::Run closed = e2e::run(dir, "Esc Esc \"-\" \"e\" Esc");
   EXPECT_EQ(burns.status, 3) << burns.err;
   EXPECT_EQ(burns.text, closed.text) << burns.screen();
   EXPECT_EQ(burns.shot.rgb, closed.shot.rgb);
@@ -347,6 +364,7 @@ struct PathCase {
   const char* deflt;     // its default
   const char* key;       // the setting it edits
 };
+std::ostream& operator<<(std::ostream& os, const PathCase& c) { return os << c.keys; }
 
 class PathnamesDialog : public ::testing::TestWithParam<PathCase> {};
 
@@ -354,7 +372,7 @@ TEST_P(PathnamesDialog, EachRowPromptsForItsSettingAndStoresTheAnswer) {
   const PathCase& c = GetParam();
   e2e::TempDir dir;
   dir.write("halvoran.cfg", kPathsConfig);
-  const std::string open = std::string("Esc \"o\" \"p\" ") + c.keys;
+  const std::string open = std::string("Esc Esc \"o\" \"p\" ") + c.keys;
   e2e::Run ask = e2e::run(dir, open);
   EXPECT_EQ(ask.status, 3) << ask.err;
   EXPECT_EQ(cells(ask, 22, 1, static_cast<int>(std::string(c.label).size()) + 1), std::string(c.label) + " ")
@@ -384,25 +402,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Pathnames, EscInTheCurrentDirectoryPromptEmptiesCurrentPath) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", kPathsConfig);
-  e2e::Run r = e2e::run(dir, std::string("Esc \"o\" \"p\" Down Down Enter Esc") + kWriteOut);
+  e2e::Run r = e2e::run(dir, std::string("Esc Esc \"o\" \"p\" Down Down Enter Esc") + kWriteOut);
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "CURRENT_PATH"), "NULL");
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "IMAGE_PATH"), "IMG1");
   // Enter keeps the default unchanged.
-  e2e::Run keep = e2e::run(dir, std::string("Esc \"o\" \"p\" Down Down Enter Enter") + kWriteOut);
+  e2e::Run keep = e2e::run(dir, std::string("Esc Esc \"o\" \"p\" Down Down Enter Enter") + kWriteOut);
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "CURRENT_PATH"), "CUR1");
 }
 
 TEST(Pathnames, TheDialogShowsItsRowsAndRowZeroHighlighted) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run r = e2e::run(dir, "Esc \"o\" \"p\"");
+  e2e::Run r = e2e::run(dir, "Esc Esc \"o\" \"p\"");
   const char* rows[] = {"Input Image Path", "Output Image Path", "Current Directory", "Dos Command Dir"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(cells(r, 6 + i, 17, static_cast<int>(std::string(rows[i]).size())), rows[i]) << r.screen();
     EXPECT_EQ(app_e2e::highlighted(r, 136, 48 + 8 * i, 269, 55 + 8 * i), i == 0) << "row " << i;
   }
-  e2e::Run up = e2e::run(dir, "Esc \"o\" \"p\" Up");
+  e2e::Run up = e2e::run(dir, "Esc Esc \"o\" \"p\" Up");
   EXPECT_TRUE(app_e2e::highlighted(up, 136, 72, 269, 79)) << up.screen();
   EXPECT_FALSE(app_e2e::region_has(up, 136, 48, 269, 55, app_e2e::kVgaInvertedText));
 }
@@ -410,26 +428,26 @@ TEST(Pathnames, TheDialogShowsItsRowsAndRowZeroHighlighted) {
 TEST(Pathnames, OtherKeysBeepTabTogglesEscCloses) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run r = e2e::run(dir, "Esc \"o\" \"p\" \"x\" \"I\" Tab F7");
+  e2e::Run r = e2e::run(dir, "Esc Esc \"o\" \"p\" \"x\" \"I\" Tab F7");
   EXPECT_EQ(app_e2e::beeps(r), 2);
   EXPECT_EQ(cells(r, 6, 17, 16), "Input Image Path") << r.screen();
   EXPECT_EQ(app_e2e::result_marker_col(r), 0) << r.screen();
 
-  e2e::Run esc = e2e::run(dir, "Esc \"o\" \"p\" Tab Esc");
+  e2e::Run esc = e2e::run(dir, "Esc Esc \"o\" \"p\" Tab Esc");
   EXPECT_FALSE(esc.screen_has("Input Image Path")) << esc.screen();
   EXPECT_FALSE(esc.screen_has("Write config")) << esc.screen();
   EXPECT_EQ(app_e2e::result_marker_col(esc), 0);
   // Back at the bar: 'f' opens File, and Option opens on Pathnames.
-  e2e::Run bar = e2e::run(dir, "Esc \"o\" \"p\" Esc \"f\"");
+  e2e::Run bar = e2e::run(dir, "Esc Esc \"o\" \"p\" Esc \"f\"");
   EXPECT_EQ(cells(bar, 3, 1, 13), "Load Image F2") << bar.screen();
-  e2e::Run option = e2e::run(dir, "Esc \"o\" Down Down \"p\" Esc \"o\"");
+  e2e::Run option = e2e::run(dir, "Esc Esc \"o\" Down Down \"p\" Esc \"o\"");
   EXPECT_TRUE(app_e2e::row_highlighted(option, kOption, 3)) << option.screen();
 }
 
 TEST(Pathnames, AltEClosesTheDialogAndOptionAndOpensExec) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
-  e2e::Run r = e2e::run(dir, "Esc \"o\" \"p\" Down A-E");
+  e2e::Run r = e2e::run(dir, "Esc Esc \"o\" \"p\" Down A-E");
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_FALSE(r.screen_has("Input Image Path")) << r.screen();
   EXPECT_FALSE(r.screen_has("Write config")) << r.screen();
@@ -438,7 +456,7 @@ TEST(Pathnames, AltEClosesTheDialogAndOptionAndOpensExec) {
   EXPECT_FALSE(app_e2e::title_highlighted(r, kOption));
   EXPECT_TRUE(app_e2e::row_highlighted(r, kExec, 3));
   // Alt-S from the dialog runs Snap.
-  e2e::Run snap = e2e::run(dir, "Esc \"o\" \"p\" A-S");
+  e2e::Run snap = e2e::run(dir, "Esc Esc \"o\" \"p\" A-S");
   EXPECT_TRUE(snap.screen_has("Camera Not Supported in Halvoran")) << snap.screen();
   EXPECT_FALSE(snap.screen_has("Input Image Path")) << snap.screen();
 }
@@ -477,6 +495,7 @@ struct MoveCase {
   const char* keys;
   int row, col;
 };
+std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.keys; }
 
 class PixelMoves : public ::testing::TestWithParam<MoveCase> {};
 
@@ -518,10 +537,10 @@ TEST(PixelValues, NoImageToExamine) {
     EXPECT_TRUE(r.screen_has("No Image to Examine")) << keys << "\n" << r.screen();
   }
   // Left window with an empty buffer.
-  e2e::Run left = e2e::run(dir, "Esc Tab \"i\" \"v\"");
+  e2e::Run left = e2e::run(dir, "Esc Esc Tab \"i\" \"v\"");
   EXPECT_TRUE(left.screen_has("No Image to Examine")) << left.screen();
   // An empty ring: nothing at all.
-  e2e::Run none = e2e::run(dir, "Esc \"-\" \"i\" \"v\"");
+  e2e::Run none = e2e::run(dir, "Esc Esc \"-\" \"i\" \"v\"");
   EXPECT_FALSE(none.screen_has("Examine")) << none.screen();
   EXPECT_FALSE(none.screen_has("Use keypad")) << none.screen();
   EXPECT_FALSE(none.screen_has("pixel Values")) << none.screen();

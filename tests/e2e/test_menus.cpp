@@ -56,6 +56,7 @@ struct BarCase {
   int beeps;
   bool camera;    // the Snap message is up
 };
+std::ostream& operator<<(std::ostream& os, const BarCase& c) { return os << c.keys; }
 
 class BarKeys : public ::testing::TestWithParam<BarCase> {};
 
@@ -113,6 +114,7 @@ struct MoveCase {
   const char* keys;
   int menu, count, item;   // the pull-down that stays open and its highlighted item
 };
+std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.keys; }
 
 class PullDownMoves : public ::testing::TestWithParam<MoveCase> {};
 
@@ -174,6 +176,7 @@ struct SideCase {
   int title, open;
   bool camera;
 };
+std::ostream& operator<<(std::ostream& os, const SideCase& c) { return os << c.keys; }
 
 class PullDownSides : public ::testing::TestWithParam<SideCase> {};
 
@@ -207,6 +210,7 @@ struct RememberCase {
   int menu, count, item;
   const char* name;   // the name field afterwards
 };
+std::ostream& operator<<(std::ostream& os, const RememberCase& c) { return os << c.keys; }
 
 class RememberedItems : public ::testing::TestWithParam<RememberCase> {};
 
@@ -277,6 +281,7 @@ struct BufferKeyCase {
   bool left_black;
   int marker_col;
 };
+std::ostream& operator<<(std::ostream& os, const BufferKeyCase& c) { return os << c.keys; }
 
 class BufferKeys : public ::testing::TestWithParam<BufferKeyCase> {};
 

@@ -18,6 +18,7 @@
 #include "display/adapter.h"
 #include "display/windows.h"
 #include "images/ring.h"
+#include "ops/byte_simd.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/video.h"
@@ -49,6 +50,7 @@ inline void reset_state(bool display) {
   clearlist(&Names);
   gr_setviewport(0, 0, 319, 199);
   Up = UpCalls{};
+  set_ops_wide_vectors(true);
   App = AppState{};
   App.ResultImage = result_plane();
   App.ScratchPlane = scratch_plane();
@@ -95,9 +97,10 @@ inline std::vector<Fixture> fixtures() {
           {"random", random_plane(1234)}};
 }
 
-// Work areas: whole image, smaller than the image, one row, one column, 3 x 3.
+// Work areas: whole image, smaller than the image (79 and 21 wide), one
+// row, one column, 3 x 3.
 inline std::vector<WorkAreaRect> work_areas() {
-  return {{0, 128, 0, 128}, {10, 57, 21, 100}, {30, 31, 0, 128}, {0, 128, 64, 65}, {5, 8, 9, 12}};
+  return {{0, 128, 0, 128}, {10, 57, 21, 100}, {40, 70, 100, 121}, {30, 31, 0, 128}, {0, 128, 64, 65}, {5, 8, 9, 12}};
 }
 inline std::string area_name(const WorkAreaRect& a) {
   return "rows " + std::to_string(a.first_row) + ".." + std::to_string(a.end_row) + " cols " +

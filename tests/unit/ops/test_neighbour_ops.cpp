@@ -60,11 +60,14 @@ bool interior(const WorkAreaRect& a, int x, int y) {
 }  // namespace
 
 TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
+  // Every vector width the machine offers (32- and 16-pixel blocks) must give the same bytes.
+  for (bool wide : {true, false})
   for (const NeighbourCase& op : neighbour_cases())
     for (const Fixture& f : fixtures())
       for (const WorkAreaRect& area : work_areas())
         for (bool in_place : {false, true}) {
           reset_state(false);
+          set_ops_wide_vectors(wide);
           ImageBuffer* cur = add_buffer(f.plane);
           App.WorkArea = area;
           std::memset(App.ResultImage, 77, kPlaneBytes);
@@ -72,7 +75,8 @@ TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
           const Plane before = copy_of(dst);
 
           ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
-          SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : ""));
+          SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : "") +
+                       (wide ? ", wide" : ", narrow"));
           int wrong = 0;
           for (int y = 0; y < kPlaneSide; ++y)
             for (int x = 0; x < kPlaneSide; ++x) {
@@ -92,6 +96,7 @@ TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
             EXPECT_EQ(copy_of(cur->plane), f.plane) << "the source must stay as it was";
           }
         }
+  set_ops_wide_vectors(true);
 }
 
 TEST(NeighbourOps, WorkedExamples) {

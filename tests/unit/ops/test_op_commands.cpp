@@ -102,6 +102,28 @@ TEST(OpCommands, ResultWindowOnTheLeftWorksInPlace) {
   }
 }
 
+TEST(OpCommands, ResultIsDrawnInTheResultWindowAndNoPopUpStays) {
+  for (bool left : {false, true})
+    for (const CommandCase& c : command_cases()) {
+      reset_state(true);
+      if (left) toggleresult();
+      set_text(App.ThresholdText, "100");
+      App.RangeLow = 40;
+      App.RangeHigh = 90;
+      add_buffer(random_plane(7), "OTHER");
+      ImageBuffer* cur = add_buffer(ramp(), "CUR");
+      App.MarkedImage = Ring.first->plane;
+      EXPECT_NE(c.command(), 0) << c.name;
+      SCOPED_TRACE(std::string(c.name) + (left ? ", left" : ", right"));
+      EXPECT_EQ(window_depth(), 0) << "a status box was left open";
+      const ImagePlane* shown = left ? cur->plane : App.ResultImage;
+      int x0 = left ? 0 : 192;
+      for (int y = 0; y < 128; y += 5)
+        for (int x = 0; x < 128; x += 3) ASSERT_EQ(screen_at(x0 + x, 20 + y), shown[y * kPlaneSide + x] / 4) << x << ", " << y;
+      for (int col = 0; col < 38; ++col) ASSERT_EQ(screen_at(8 + col * 8 + 3, 22 * 8 + 4), 0) << "message row, column " << col;
+    }
+}
+
 TEST(OpCommands, WithoutAnImageNothingChangesAndOnlySobelAndPrewittSaySo) {
   for (bool empty_ring : {true, false}) {
     for (const CommandCase& c : command_cases()) {
@@ -237,6 +259,14 @@ TEST(OpCommands, ContrastThroughTheHistogramStretchesOverTheChosenRange) {
   EXPECT_EQ(stretchcmd(1), 0);
   EXPECT_EQ(App.PlotShown, 1);
   EXPECT_EQ(App.ResultValid, 0);
+  EXPECT_EQ(copy_of(App.ResultImage), uniform(0));
+
+  // No screen to choose on: nothing at all.
+  reset_sides(false);
+  add_buffer(ramp());
+  App.ResultValid = 1;
+  EXPECT_EQ(stretchcmd(1), 0);
+  EXPECT_EQ(App.ResultValid, 1);
   EXPECT_EQ(copy_of(App.ResultImage), uniform(0));
 }
 

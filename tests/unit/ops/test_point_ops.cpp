@@ -48,11 +48,14 @@ std::vector<PointCase> point_cases() {
 
 TEST(PointOps, EveryPixelFollowsTheFormulaInsideTheWorkAreaAndNothingOutside) {
   const Plane marked = random_plane(99);
+  // Every vector width the machine offers (32- and 16-pixel blocks) must give the same bytes.
+  for (bool wide : {true, false})
   for (const PointCase& op : point_cases())
     for (const Fixture& f : fixtures())
       for (const WorkAreaRect& area : work_areas())
         for (bool in_place : {false, true}) {
           reset_state(false);
+          set_ops_wide_vectors(wide);
           add_buffer(marked, "MARKED");
           ImageBuffer* cur = add_buffer(f.plane, "CUR");
           App.MarkedImage = Ring.first->plane;
@@ -62,7 +65,8 @@ TEST(PointOps, EveryPixelFollowsTheFormulaInsideTheWorkAreaAndNothingOutside) {
           const Plane before = copy_of(dst);
 
           ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
-          SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : ""));
+          SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : "") +
+                       (wide ? ", wide" : ", narrow"));
           int wrong = 0;
           for (int y = 0; y < kPlaneSide; ++y)
             for (int x = 0; x < kPlaneSide; ++x) {
@@ -77,6 +81,7 @@ TEST(PointOps, EveryPixelFollowsTheFormulaInsideTheWorkAreaAndNothingOutside) {
             EXPECT_EQ(copy_of(cur->plane), f.plane) << "the source must stay as it was";
           }
         }
+  set_ops_wide_vectors(true);
 }
 
 TEST(PointOps, ThresholdTextRules) {

@@ -1,0 +1,257 @@
+// End to end: the shipped help file (every topic the program asks for is
+// there, every link leads somewhere, every page fits the box), F1 and
+// Shift-F1 in the running program, and the help compiler's checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "e2e/runner.h"
+#include "macro/record_file.h"
+#include "macro/vlr.h"
+#include "macro/vstr.h"
+#include "services/help_context.h"
+#include "services/help_file.h"
+
+namespace {
+
+const std::string kDemo = HALVORAN_DEMO_DIR;
+
+// The help file as the viewer would show it: each topic's page cells and
+// links, and whether anything falls outside the box.
+struct ShippedHelp {
+  struct Topic {
+    bool present = false;
+    std::vector<std::string> rows;
+    std::vector<HelpLink> links;
+    bool outside = false;   // a cell beyond the 16 x 33 page
+  };
+  std::vector<Topic> topics;
+
+  static int32_t get32(const uint8_t* p) {
+    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+  }
+
+  bool load(const std::string& path) {
+    App.DisplayOn = 0;
+    rf_init();
+    int f = vlr_open(path.c_str(), "rb", 32);
+    if (f < 0) return false;
+    vstr index, text, links;
+    vstr_init(&index, 30, kTopicEntryBytes, 10);
+    vstr_init(&text, 500, 1, 100);
+    vstr_init(&links, 10, kLinkEntryBytes, 5);
+    VlrHeader h;
+    bool ok = vlr_read_header(f, &h) == 0 && vlr_read(f, &index, h.root) >= 0;
+    for (int n = 0; ok && n < index.count; ++n) {
+      const uint8_t* e = vstr_element(&index, n);
+      Topic t;
+      int32_t text_at = get32(e + kTopicTextAt), links_at = get32(e + kTopicLinksAt);
+      t.present = text_at != 0;
+      if (vlr_read(f, &text, text_at) < 0 || vlr_read(f, &links, links_at) < 0) ok = false;
+      draw(text, t);
+      for (int i = 0; i < links.count; ++i) t.links.push_back(help_link_at(vstr_element(&links, i)));
+      topics.push_back(t);
+    }
+    vstr_free(&index);
+    vstr_free(&text);
+    vstr_free(&links);
+    rf_close(f);
+    return ok;
+  }
+
+  // The viewer's byte rules, onto a grid of rows.
+  static void draw(const vstr& text, Topic& t) {
+    int row = 0, col = 0;
+    for (int i = 0; i < text.count && text.data[i]; ++i) {
+      uint8_t b = text.data[i];
+      if (b == kPageRow) ++row;
+      else if (b == kPageColumn) col = 0;
+      else if (b == kPageColour) continue;
+      else if (b == kPageHidden) {
+        do ++i;
+        while (i < text.count && text.data[i] && text.data[i] != kPageHidden);
+      } else {
+        if (row >= kPageRows || col >= kPageCols) t.outside = true;
+        if (static_cast<int>(t.rows.size()) <= row) t.rows.resize(static_cast<std::size_t>(row) + 1);
+        std::string& r = t.rows[static_cast<std::size_t>(row)];
+        if (static_cast<int>(r.size()) <= col) r.resize(static_cast<std::size_t>(col) + 1, ' ');
+        r[static_cast<std::size_t>(col)] = static_cast<char>(b);
+        ++col;
+      }
+    }
+  }
+
+  bool has(int n) const { return n >= 0 && n < static_cast<int>(topics.size()) && topics[static_cast<std::size_t>(n)].present; }
+  // The first row of a page, as the text grid shows it at row 5, column 4.
+  std::string first_row(int n) const {
+    const Topic& t = topics[static_cast<std::size_t>(n)];
+    return t.rows.empty() ? "" : t.rows[0];
+  }
+};
+
+const ShippedHelp& shipped() {
+  static ShippedHelp help;
+  static bool loaded = help.load(kDemo + "/halvoran.hlp");
+  EXPECT_TRUE(loaded);
+  return help;
+}
+
+// Every topic number the program asks for.
+std::vector<int> asked_topics() {
+  std::vector<int> topics = {25, 12, 22, 24, 29};
+  for (int c = 0; c < 256; ++c)
+    if (context_topic(c) >= 0) topics.push_back(context_topic(c));
+  return topics;
+}
+
+// What the help box shows on its first page row: grid line 4 from cell 3
+// (the grid is UTF-8 and the box border may show as line characters, so
+// cells are counted as code points).
+std::string page_row(const std::string& grid_line) {
+  std::string out;
+  int cell = -1;
+  for (unsigned char c : grid_line) {
+    if ((c & 0xC0) != 0x80) ++cell;
+    if (cell >= 3 && cell < 3 + kPageCols) out += static_cast<char>(c);
+  }
+  return out;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+struct Help : ::testing::Test {
+  void SetUp() override {
+    dir.write("halvoran.cfg", e2e::kConfigVga64);
+    dir.copy_in(kDemo + "/halvoran.hlp");
+    dir.copy_in(kDemo + "/cat.im");
+  }
+  std::string shot_text(const std::string& name) const { return e2e::read_file(dir.meta / name); }
+  std::string capture(const std::string& name) const { return "@text " + (dir.meta / name).string() + " "; }
+  e2e::TempDir dir;
+};
+
+}  // namespace
+
+TEST(ShippedHelp, HasEveryTopicTheProgramAsksFor) {
+  const ShippedHelp& help = shipped();
+  for (int n : asked_topics()) {
+    EXPECT_TRUE(help.has(n)) << "topic " << n;
+    if (help.has(n)) EXPECT_FALSE(help.first_row(n).empty()) << "topic " << n;
+  }
+}
+
+TEST(ShippedHelp, EveryLinkLeadsToATopicAndEveryPageFits) {
+  const ShippedHelp& help = shipped();
+  ASSERT_FALSE(help.topics.empty());
+  for (std::size_t n = 0; n < help.topics.size(); ++n) {
+    const ShippedHelp::Topic& t = help.topics[n];
+    if (!t.present) continue;
+    SCOPED_TRACE("topic " + std::to_string(n));
+    EXPECT_FALSE(t.outside);
+    EXPECT_LE(t.rows.size(), static_cast<std::size_t>(kPageRows));
+    for (std::size_t i = 0; i < t.links.size(); ++i) {
+      const HelpLink& l = t.links[i];
+      EXPECT_TRUE(help.has(l.target - kLinkTargetBias)) << "link " << i << " to " << l.target - kLinkTargetBias;
+      EXPECT_GE(l.first_col, 0);
+      EXPECT_LE(l.first_col, l.last_col);
+      EXPECT_LT(l.last_col, kPageCols);
+      EXPECT_EQ(l.first_row, l.last_row);
+      EXPECT_LT(l.last_row, static_cast<int>(t.rows.size()));
+      // The rectangle covers shown text.
+      const std::string& row = t.rows[static_cast<std::size_t>(std::max<int>(0, l.first_row))];
+      EXPECT_GT(static_cast<int>(row.size()), l.last_col);
+      EXPECT_NE(row[static_cast<std::size_t>(l.first_col)], ' ');
+      if (i > 0) {
+        const HelpLink& p = t.links[i - 1];
+        EXPECT_TRUE(p.first_row < l.first_row || (p.first_row == l.first_row && p.last_col < l.first_col))
+            << "links out of reading order at " << i;
+      }
+    }
+  }
+}
+
+TEST_F(Help, F1AtTheMenuBarShowsTheGeneralTopic) {
+  const ShippedHelp& help = shipped();
+  e2e::Run r = e2e::run(dir, "F1", {"cat.im"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(starts_with(page_row(r.line(4)), help.first_row(25))) << r.screen();
+  // Enter follows the first link, Esc leaves help with the screen as before.
+  const HelpLink& first = help.topics[25].links.at(0);
+  int target = first.target - kLinkTargetBias;
+  e2e::Run follow = e2e::run(dir, "F1 Enter", {"cat.im"});
+  EXPECT_TRUE(starts_with(page_row(follow.line(4)), help.first_row(target))) << follow.screen();
+  e2e::Run before = e2e::run(dir, "", {"cat.im"});
+  e2e::Run after = e2e::run(dir, "F1 Enter Esc", {"cat.im"});
+  EXPECT_EQ(after.screen(), before.screen());
+}
+
+TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
+  const ShippedHelp& help = shipped();
+  struct Menu { const char* open; const char* codes; char letter; };
+  const Menu menus[] = {{"A-F", "rwocnWB", 'F'}, {"A-E", "hptjAV*", 'E'}, {"A-I", "vPCTD", 'I'}, {"A-O", "dzZ+-X", 'O'}};
+  for (const Menu& m : menus) {
+    SCOPED_TRACE(m.open);
+    std::string keys = m.open;
+    keys += " ";
+    int n = static_cast<int>(std::strlen(m.codes));
+    for (int i = 0; i < n; ++i) keys += "S-F1 " + capture("item" + std::to_string(i)) + "Esc Down ";
+    // The menu's own letter at the bar.
+    keys += "Esc S-F1 " + capture("menu") + "Esc";
+    e2e::Run r = e2e::run(dir, keys, {"cat.im"});
+    EXPECT_EQ(r.status, 3);
+    for (int i = 0; i < n; ++i) {
+      int topic = context_topic(m.codes[i]);
+      std::vector<std::string> grid = e2e::split_lines(shot_text("item" + std::to_string(i)));
+      ASSERT_GT(grid.size(), 4u);
+      EXPECT_TRUE(starts_with(page_row(grid[4]), help.first_row(topic)))
+          << "code " << m.codes[i] << " topic " << topic << "\n" << shot_text("item" + std::to_string(i));
+    }
+    std::vector<std::string> grid = e2e::split_lines(shot_text("menu"));
+    ASSERT_GT(grid.size(), 4u);
+    EXPECT_TRUE(starts_with(page_row(grid[4]), help.first_row(context_topic(m.letter)))) << shot_text("menu");
+  }
+  // Snap and eXit have fixed topics.
+  e2e::Run snap = e2e::run(dir, "A-S S-F1 " + capture("snap") + "Esc Left Left Left Left S-F1", {"cat.im"});
+  EXPECT_TRUE(starts_with(page_row(e2e::split_lines(shot_text("snap")).at(4)), help.first_row(12)));
+  EXPECT_TRUE(starts_with(page_row(snap.line(4)), help.first_row(22))) << snap.screen();
+}
+
+TEST_F(Help, MissingHelpFileIsReportedAndTheProgramGoesOn) {
+  std::filesystem::remove(dir.file("halvoran.hlp"));
+  e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"});
+  EXPECT_NE(shot_text("first").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("first");
+  EXPECT_TRUE(r.screen_has("Cannot find help file")) << r.screen();
+}
+
+TEST(HelpCompiler, RejectsPagesThatDoNotFitAndLinksToNowhere) {
+  e2e::TempDir dir;
+  std::string rows;
+  for (int i = 0; i < 17; ++i) rows += "row\n";
+  dir.write("bad.txt", "# a comment\n== 1 One\n" + std::string(34, 'x') + "\nsee [two|2] and [me|1]\n== 3 Three\n" + rows +
+                           "== 4 Four\nan @ sign\n");
+  std::string hlpc = std::string(HALVORAN_BIN_DIR) + "/hlpc";
+  e2e::Process p = e2e::run_process({hlpc, "-o", "out.hlp", "bad.txt"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_NE(p.err.find("bad.txt:3: row is 34 cells wide; a page row holds 33"), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find("bad.txt:4: link to topic 2, which does not exist"), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find("bad.txt:5: topic 3 has 17 rows; a page holds 16"), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find("bad.txt:24: '@' is a control character"), std::string::npos) << p.err;
+  EXPECT_FALSE(dir.exists("out.hlp"));
+  EXPECT_FALSE(dir.exists("out.hlp.tmp"));
+
+  dir.write("good.txt", "== 0 Zero\n{bright} [next|2]\n== 2 Two\nback [zero|0]\n");
+  p = e2e::run_process({hlpc, "-o", "out.hlp", "good.txt"}, dir.path);
+  EXPECT_EQ(p.status, 0) << p.err;
+  ShippedHelp built;
+  ASSERT_TRUE(built.load(dir.file("out.hlp").string()));
+  ASSERT_EQ(built.topics.size(), 3u);
+  EXPECT_FALSE(built.has(1));
+  EXPECT_EQ(built.first_row(0), "bright next");
+  ASSERT_EQ(built.topics[0].links.size(), 1u);
+  const HelpLink& l = built.topics[0].links[0];
+  EXPECT_EQ(l.first_col, 7);
+  EXPECT_EQ(l.last_col, 10);
+  EXPECT_EQ(l.target, 2 + kLinkTargetBias);
+}
