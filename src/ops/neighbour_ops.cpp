@@ -1,5 +1,6 @@
 // Neighbourhood operations. A kernel gets the three source rows around an
-// interior row and writes that row's interior, sixteen pixels at a time
+// interior row and writes that row's interior, sixteen pixels at a time (32
+// for the gradients where the processor has AVX2)
 // where the machine has vectors (exactly the bytes of the scalar formula)
 // and one by one for the rest. Every value is non-negative before each
 // division, so the integer divisions truncate as the formulas mean.

@@ -148,11 +148,11 @@ TEST_P(RandomKeys, EveryRunEndsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, RandomKeys,
-    ::testing::Values(RandomCase{"TitleStart", 1, 3000, false, false, 0},
-                      RandomCase{"ImagesStart", 2, 3000, true, false, 0},
-                      RandomCase{"ImagesTyping", 3, 3000, true, true, 0},
-                      RandomCase{"TitleTyping", 4, 3000, false, true, 0},
-                      RandomCase{"ShortHeap", 5, 3000, true, false, 140000}),
+    ::testing::Values(RandomCase{"TitleStart", 1, 5000, false, false, 0},
+                      RandomCase{"ImagesStart", 2, 5000, true, false, 0},
+                      RandomCase{"ImagesTyping", 3, 5000, true, true, 0},
+                      RandomCase{"TitleTyping", 4, 5000, false, true, 0},
+                      RandomCase{"ShortHeap", 5, 5000, true, false, 140000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
