@@ -1,8 +1,8 @@
 // Neighbourhood operations. A kernel gets the three source rows around an
-// interior row and writes that row's interior, sixteen pixels at a time (32
-// for the gradients where the processor has AVX2)
-// where the machine has vectors (exactly the bytes of the scalar formula)
-// and one by one for the rest. Every value is non-negative before each
+// interior row and writes that row's interior: sixteen pixels at a time
+// where the machine has vectors (32 for the gradients where the processor
+// has AVX2), exactly the bytes of the scalar formula, and one by one in
+// rows too short for a block. Every value is non-negative before each
 // division, so the integer divisions truncate as the formulas mean.
 #include "ops/neighbour_ops.h"
 
@@ -64,7 +64,12 @@ HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n) {
   if (n < 32) return kernel_row<K>(a, b, c, d, n);
   const wide::W last = K::vec32(a + n - 32, b + n - 32, c + n - 32);
   int x = 0;
-  for (; x + 32 <= n; x += 32) wide::store(d + x, K::vec32(a + x, b + x, c + x));
+  for (; x + 64 <= n; x += 64) {
+    wide::W v0 = K::vec32(a + x, b + x, c + x), v1 = K::vec32(a + x + 32, b + x + 32, c + x + 32);
+    wide::store(d + x, v0);
+    wide::store(d + x + 32, v1);
+  }
+  if (x + 32 <= n) wide::store(d + x, K::vec32(a + x, b + x, c + x));
   wide::store(d + n - 32, last);
 }
 #endif

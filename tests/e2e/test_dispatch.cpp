@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "e2e/runner.h"
 #include "unit/app/app_e2e.h"
@@ -169,6 +170,114 @@ INSTANTIATE_TEST_SUITE_P(
                       HotKeyCase{"\"f\" A-F9", "Enter Macro Filename", "Load Image F2"},
                       HotKeyCase{"\"e\" A-W", "Arrow and Shift-Arrow keys resize", "Histogram"},
                       HotKeyCase{"\"i\" A-B", "↓", "pixel Values"}));
+
+// ---------------------------------------------------------------- Write config and Load config
+
+TEST(ConfigItems, WriteConfigWritesEverySettingInTextModeAndIsRemembered) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  e2e::Run r = e2e::run(dir, "Tab \"o\" \"w\" \"out.cfg\" Enter \"o\"", {"a.im"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(dir.read("out.cfg"),
+            "Halvoran V1.7\r\nDISPLAY = VGA64\r\nBINARY_THRESH = 128\r\nPROFILE_LINE = 64\r\n"
+            "RESULT_WINDOW = LEFT\r\nIMAGE_PATH = NULL\r\nWORKING_PATH = NULL\r\nCOMMAND_PATH = \\\r\n"
+            "CURRENT_PATH = NULL\r\nPRINTER = LPT1\r\n");
+  EXPECT_TRUE(app_e2e::row_highlighted(r, kOption, 4)) << r.screen();
+  // The name typed is the next prompt's default.
+  e2e::Run again = e2e::run(dir, "\"o\" \"w\" \"out.cfg\" Enter \"o\" \"w\"", {"a.im"});
+  EXPECT_EQ(cells(again, 23, 1, 9), ">out.cfg_") << again.screen();
+}
+
+TEST(ConfigItems, LoadConfigTakesTheSettingsAtOnceWithoutMovingTheMarker) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  dir.write("other.cfg", "halvoran\nBINARY_THRESH = 77\nRESULT_WINDOW = LEFT\nCURRENT_PATH = somewhere\n");
+  e2e::Run r = e2e::run(dir, "\"o\" \"l\" \"other.cfg\" Enter \"o\" \"w\" \"out.cfg\" Enter \"o\"", {"a.im"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "BINARY_THRESH"), "77");
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "RESULT_WINDOW"), "LEFT");
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "CURRENT_PATH"), "SOMEWHERE");
+  EXPECT_EQ(app_e2e::result_marker_col(r), 24) << r.screen();
+  EXPECT_TRUE(app_e2e::row_highlighted(r, kOption, 4)) << r.screen();
+  e2e::Run loaded = e2e::run(dir, "\"o\" \"l\" \"other.cfg\" Enter \"o\"", {"a.im"});
+  EXPECT_TRUE(app_e2e::row_highlighted(loaded, kOption, 5)) << loaded.screen();
+}
+
+TEST(ConfigItems, LoadConfigReportsAMissingOrForeignFile) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  dir.write("foreign.cfg", "Halvoran-1.7\nBINARY_THRESH = 77\n");
+  e2e::Run missing = e2e::run(dir, "\"o\" \"l\" \"none.cfg\" Enter", {"a.im"});
+  EXPECT_TRUE(missing.screen_has("Cannot open configuration file")) << missing.screen();
+  e2e::Run foreign = e2e::run(dir, "\"o\" \"l\" \"foreign.cfg\" Enter", {"a.im"});
+  EXPECT_TRUE(foreign.screen_has("Incompatible config file")) << foreign.screen();
+  e2e::Run kept = e2e::run(dir, "\"o\" \"l\" \"foreign.cfg\" Enter Space \"o\" \"w\" \"out.cfg\" Enter", {"a.im"});
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "BINARY_THRESH"), "128");
+}
+
+// ---------------------------------------------------------------- printing and the shell
+
+// e2e::run with variables added to the program's environment.
+e2e::Run run_env(const e2e::TempDir& dir, const std::string& keys, const std::vector<std::string>& program_args,
+                 const std::vector<std::string>& env) {
+  std::ofstream(dir.meta / "keys.txt", std::ios::binary) << keys;
+  std::vector<std::string> args = {e2e::headless_binary(), "--keys", (dir.meta / "keys.txt").string(),
+                                   "--text", (dir.meta / "screen.txt").string(), "--shot",
+                                   (dir.meta / "shot.png").string(), "--log", (dir.meta / "events.log").string(), "--"};
+  args.insert(args.end(), program_args.begin(), program_args.end());
+  e2e::Process p = e2e::run_process(args, dir.path, "", env);
+  e2e::Run r;
+  r.status = p.status;
+  r.err = p.err;
+  r.out = p.out;
+  r.text = e2e::split_lines(e2e::read_file(dir.meta / "screen.txt"));
+  r.log = e2e::split_lines(e2e::read_file(dir.meta / "events.log"));
+  r.shot = e2e::read_png(dir.meta / "shot.png");
+  return r;
+}
+
+bool logged_prefix(const e2e::Run& r, const std::string& prefix) {
+  for (const std::string& line : r.log)
+    if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+class PrintScreen : public ::testing::TestWithParam<const char*> {};
+
+// Alt-P and the Images item print a page (a PNG for LPT1) and make
+// "Print Screen" the item Images opens on.
+TEST_P(PrintScreen, PrintsAPageAndIsRememberedInImages) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  e2e::Run r = e2e::run(dir, std::string(GetParam()) + " \"i\"", {"a.im"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(dir.exists("lpt1-0001.png") || !app_e2e::find_name(dir, "lpt1-0001.png").empty());
+  EXPECT_TRUE(logged_prefix(r, "print ")) << ::testing::PrintToString(r.log);
+  EXPECT_TRUE(app_e2e::row_highlighted(r, kImages, 4)) << r.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PrintScreen, ::testing::Values("A-P", "\"f\" A-P", "\"i\" \"p\""));
+
+class Suspend : public ::testing::TestWithParam<const char*> {};
+
+// Alt-Z and Option's Suspend run the command interpreter named by COMSPEC
+// (here one that returns at once), come back to the same screen, and make
+// Suspend the item Option opens on.
+TEST_P(Suspend, RunsTheShellAndComesBack) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  const std::vector<std::string> env = {"COMSPEC=/bin/true"};
+  e2e::Run before = run_env(dir, "", {"a.im"}, env);
+  e2e::Run r = run_env(dir, GetParam(), {"a.im"}, env);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(logged_prefix(r, "spawn /bin/true")) << ::testing::PrintToString(r.log);
+  for (int y = 20; y <= 147; ++y)
+    for (int x = 0; x <= 319; ++x) ASSERT_EQ(r.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+  e2e::Run option = run_env(dir, std::string(GetParam()) + " \"o\"", {"a.im"}, env);
+  EXPECT_TRUE(app_e2e::row_highlighted(option, kOption, 8)) << option.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Suspend, ::testing::Values("A-Z", "\"e\" A-Z", "\"o\" Up Enter"));
 
 // ---------------------------------------------------------------- Add and Del function
 

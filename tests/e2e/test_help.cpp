@@ -138,7 +138,9 @@ TEST(ShippedHelp, HasEveryTopicTheProgramAsksFor) {
   const ShippedHelp& help = shipped();
   for (int n : asked_topics()) {
     EXPECT_TRUE(help.has(n)) << "topic " << n;
-    if (help.has(n)) EXPECT_FALSE(help.first_row(n).empty()) << "topic " << n;
+    if (help.has(n)) {
+      EXPECT_FALSE(help.first_row(n).empty()) << "topic " << n;
+    }
   }
 }
 
@@ -212,10 +214,12 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
     ASSERT_GT(grid.size(), 4u);
     EXPECT_TRUE(starts_with(page_row(grid[4]), help.first_row(context_topic(m.letter)))) << shot_text("menu");
   }
-  // Snap and eXit have fixed topics.
-  e2e::Run snap = e2e::run(dir, "A-S S-F1 " + capture("snap") + "Esc Left Left Left Left S-F1", {"cat.im"});
-  EXPECT_TRUE(starts_with(page_row(e2e::split_lines(shot_text("snap")).at(4)), help.first_row(12)));
-  EXPECT_TRUE(starts_with(page_row(snap.line(4)), help.first_row(22))) << snap.screen();
+  // Snap and eXit (right and left of File in the bar) have fixed topics;
+  // reaching Snap shows its camera message first.
+  e2e::Run snap = e2e::run(dir, "Right Enter S-F1", {"cat.im"});
+  EXPECT_TRUE(starts_with(page_row(snap.line(4)), help.first_row(12))) << snap.screen();
+  e2e::Run exit = e2e::run(dir, "Left S-F1", {"cat.im"});
+  EXPECT_TRUE(starts_with(page_row(exit.line(4)), help.first_row(22))) << exit.screen();
 }
 
 TEST_F(Help, MissingHelpFileIsReportedAndTheProgramGoesOn) {

@@ -97,6 +97,10 @@ TEST_P(RandomKeys, EveryRunEndsCleanly) {
               if (x > 30 && x < 90 && y > 30 && y < 90) return (x - 40) * (x - 40) + (y - 60) * (y - 60) < 100 ? 20 : 220;
               return (x / 16 + y / 16) % 3 == 0 ? 60 : 140;
             }));
+  // The help file lets F1 open the viewer. Not with a short heap: there an
+  // unreadable topic index ends the program with code 1, as it should.
+  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
+  if (!c.heap_limit && std::filesystem::exists(help)) dir.copy_in(help);
   const std::vector<std::string> tokens = key_tokens(c.seed, c.keys, c.typing_heavy);
   const fs::path checkpoints = dir.meta / "cp";
 
@@ -152,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"ImagesStart", 2, 5000, true, false, 0},
                       RandomCase{"ImagesTyping", 3, 5000, true, true, 0},
                       RandomCase{"TitleTyping", 4, 5000, false, true, 0},
-                      RandomCase{"ShortHeap", 5, 5000, true, false, 140000}),
+                      RandomCase{"ShortHeap", 5, 5000, true, false, 120000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

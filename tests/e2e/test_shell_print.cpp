@@ -64,9 +64,10 @@ TEST_F(ShellPrint, AltZRunsTheComspecInterpreterAndRestoresTheScreen) {
   EXPECT_EQ(meta("args.txt"), "/c\n\\COMMAND\n");
   EXPECT_TRUE(r.logged("spawn " + (dir.meta / "shell.sh").string() + " /c \\COMMAND"));
   EXPECT_EQ(r.screen(), meta("before"));
-  // The Option menu opens on Suspend afterwards.
-  e2e::Run menu = e2e::run(dir, "A-Z A-O", {"cat.im"});
-  EXPECT_TRUE(menu.screen_has("Suspend ALT-z")) << menu.screen();
+  // The Option menu opens on Suspend afterwards: Enter runs it again.
+  e2e::Run menu = e2e::run(dir, "A-Z A-O Enter", {"cat.im"});
+  EXPECT_EQ(std::count_if(menu.log.begin(), menu.log.end(), [](const std::string& l) { return l.rfind("spawn", 0) == 0; }),
+            2);
 }
 
 TEST_F(ShellPrint, AltZInsideHelpComesBackToTheHelpPage) {
@@ -85,7 +86,9 @@ TEST_F(ShellPrint, AltF9WithoutAnEditorSaysCommandComNotFound) {
   std::vector<std::string> now = e2e::split_lines(r.screen()), before = e2e::split_lines(meta("before"));
   ASSERT_EQ(now.size(), before.size());
   for (std::size_t i = 0; i < now.size(); ++i)
-    if (i < 12 || (i > 16 && i < 21)) EXPECT_EQ(now[i], before[i]) << "line " << i;
+    if (i < 12 || (i > 16 && i < 21)) {
+      EXPECT_EQ(now[i], before[i]) << "line " << i;
+    }
 }
 
 TEST_F(ShellPrint, AltF9RunsTheEditorOnThePathWithTheMacroName) {

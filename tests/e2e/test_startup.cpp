@@ -147,6 +147,24 @@ TEST(Startup, AltXAtTheTitleBoxEndsWithZeroBeforeAnyOtherKey) {
   EXPECT_EQ(r.log, (std::vector<std::string>{"exit 0"}));
 }
 
+TEST(Startup, F1AtTheTitleBoxShowsHelpThenTheFilePullDown) {
+  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
+  if (!std::filesystem::exists(help)) GTEST_SKIP() << "no compiled help file in " << HALVORAN_DEMO_DIR;
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir);
+  dir.copy_in(help);
+  const std::string during = (dir.meta / "during.txt").string();
+  e2e::Run r = e2e::run(dir, "F1 @text " + during + " Esc");
+  EXPECT_EQ(r.status, 3) << r.err;
+  // While the viewer is up, neither the title box nor the File pull-down shows.
+  const std::string shown = e2e::read_file(during);
+  EXPECT_EQ(shown.find("Press Any Key"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Load Image F2"), std::string::npos) << shown;
+  EXPECT_NE(shown, r.screen());
+  EXPECT_EQ(cells(r, 3, 1, 13), "Load Image F2") << r.screen();
+  EXPECT_EQ(app_e2e::highlighted_item(r, app_e2e::kFile, 7), 1);
+}
+
 TEST(Startup, ImagesOnTheCommandLineSkipTheTitleAndOpenNoPullDown) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im"});
