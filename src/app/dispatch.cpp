@@ -13,6 +13,7 @@
 #include "images/ring.h"
 #include "images/workarea.h"
 #include "macro/macro_reader.h"
+#include "services/dos_shell.h"
 #include "ops/op_commands.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
@@ -99,6 +100,7 @@ int hot_key(int scan) {
     case Scan::AltW: restore_all(); workareacmd(); return 1;
     case Scan::F9: restore_all(); select_macro(); return 1;
     case Scan::F10: restore_all(); run_macro(); return 1;
+    case Scan::AltF9: restore_all(); edit_macro(); return 1;
     case Scan::F5:
       if (App.PlotShown) up_clear_plot();
       lefttoright();

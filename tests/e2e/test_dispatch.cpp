@@ -212,6 +212,7 @@ TEST(ConfigItems, LoadConfigReportsAMissingOrForeignFile) {
   e2e::Run foreign = e2e::run(dir, "\"o\" \"l\" \"foreign.cfg\" Enter", {"a.im"});
   EXPECT_TRUE(foreign.screen_has("Incompatible config file")) << foreign.screen();
   e2e::Run kept = e2e::run(dir, "\"o\" \"l\" \"foreign.cfg\" Enter Space \"o\" \"w\" \"out.cfg\" Enter", {"a.im"});
+  EXPECT_EQ(kept.status, 3) << kept.err;
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "BINARY_THRESH"), "128");
 }
 
@@ -490,10 +491,10 @@ TEST_P(PathnamesDialog, EachRowPromptsForItsSettingAndStoresTheAnswer) {
 
   e2e::Run r = e2e::run(dir, open + " \"NEW\" Enter" + kWriteOut);
   EXPECT_EQ(r.status, 3) << r.err;
-  for (const char* key : {"IMAGE_PATH", "WORKING_PATH", "CURRENT_PATH", "COMMAND_PATH"}) {
-    std::string before = std::string(kPathsConfig).substr(std::string(kPathsConfig).find(key) + std::string(key).size() + 3, 4);
+  const std::pair<const char*, const char*> settings[] = {
+      {"IMAGE_PATH", "IMG1"}, {"WORKING_PATH", "OUT1"}, {"CURRENT_PATH", "CUR1"}, {"COMMAND_PATH", "CMD1"}};
+  for (const auto& [key, before] : settings)
     EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", key), std::string(key) == c.key ? "NEW" : before) << key;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -517,6 +518,7 @@ TEST(Pathnames, EscInTheCurrentDirectoryPromptEmptiesCurrentPath) {
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "IMAGE_PATH"), "IMG1");
   // Enter keeps the default unchanged.
   e2e::Run keep = e2e::run(dir, std::string("Esc Esc \"o\" \"p\" Down Down Enter Enter") + kWriteOut);
+  EXPECT_EQ(keep.status, 3) << keep.err;
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "CURRENT_PATH"), "CUR1");
 }
 

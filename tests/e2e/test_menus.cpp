@@ -67,7 +67,9 @@ TEST_P(BarKeys, SelectMenusAsTheBarLevelSays) {
   e2e::Run r = run_with_images(dir, c.keys);
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(highlighted_title(r), c.title) << r.screen();
-  if (c.open) EXPECT_TRUE(is_open(r, c.open)) << r.screen();
+  if (c.open) {
+    EXPECT_TRUE(is_open(r, c.open)) << r.screen();
+  }
   EXPECT_EQ(open_menu_count(r), c.open ? 1 : 0) << r.screen();
   EXPECT_EQ(app_e2e::beeps(r), c.beeps);
   EXPECT_EQ(r.screen_has("Camera Not Supported in Halvoran"), c.camera) << r.screen();
@@ -190,7 +192,9 @@ TEST_P(PullDownSides, CloseThisMenuAndSelectAnother) {
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(highlighted_title(r), c.title) << r.screen();
   EXPECT_EQ(open_menu_count(r), c.open ? 1 : 0) << r.screen();
-  if (c.open) EXPECT_TRUE(is_open(r, c.open)) << r.screen();
+  if (c.open) {
+    EXPECT_TRUE(is_open(r, c.open)) << r.screen();
+  }
   EXPECT_EQ(r.screen_has("Camera Not Supported in Halvoran"), c.camera);
   EXPECT_EQ(app_e2e::beeps(r), 0);
 }

@@ -49,7 +49,9 @@ TEST(Startup, AltXAtTheTitleLeavesTheFrameOnTheLastScreen) {
     ASSERT_EQ(r.pixel(x, 4), app_e2e::kVgaText) << "x " << x;
     ASSERT_EQ(r.pixel(x, 16), app_e2e::kVgaText) << "x " << x;
     ASSERT_EQ(r.pixel(x, 196), app_e2e::kVgaText) << "x " << x;
-    if (x < 112 || x > 207) ASSERT_EQ(r.pixel(x, 172), app_e2e::kVgaText) << "x " << x;
+    if (x < 112 || x > 207) {
+      ASSERT_EQ(r.pixel(x, 172), app_e2e::kVgaText) << "x " << x;
+    }
   }
   for (int y = 4; y <= 16; ++y) {
     ASSERT_EQ(r.pixel(0, y), app_e2e::kVgaText) << "y " << y;
