@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "e2e/runner.h"
@@ -401,6 +402,8 @@ TEST(ExecFunctions, DeletingEveryItemLeavesExecWithoutAPullDown) {
   // Still at the bar: 'f' opens File; Del function on the empty menu opens nothing.
   e2e::Run bar = e2e::run(dir, all + "\"e\" \"f\"");
   EXPECT_EQ(cells(bar, 3, 1, 13), "Load Image F2") << bar.screen();
+  e2e::Run right = e2e::run(dir, all + "\"e\" Right");
+  EXPECT_EQ(cells(right, 3, 18, 12), "pixel Values") << right.screen();
   e2e::Run del_again = e2e::run(dir, all + "\"o\" \"d\"");
   EXPECT_FALSE(del_again.screen_has("Write config")) << del_again.screen();
 
@@ -566,6 +569,13 @@ TEST(Pathnames, AltEClosesTheDialogAndOptionAndOpensExec) {
   EXPECT_TRUE(app_e2e::title_highlighted(r, kExec));
   EXPECT_FALSE(app_e2e::title_highlighted(r, kOption));
   EXPECT_TRUE(app_e2e::row_highlighted(r, kExec, 3));
+  // Alt-O from the dialog opens Option afresh, on its remembered item.
+  e2e::Run option = e2e::run(dir, "Esc Esc \"o\" Down \"p\" Esc \"o\" \"p\" Down A-O");
+  EXPECT_FALSE(option.screen_has("Input Image Path")) << option.screen();
+  EXPECT_EQ(cells(option, 3, 26, 9), "Pathnames") << option.screen();
+  EXPECT_TRUE(app_e2e::title_highlighted(option, kOption));
+  EXPECT_FALSE(app_e2e::title_highlighted(option, kFile));
+  EXPECT_TRUE(app_e2e::row_highlighted(option, kOption, 3));
   // Alt-S from the dialog runs Snap.
   e2e::Run snap = e2e::run(dir, "Esc Esc \"o\" \"p\" A-S");
   EXPECT_TRUE(snap.screen_has("Camera Not Supported in Halvoran")) << snap.screen();
@@ -588,6 +598,26 @@ TEST(Pathnames, PlusAndMinusChangeTheRingAndEndTheDialog) {
   EXPECT_EQ(app_e2e::name_field(next), "A.IM        ");
   EXPECT_FALSE(next.screen_has("Input Image Path")) << next.screen();
   EXPECT_FALSE(next.screen_has("Write config")) << next.screen();
+}
+
+TEST(DialogHelp, PathnamesAndPixelValuesShowTheirTopicsAndGoOn) {
+  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
+  if (!std::filesystem::exists(help)) GTEST_SKIP() << "no compiled help file in " << HALVORAN_DEMO_DIR;
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  dir.copy_in(help);
+  struct Case { const char* keys; const char* heading; const char* still_there; } cases[] = {
+      {"\"o\" \"p\" S-F1", "PATHNAMES", "Input Image Path"},
+      {"\"o\" \"p\" F1", "GENERAL HELP", "Input Image Path"},
+      {"F5 \"i\" \"v\" S-F1", "PIXEL VALUES", "Use keypad to move cursor"},
+  };
+  for (const Case& c : cases) {
+    e2e::Run shown = e2e::run(dir, c.keys, {"a.im"});
+    EXPECT_TRUE(shown.screen_has(c.heading)) << c.keys << "\n" << shown.screen();
+    e2e::Run back = e2e::run(dir, std::string(c.keys) + " Esc", {"a.im"});
+    EXPECT_FALSE(back.screen_has(c.heading)) << c.keys << "\n" << back.screen();
+    EXPECT_TRUE(back.screen_has(c.still_there)) << c.keys << "\n" << back.screen();
+  }
 }
 
 // ---------------------------------------------------------------- pixel values
@@ -647,6 +677,10 @@ TEST(PixelValues, NoImageToExamine) {
     e2e::Run r = e2e::run(dir, keys, {"a.im"});
     EXPECT_TRUE(r.screen_has("No Image to Examine")) << keys << "\n" << r.screen();
   }
+  // The histogram plot is taken away first.
+  e2e::Run cleared = e2e::run(dir, "\"e\" \"h\" \"i\" \"v\" Space", {"a.im"});
+  EXPECT_FALSE(cleared.screen_has("Intensity")) << cleared.screen();
+  EXPECT_TRUE(app_e2e::all_black(cleared, 192, 20, 319, 147));
   // Left window with an empty buffer.
   e2e::Run left = e2e::run(dir, "Esc Esc Tab \"i\" \"v\"");
   EXPECT_TRUE(left.screen_has("No Image to Examine")) << left.screen();

@@ -5,6 +5,8 @@
 // the loop begins at the bar with File highlighted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/runner.h"
 #include "unit/app/app_e2e.h"
 
@@ -262,6 +264,23 @@ TEST(PullDown, PlusInsideItMakesAnEmptyBufferAndGoesToTheBar) {
   EXPECT_EQ(app_e2e::highlighted_item(next, kFile, 7), 3);
 }
 
+TEST(MenuBar, PlusWithoutMemoryForABufferSaysSoAndKeepsTheRing) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  // Room for the planes of one image and for a message box, not for a
+  // second image.
+  e2e::Options o;
+  o.runner_options = {"--heap-limit", "62000"};
+  e2e::Run r = e2e::run(dir, "\"+\"", {"a.im"}, o);
+  EXPECT_EQ(r.status, 3) << r.err << r.out;
+  EXPECT_TRUE(r.screen_has("Not Enough Memory")) << r.screen();
+  e2e::Run after = e2e::run(dir, "\"+\" Space \"f\"", {"a.im"}, o);
+  EXPECT_EQ(app_e2e::name_field(after), "A.IM        ");
+  EXPECT_FALSE(app_e2e::all_black(after, 0, 82, 127, 147));
+  EXPECT_TRUE(is_open(after, kFile)) << after.screen();
+  EXPECT_EQ(app_e2e::highlighted_item(after, kFile, 7), 3) << after.screen();
+}
+
 TEST(PullDown, DirectoryKeepsFileOpenAndTheNextOpeningStartsThere) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im"});
@@ -316,6 +335,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BufferKeyCase{"\"-\" \"-\" \"+\"", "NONAME.IM   ", true, 24},
                       BufferKeyCase{"Tab", "B.IM        ", false, 0}, BufferKeyCase{"Tab Tab", "B.IM        ", false, 24},
                       BufferKeyCase{"\"i\" \"t\"", "B.IM        ", false, 0}));
+
+struct HelpCase {
+  const char* keys;      // the last key asks for help
+  const char* heading;   // the first line of the topic shown
+  int open;              // the pull-down open again after Esc, 0 for none
+};
+std::ostream& operator<<(std::ostream& os, const HelpCase& c) { return os << c.keys; }
+
+class MenuHelp : public ::testing::TestWithParam<HelpCase> {};
+
+// F1 is the general topic everywhere; Shift-F1 is the help of the menu at
+// the bar and of the highlighted item in a pull-down; Esc comes back to
+// where the key was pressed.
+TEST_P(MenuHelp, ShowsTheTopicAndComesBack) {
+  const HelpCase& c = GetParam();
+  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
+  if (!std::filesystem::exists(help)) GTEST_SKIP() << "no compiled help file in " << HALVORAN_DEMO_DIR;
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im", "b.im"});
+  dir.copy_in(help);
+  e2e::Run shown = run_with_images(dir, c.keys);
+  EXPECT_EQ(shown.status, 3) << shown.err;
+  EXPECT_TRUE(shown.screen_has(c.heading)) << shown.screen();
+  e2e::Run back = run_with_images(dir, std::string(c.keys) + " Esc");
+  EXPECT_FALSE(back.screen_has(c.heading)) << back.screen();
+  EXPECT_EQ(open_menu_count(back), c.open ? 1 : 0) << back.screen();
+  if (c.open) {
+    EXPECT_TRUE(is_open(back, c.open)) << back.screen();
+  }
+  EXPECT_EQ(app_e2e::beeps(back), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuHelp,
+    ::testing::Values(HelpCase{"F1", "GENERAL HELP", 0}, HelpCase{"S-F1", "FILE MENU", 0},
+                      HelpCase{"\"o\" Esc S-F1", "OPTION MENU", 0}, HelpCase{"Left S-F1", "EXIT", 0},
+                      HelpCase{"Right Space S-F1", "SNAP", 0}, HelpCase{"\"i\" F1", "GENERAL HELP", kImages},
+                      HelpCase{"\"f\" S-F1", "LOAD IMAGE  (F2)", kFile},
+                      HelpCase{"\"e\" Down S-F1", "PROFILE", kExec},
+                      HelpCase{"\"o\" Up S-F1", "SUSPEND  (Alt-Z)", kOption},
+                      HelpCase{"\"i\" Down S-F1", "PRINT SCREEN  (Alt-P)", kImages}));
 
 TEST(MenuBar, TabMovesTheMarkerAndBlanksTheOtherSide) {
   e2e::TempDir dir;
