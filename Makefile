@@ -34,7 +34,7 @@ test-asan: deps
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORAN_FUZZ=ON -DHALVORAN_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZBUILD) -j $(JOBS)
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 
 # A short run of every fuzz target over its committed seeds.
 fuzz-run: fuzz

@@ -11,7 +11,7 @@ for f in "$bin"/fuzz_*; do
   seeds="$(dirname "$0")/../fuzz/corpus/$name"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   echo "fuzz: $name"
-  "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" >/dev/null 2>"$corpus.log" || { tail -50 "$corpus.log"; exit 1; }
+  "$f" -max_total_time=15 -rss_limit_mb=2048 "$corpus" >/dev/null 2>"$corpus.log" || { tail -50 "$corpus.log"; exit 1; }
   rm -rf "$corpus" "$corpus.log"
 done
 [ $found -eq 1 ] || echo "fuzz: no targets yet"

@@ -1,7 +1,8 @@
-// Command dispatch: the File and Images items, the global hot keys, the
-// Exec menu's Add and Del function (with the list dialog's paging over the
-// seventeen functions), the two-image commands and Burns without images,
-// the Pathnames dialog and the pixel-value inspection.
+// Command dispatch: the File and Images items, the global hot keys, Write
+// and Load config, printing and the shell, the Exec menu's Add and Del
+// function (with the list dialog's paging over the seventeen functions),
+// the two-image commands and Burns without images, the Pathnames dialog
+// and the pixel-value inspection.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -202,6 +203,19 @@ TEST(ConfigItems, LoadConfigTakesTheSettingsAtOnceWithoutMovingTheMarker) {
   EXPECT_TRUE(app_e2e::row_highlighted(r, kOption, 4)) << r.screen();
   e2e::Run loaded = e2e::run(dir, "\"o\" \"l\" \"other.cfg\" Enter \"o\"", {"a.im"});
   EXPECT_TRUE(app_e2e::row_highlighted(loaded, kOption, 5)) << loaded.screen();
+}
+
+// A line is read 254 characters at a time: what follows on a longer line
+// is read as a line of its own.
+TEST(ConfigItems, LoadConfigReadsLongLines254CharactersAtATime) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  const std::string pad = "ZZZ" + std::string(251, ' ');   // 254 characters
+  dir.write("long.cfg", "Halvoran V1.7\n" + pad + "BINARY_THRESH=77\n" + pad + "X PROFILE_LINE=99\n");
+  e2e::Run r = e2e::run(dir, "\"o\" \"l\" \"long.cfg\" Enter \"o\" \"w\" \"out.cfg\" Enter", {"a.im"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "BINARY_THRESH"), "77");
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "PROFILE_LINE"), "64");
 }
 
 TEST(ConfigItems, LoadConfigReportsAMissingOrForeignFile) {

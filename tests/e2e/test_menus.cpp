@@ -1,8 +1,8 @@
 // The menu bar and the pull-downs driven from the keyboard: selecting
 // menus by letter, Alt key and arrows, moving inside a pull-down, running
-// items by hot key, the remembered items, and the keys that act at both
-// levels (+, -, F4, Tab). Runs start with images on the command line, so
-// the loop begins at the bar with File highlighted.
+// items by hot key, the remembered items, the keys that act at both
+// levels (+, -, F4, Tab) and the help keys. Runs start with images on the
+// command line, so the loop begins at the bar with File highlighted.
 #include <gtest/gtest.h>
 
 #include <filesystem>

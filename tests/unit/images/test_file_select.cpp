@@ -1,13 +1,16 @@
 // File selection: listings, the input prompt with its ImagePath rule, the
 // load commands and the Directory command.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <vector>
 
 #include "images/file_select.h"
 #include "platform/dos_path.h"
-#include "ring_fixture.h"
+#include "support/screen_text.h"
+#include "support/system_state.h"
+#include "support/temp_folder.h"
 
-using namespace ring_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,7 +35,7 @@ std::vector<std::string> names() {
 
 struct FileSelect : ::testing::Test {
   void SetUp() override {
-    reset_state(true);
+    system_state::reset(true);
     ASSERT_EQ(newbuffer(), 1);
   }
   void TearDown() override { dos_map_drive('E', ""); }
@@ -64,7 +67,7 @@ TEST_F(FileSelect, ListingOfMoreThan99FilesKeepsTheFirst99) {
 
 TEST_F(FileSelect, APatternMatchingOneFileLoadsItWithoutTheDialog) {
   for (const char* answer : {"\r", "o*.im\r", "one.im\r"}) {
-    reset_state(true);
+    system_state::reset(true);
     ASSERT_EQ(newbuffer(), 1);
     write_image("one.im", 90);
     write_image("two.txt", 1);
@@ -111,7 +114,7 @@ TEST_F(FileSelect, PickedNamesKeepTheFolderTheyWereFoundIn) {
       {"sub\\*.im", "sub\\Q.IM", 12},   // below ImagePath: relative to it
       {"e:*.im", "e:S.IM", 14},        // on another drive: the drive stays
   };
-  dos_map_drive('E', (folder.dir / "elsewhere").c_str());
+  dos_map_drive('E', (folder.path + "/elsewhere").c_str());
   for (const Case& c : cases) {
     Ring.current->state = 0;
     test_host::type(c.answer + "\r");
@@ -130,7 +133,7 @@ TEST_F(FileSelect, NoMatchSaysSoAndLoadsNothing) {
     FAIL() << "no message box waited for a key";
   } catch (const OutOfKeys&) {
   }
-  std::string rows = row_text(13, 0, 40);
+  std::string rows = screen_text::two_colour_cells(14, 1, 40);
   EXPECT_NE(rows.find("No file(s): none*.im"), std::string::npos) << rows;
   restore_all();
   test_host::type("none*.im\r ");
@@ -221,7 +224,7 @@ TEST_F(FileSelect, DirectorySetsTheNextInputNameAndLoadsNothing) {
       {"*.im", "A.IM"},                 // a single match still opens the list
       {"e:*.im", "e:B.IM"},
   };
-  dos_map_drive('E', (folder.dir / "other").c_str());
+  dos_map_drive('E', (folder.path + "/other").c_str());
   for (const Case& c : cases) {
     test_host::type(c.answer + "\r");
     test_host::type("\r");

@@ -1,10 +1,11 @@
 // The list dialog: paging through a NameList with the cursor keys.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "images/list_dialog.h"
-#include "ring_fixture.h"
-
-using namespace ring_test;
+#include "support/screen_text.h"
+#include "support/system_state.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void fill_names(int n) {
 }
 
 // Line k of the inner box (1..9): its 12 name cells, and whether it is inverted.
-std::string line_text(int k) { return row_text(7 + k, 13, 12); }
+std::string line_text(int k) { return screen_text::two_colour_cells(8 + k, 14, 12); }
 bool line_inverted(int k) { return vid_get_pixel(200, 57 + 8 * k) != 0; }
 
 struct View {
@@ -91,7 +92,7 @@ TEST(ListDialog, PagesThroughTwentyAndSeventeenNames) {
       {1, {Down, PgDn, End}, "N01", 1, 1},
   };
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     fill_names(c.n);
     std::string label = std::to_string(c.n) + " names, " + std::to_string(c.keys.size()) + " keys to line " +
                         std::to_string(c.line);
@@ -110,7 +111,7 @@ TEST(ListDialog, PagesThroughTwentyAndSeventeenNames) {
 TEST(ListDialog, PageUpOnTheFirstLineAgreesWithTheHighlight) {
   // With nine names, End and Down scroll to names 2..9; PgUp twice must land
   // on a page whose first line really is the name returned.
-  reset_state(true);
+  system_state::reset(true);
   fill_names(9);
   View v = look({End, Down, PgUp, PgUp});
   EXPECT_EQ(v.top, "N01         ");
@@ -121,7 +122,7 @@ TEST(ListDialog, PageUpOnTheFirstLineAgreesWithTheHighlight) {
 }
 
 TEST(ListDialog, AnEmptyListSelectsNothing) {
-  reset_state(true);
+  system_state::reset(true);
   clearlist(&Names);
   View v = look({Down, End, PgDn, PgUp, Home, Up});
   EXPECT_EQ(v.inverted, 0);
@@ -132,7 +133,7 @@ TEST(ListDialog, AnEmptyListSelectsNothing) {
 }
 
 TEST(ListDialog, EscapePicksNothingAndGivesTheSelectedNumber) {
-  reset_state(true);
+  system_state::reset(true);
   fill_names(20);
   push({Down, Down});
   test_host::type("\x1b");
@@ -142,7 +143,7 @@ TEST(ListDialog, EscapePicksNothingAndGivesTheSelectedNumber) {
 }
 
 TEST(ListDialog, LeavesTheScreenAsItFoundIt) {
-  reset_state(true);
+  system_state::reset(true);
   std::vector<uint8_t> plane(kPlaneBytes);
   for (int i = 0; i < kPlaneBytes; ++i) plane[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 7);
   showplane(App.LeftWindow, plane.data());
@@ -157,7 +158,7 @@ TEST(ListDialog, LeavesTheScreenAsItFoundIt) {
 }
 
 TEST(ListDialog, NamesShowAsPlainTextCutToTwelve) {
-  reset_state(true);
+  system_state::reset(true);
   clearlist(&Names);
   addname("A%sB%d.IM", &Names);
   addname("THIRTEEN.CHAR", &Names);
@@ -168,13 +169,13 @@ TEST(ListDialog, NamesShowAsPlainTextCutToTwelve) {
   }
   EXPECT_EQ(line_text(1), "A%sB%d.IM   ");
   EXPECT_EQ(line_text(2), "THIRTEEN.CHA");
-  EXPECT_EQ(row_text(15, 27, 1), "\x18");   // the scroll hint between the boxes
-  EXPECT_EQ(row_text(16, 27, 1), "\x19");
+  EXPECT_EQ(screen_text::two_colour_cells(16, 28, 1), "\x18");   // the scroll hint between the boxes
+  EXPECT_EQ(screen_text::two_colour_cells(17, 28, 1), "\x19");
   restore_all();
 }
 
 TEST(ListDialog, AltXLeavesTheProgram) {
-  reset_state(true);
+  system_state::reset(true);
   fill_names(3);
   test_host::key(Scan::AltX);
   int index = 0;

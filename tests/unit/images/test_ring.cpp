@@ -1,11 +1,12 @@
 // The ring of image buffers and the commands on it and the two windows.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "core/hooks.h"
 #include "images/ring.h"
-#include "ring_fixture.h"
-
-using namespace ring_test;
+#include "support/screen_text.h"
+#include "support/system_state.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int left_pixel(int x, int y) { return vid_get_pixel(x, 20 + y); }
 }  // namespace
 
 TEST(BufferRing, NewBuffersJoinTheEndAndFormOneCycle) {
-  reset_state(false);
+  system_state::reset(false);
   auto b = make_ring(3);
   EXPECT_EQ(Ring.count, 3);
   EXPECT_EQ(Ring.first, b[0]);
@@ -42,7 +43,7 @@ TEST(BufferRing, NextBufferStepsOnlyWithTwoOrMore) {
   struct Case { int buffers; std::vector<int> visits; };   // indexes of the current buffer after each call
   const Case cases[] = {{1, {0, 0, 0}}, {2, {0, 1, 0, 1}}, {3, {0, 1, 2, 0}}};
   for (const Case& c : cases) {
-    reset_state(false);
+    system_state::reset(false);
     auto b = make_ring(c.buffers);
     for (std::size_t i = 0; i < c.visits.size(); ++i) {
       nextbuffer();
@@ -52,18 +53,18 @@ TEST(BufferRing, NextBufferStepsOnlyWithTwoOrMore) {
 }
 
 TEST(BufferRing, NextBufferShowsTheImageOrABlankWindow) {
-  reset_state(true);
+  system_state::reset(true);
   auto b = make_ring(2);
   b[0]->state = 0;
   nextbuffer();   // to b1, which holds no image
   EXPECT_EQ(left_pixel(5, 5), 0);
   nextbuffer();   // to b2: grey 20 shows as VGA colour 20 / 4
   EXPECT_EQ(left_pixel(5, 5), grey_colour(20));
-  EXPECT_EQ(row_text(19, 8, 13), "B2           ");
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), "B2           ");
 }
 
 TEST(BufferRing, ClosingTheFirstOfThreeMakesItsSuccessorFirstAndCurrent) {
-  reset_state(false);
+  system_state::reset(false);
   auto b = make_ring(3);
   nextbuffer();   // b1 is current
   ASSERT_EQ(Ring.current, b[0]);
@@ -75,7 +76,7 @@ TEST(BufferRing, ClosingTheFirstOfThreeMakesItsSuccessorFirstAndCurrent) {
 }
 
 TEST(BufferRing, ClosingTheOnlyBufferEmptiesTheRingAndTheLeftSide) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(1);
   showplane(App.LeftWindow, Ring.current->plane);
   showname();
@@ -85,7 +86,7 @@ TEST(BufferRing, ClosingTheOnlyBufferEmptiesTheRingAndTheLeftSide) {
   EXPECT_EQ(Ring.first, nullptr);
   EXPECT_EQ(Ring.current, nullptr);
   EXPECT_EQ(left_pixel(64, 64), 0);
-  EXPECT_EQ(row_text(19, 8, 13), std::string(13, ' '));
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), std::string(13, ' '));
 
   // The next buffer starts a new cycle of its own.
   ASSERT_EQ(newbuffer(), 1);
@@ -96,18 +97,18 @@ TEST(BufferRing, ClosingTheOnlyBufferEmptiesTheRingAndTheLeftSide) {
 }
 
 TEST(BufferRing, ClosingWithRedrawBlanksTheWindowForAnEmptySuccessor) {
-  reset_state(true);
+  system_state::reset(true);
   auto b = make_ring(2);
   b[0]->state = 0;
   showplane(App.LeftWindow, b[1]->plane);
   closebuffer(1);   // b2 goes, b1 (no image) becomes current
   EXPECT_EQ(Ring.current, b[0]);
   EXPECT_EQ(left_pixel(64, 64), 0);
-  EXPECT_EQ(row_text(19, 8, 13), "B1           ");
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), "B1           ");
 }
 
 TEST(BufferRing, ClosingTheMarkedBufferDropsTheMark) {
-  reset_state(false);
+  system_state::reset(false);
   make_ring(2);
   markbuffer();
   ASSERT_NE(App.MarkedImage, nullptr);
@@ -116,7 +117,7 @@ TEST(BufferRing, ClosingTheMarkedBufferDropsTheMark) {
 }
 
 TEST(BufferRing, OutOfMemoryLeavesTheRingUnchanged) {
-  reset_state(false);
+  system_state::reset(false);
   auto b = make_ring(1);
   heap_set_limit(heap_in_use() + kPlaneBytes / 2);   // room for a record, not a plane
   EXPECT_EQ(newbuffer(), -1);
@@ -127,18 +128,18 @@ TEST(BufferRing, OutOfMemoryLeavesTheRingUnchanged) {
 }
 
 TEST(BufferRing, NamesAreUpperCaseAndTwelveCharactersShow) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(1);
   namebuffer("twentycharacters.abc");
   EXPECT_STREQ(Ring.current->name, "TWENTYCHARACTERS.ABC");
   showname();
-  EXPECT_EQ(row_text(19, 8, 13), "TWENTYCHARAC ");
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), "TWENTYCHARAC ");
   namebuffer("");   // an empty text changes nothing
   EXPECT_STREQ(Ring.current->name, "TWENTYCHARACTERS.ABC");
 }
 
 TEST(BufferRing, RenameTakesTheAnswerAndAnEmptyAnswerKeepsTheName) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(1);
   test_host::type("\x1b");
   renamebuffer();
@@ -146,11 +147,11 @@ TEST(BufferRing, RenameTakesTheAnswerAndAnEmptyAnswerKeepsTheName) {
   test_host::type("cat.im\r");
   renamebuffer();
   EXPECT_STREQ(Ring.current->name, "CAT.IM");
-  EXPECT_EQ(row_text(19, 8, 13), "CAT.IM       ");
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), "CAT.IM       ");
 }
 
 TEST(BufferRing, RenameOnAnEmptyRingMakesABufferEvenWhenCancelled) {
-  reset_state(true);
+  system_state::reset(true);
   test_host::type("\x1b");
   renamebuffer();
   EXPECT_EQ(Ring.count, 1);
@@ -158,7 +159,7 @@ TEST(BufferRing, RenameOnAnEmptyRingMakesABufferEvenWhenCancelled) {
 }
 
 TEST(BufferRing, MarkingTwiceLeavesNoMarkAndNoHighlight) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(2);
   showname();
   const int before = vid_get_pixel(65, 153);
@@ -173,7 +174,7 @@ TEST(BufferRing, MarkingTwiceLeavesNoMarkAndNoHighlight) {
 }
 
 TEST(BufferRing, MarkMovesToTheOtherBufferAndNeedsAnImage) {
-  reset_state(false);
+  system_state::reset(false);
   auto b = make_ring(2);
   markbuffer();
   nextbuffer();
@@ -186,20 +187,20 @@ TEST(BufferRing, MarkMovesToTheOtherBufferAndNeedsAnImage) {
 }
 
 TEST(BufferRing, ToggleResultTwiceReturnsMarkerAndWindow) {
-  reset_state(true);
+  system_state::reset(true);
   const DisplayWindow right = App.RightWindow;
   toggleresult();
   EXPECT_EQ(App.ResultWindow, App.LeftWindow);
-  EXPECT_EQ(row_text(20, 0, 8), "Result \x18");
-  EXPECT_EQ(row_text(20, 24, 8), std::string(8, ' '));
+  EXPECT_EQ(screen_text::two_colour_cells(21, 1, 8), "Result \x18");
+  EXPECT_EQ(screen_text::two_colour_cells(21, 25, 8), std::string(8, ' '));
   toggleresult();
   EXPECT_EQ(App.ResultWindow, right);
-  EXPECT_EQ(row_text(20, 0, 8), std::string(8, ' '));
-  EXPECT_EQ(row_text(20, 24, 8), "Result \x18");
+  EXPECT_EQ(screen_text::two_colour_cells(21, 1, 8), std::string(8, ' '));
+  EXPECT_EQ(screen_text::two_colour_cells(21, 25, 8), "Result \x18");
 }
 
 TEST(BufferRing, ClearResultOnTheRightInvalidatesTheResult) {
-  reset_state(true);
+  system_state::reset(true);
   int plots_cleared = 0;
   static int* counter;
   counter = &plots_cleared;
@@ -217,7 +218,7 @@ TEST(BufferRing, ClearResultOnTheRightInvalidatesTheResult) {
 }
 
 TEST(BufferRing, ClearResultOnTheLeftEmptiesTheBufferButKeepsItsBytes) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(1);
   showplane(App.LeftWindow, Ring.current->plane);
   showname();
@@ -226,7 +227,7 @@ TEST(BufferRing, ClearResultOnTheLeftEmptiesTheBufferButKeepsItsBytes) {
   EXPECT_EQ(Ring.current->state, 0);
   EXPECT_EQ(Ring.current->plane[100], 10);
   EXPECT_EQ(left_pixel(64, 64), 0);
-  EXPECT_EQ(row_text(19, 8, 13), std::string(13, ' '));
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), std::string(13, ' '));
 }
 
 TEST(BufferRing, CopiesWithoutAnImageSayWhyAndChangeNothing) {
@@ -238,7 +239,7 @@ TEST(BufferRing, CopiesWithoutAnImageSayWhyAndChangeNothing) {
       {righttonew, false, "No Image In Right Window"},
   };
   for (const Case& c : cases) {
-    reset_state(false);   // message boxes then write to the console
+    system_state::reset(false);   // message boxes then write to the console
     if (c.ring) {
       ASSERT_EQ(newbuffer(), 1);
     }
@@ -251,7 +252,7 @@ TEST(BufferRing, CopiesWithoutAnImageSayWhyAndChangeNothing) {
 }
 
 TEST(BufferRing, LeftToRightCopiesTheCurrentImage) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(1);
   lefttoright();
   EXPECT_EQ(App.ResultValid, 1);
@@ -263,7 +264,7 @@ TEST(BufferRing, CopiesIntoNewBuffersAreNamedNoname) {
   struct Case { void (*command)(); int grey; };
   const Case cases[] = {{lefttonew, 10}, {righttonew, 77}};
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     make_ring(1);
     std::memset(App.ResultImage, 77, kPlaneBytes);
     App.ResultValid = 1;
@@ -274,12 +275,12 @@ TEST(BufferRing, CopiesIntoNewBuffersAreNamedNoname) {
     EXPECT_EQ(Ring.current->plane[1234], c.grey);
     EXPECT_EQ(Ring.first->plane[1234], 10);   // the source is untouched
     EXPECT_EQ(left_pixel(3, 3), grey_colour(c.grey));
-    EXPECT_EQ(row_text(19, 8, 9), "NONAME.IM");
+    EXPECT_EQ(screen_text::two_colour_cells(20, 9, 9), "NONAME.IM");
   }
 }
 
 TEST(BufferRing, RightToLeftOverwritesTheCurrentOrMakesABuffer) {
-  reset_state(false);
+  system_state::reset(false);
   std::memset(App.ResultImage, 77, kPlaneBytes);
   App.ResultValid = 1;
   righttoleft();   // empty ring
@@ -288,7 +289,7 @@ TEST(BufferRing, RightToLeftOverwritesTheCurrentOrMakesABuffer) {
   EXPECT_EQ(Ring.current->state, 1);
   EXPECT_EQ(Ring.current->plane[0], 77);
 
-  reset_state(false);
+  system_state::reset(false);
   make_ring(2);
   std::memset(App.ResultImage, 77, kPlaneBytes);
   App.ResultValid = 1;
@@ -299,13 +300,13 @@ TEST(BufferRing, RightToLeftOverwritesTheCurrentOrMakesABuffer) {
 }
 
 TEST(BufferRing, CopyMenuRunsTheKeyPressedAndBlanksItsRows) {
-  reset_state(true);
+  system_state::reset(true);
   make_ring(1);
   test_host::key(Scan::F5);
   copymenu();
   EXPECT_EQ(App.ResultValid, 1);
-  EXPECT_EQ(row_text(22, 1, 38), std::string(38, ' '));
-  EXPECT_EQ(row_text(23, 1, 38), std::string(38, ' '));
+  EXPECT_EQ(screen_text::two_colour_cells(23, 2, 38), std::string(38, ' '));
+  EXPECT_EQ(screen_text::two_colour_cells(24, 2, 38), std::string(38, ' '));
 
   App.ResultValid = 0;
   test_host::type("x");   // any other key does nothing
@@ -317,12 +318,12 @@ TEST(BufferRing, CopyMenuRunsTheKeyPressedAndBlanksItsRows) {
     copymenu();   // the menu is shown while it waits
   } catch (const OutOfKeys&) {
   }
-  EXPECT_EQ(row_text(22, 1, 38), "Left->Right F5  Left->NewLeft SHIFT-F5");
-  EXPECT_EQ(row_text(23, 1, 38), "Right->Left F6  Rght->NewLeft SHIFT-F6");
+  EXPECT_EQ(screen_text::two_colour_cells(23, 2, 38), "Left->Right F5  Left->NewLeft SHIFT-F5");
+  EXPECT_EQ(screen_text::two_colour_cells(24, 2, 38), "Right->Left F6  Rght->NewLeft SHIFT-F6");
 }
 
 TEST(BufferRing, ChooseBufferListsFromTheCurrentAndPicksByPosition) {
-  reset_state(true);
+  system_state::reset(true);
   auto b = make_ring(4);
   nextbuffer();   // b1
   nextbuffer();   // b2
@@ -340,7 +341,7 @@ TEST(BufferRing, ChooseBufferListsFromTheCurrentAndPicksByPosition) {
 }
 
 TEST(BufferRing, ChooseBufferWithMoreThan99BuffersOffersTheFirst99) {
-  reset_state(false);
+  system_state::reset(false);
   auto b = make_ring(120);
   nextbuffer();   // b1 current
   test_host::key(Scan::End);
@@ -352,7 +353,7 @@ TEST(BufferRing, ChooseBufferWithMoreThan99BuffersOffersTheFirst99) {
 }
 
 TEST(BufferRing, ChooseBufferEscapeKeepsTheCurrent) {
-  reset_state(false);
+  system_state::reset(false);
   auto b = make_ring(3);
   test_host::key(Scan::Down);
   test_host::type("\x1b");

@@ -1,10 +1,11 @@
 // The interactive work area editor (Alt-W).
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "images/workarea.h"
-#include "ring_fixture.h"
-
-using namespace ring_test;
+#include "support/screen_text.h"
+#include "support/system_state.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(WorkAreaEdit, EachCornerKeyMovesItsCornerOneStep) {
       {-Scan::F1, mid},
   };
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     set_area(mid);
     press(c.key);
     press('\r');
@@ -84,7 +85,7 @@ TEST(WorkAreaEdit, CornersStopAtTheImageEdgesAndAtEachOther) {
       {'2', 200, {127, 128, 0, 128}},
   };
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     press(c.key, c.times);
     press('\r');
     workareacmd();
@@ -93,7 +94,7 @@ TEST(WorkAreaEdit, CornersStopAtTheImageEdgesAndAtEachOther) {
 }
 
 TEST(WorkAreaEdit, EscapeRestoresTheAreaAndLeavesNoTraceOnTheImage) {
-  reset_state(true);
+  system_state::reset(true);
   show_pattern();
   set_area({5, 60, 0, 90});
   const std::vector<uint8_t> before = screen();
@@ -114,7 +115,7 @@ TEST(WorkAreaEdit, EscapeRestoresTheAreaAndLeavesNoTraceOnTheImage) {
 }
 
 TEST(WorkAreaEdit, OutlineAndHelpLinesShowWhileEditing) {
-  reset_state(true);
+  system_state::reset(true);
   show_pattern();
   set_area({10, 21, 30, 41});
   const std::vector<uint8_t> before = screen();
@@ -131,12 +132,12 @@ TEST(WorkAreaEdit, OutlineAndHelpLinesShowWhileEditing) {
     EXPECT_EQ(at(now, x, 20 + y), 255 - at(before, x, 20 + y)) << x << ", " << y;
   for (auto [x, y] : {std::pair{35, 15}, {31, 11}, {39, 20}, {41, 15}, {35, 22}})
     EXPECT_EQ(at(now, x, 20 + y), at(before, x, 20 + y)) << x << ", " << y;
-  EXPECT_EQ(row_text(22, 1, 33), "Arrow and Shift-Arrow keys resize");
-  EXPECT_EQ(row_text(23, 1, 34), "Use Enter to accept, ESC to cancel");
+  EXPECT_EQ(screen_text::two_colour_cells(23, 2, 33), "Arrow and Shift-Arrow keys resize");
+  EXPECT_EQ(screen_text::two_colour_cells(24, 2, 34), "Use Enter to accept, ESC to cancel");
 }
 
 TEST(WorkAreaEdit, TheLeftEdgeIsTwoPixelsWideAtTheWindowEdge) {
-  reset_state(true);
+  system_state::reset(true);
   show_pattern();
   set_area({10, 21, 0, 41});
   const std::vector<uint8_t> before = screen();
@@ -153,7 +154,7 @@ TEST(WorkAreaEdit, TheLeftEdgeIsTwoPixelsWideAtTheWindowEdge) {
 }
 
 TEST(WorkAreaEdit, NoMemoryForTheOutlineEndsSilently) {
-  reset_state(true);
+  system_state::reset(true);
   heap_set_limit(heap_in_use() + 100);
   press(-Scan::Up);
   press('\r');
@@ -164,7 +165,7 @@ TEST(WorkAreaEdit, NoMemoryForTheOutlineEndsSilently) {
 }
 
 TEST(WorkAreaEdit, AnAreaLeftOutsideTheImageIsBroughtInside) {
-  reset_state(true);
+  system_state::reset(true);
   set_area({50, 40, -5, 300});   // as a macro might leave it
   press('\r');
   workareacmd();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/dos_exec.h"
+#include "support/temp_folder.h"
 #include "support/test_host.h"
-#include "temp_folder.h"
 
 namespace {
 void script(const char* name, const std::string& body) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/dos_file.h"
+#include "support/temp_folder.h"
 #include "support/test_host.h"
-#include "temp_folder.h"
 
 namespace {
 std::string host_bytes(const char* path) {

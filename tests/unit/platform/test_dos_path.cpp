@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/png_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(PngFile, RgbAndGreyRoundTripAsRgb) {
   TempFolder tmp;

@@ -8,8 +8,8 @@
 #include "platform/png_file.h"
 #include "platform/printer.h"
 #include "platform/video.h"
+#include "support/temp_folder.h"
 #include "support/test_host.h"
-#include "temp_folder.h"
 
 namespace {
 bool present(const char* name) {
