@@ -7,18 +7,16 @@
 // with --opencv-job). A process that does nothing (/bin/true) gives the
 // cost of starting a process at all.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/hooks.h"
@@ -47,24 +45,13 @@ constexpr const char* kJob =
     "close file\n"
     "exit\n";
 
-char folder_name[4096];
-pid_t folder_owner = 0;
-
 // The job's folder: the image, the macro, a configuration without display.
 const fs::path& job_folder() {
   static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "halvoran-bench-batch-XXXXXX").string();
-    if (pattern.size() >= sizeof folder_name || !mkdtemp(pattern.data())) std::abort();
-    fs::path dir(pattern);
+    fs::path dir = bench::make_run_folder("halvoran-bench-batch");
     std::ofstream(dir / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = NONE\n";
     std::ofstream(dir / "job.scr") << kJob;
     fs::copy_file(fs::path(HALVORAN_DEMO_DIR) / "shapes.im", dir / "shapes.im");
-    std::copy(pattern.begin(), pattern.end(), folder_name);
-    folder_owner = getpid();
-    std::atexit([] {
-      std::error_code ec;
-      if (getpid() == folder_owner) fs::remove_all(folder_name, ec);
-    });
     return dir;
   }();
   return folder;
@@ -72,23 +59,13 @@ const fs::path& job_folder() {
 
 // Starts the program in the job folder, output silenced; its exit status.
 int run_process(std::vector<std::string> args) {
-  const fs::path& folder = job_folder();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (chdir(folder.c_str()) != 0) _exit(126);
+  return bench::in_child(job_folder(), [&] {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  });
 }
 
 bool regions_written() {
@@ -123,12 +100,9 @@ void BM_BatchMacroInProcess(benchmark::State& state) {
   Host = HostHooks{};
   Host.console_write = [](const char*, std::size_t) {};
   Host.at_exit = [](int) { throw InProcessExit{}; };
-  static ImagePlane result[kPlaneBytes], scratch[kPlaneBytes];
   App = AppState{};
-  App.DisplayOn = 0;
   App.DisplayCode = kDisplayNone;
-  App.ResultImage = result;
-  App.ScratchPlane = scratch;
+  bench::drawing_off();
   kb_set_input_ended(true);
   rf_init();
   std::ofstream("inprocess.scr") << "open image\nread image shapes.im\n" << kJob;

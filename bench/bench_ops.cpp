@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "bench_support.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "images/ring.h"
@@ -22,17 +23,14 @@
 
 namespace {
 
-ImagePlane result[kPlaneBytes];
-ImagePlane scratch[kPlaneBytes];
+using bench::result_plane;
 
 // Two buffers of random pixels (fixed seed), the first marked; drawing off.
 void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  App.DisplayOn = 0;
-  App.ResultImage = result;
-  App.ScratchPlane = scratch;
+  bench::drawing_off();
   std::mt19937 gen(42);
   for (int b = 0; b < 2; ++b) {
     newbuffer();

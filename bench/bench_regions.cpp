@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/app_state.h"
 #include "core/region_table.h"
 #include "ops/burns.h"
@@ -30,16 +31,13 @@
 namespace {
 
 using Plane = std::vector<uint8_t>;
-ImagePlane result[kPlaneBytes];
-ImagePlane scratch[kPlaneBytes];
+using bench::result_plane;
 
 void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  App.DisplayOn = 0;
-  App.ResultImage = result;
-  App.ScratchPlane = scratch;
+  bench::drawing_off();
   // A message box (a limit reached) must not wait for a real key.
   Host.wait_key = [] { kb_push_key(' ', 57); };
   Host.console_write = [](const char*, std::size_t) {};

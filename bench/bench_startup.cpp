@@ -3,18 +3,15 @@
 // frame: the VGA screen to RGB as every front-end does it, and the text
 // grid read back from it as the runner's --text does.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
+#include "bench_support.h"
 #include "frontends/headless/runner.h"
 #include "frontends/headless/text_grid.h"
 #include "platform/graph.h"
@@ -24,50 +21,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder with a VGA configuration, made once for every start-up run and
-// removed when the benchmark program (not one of its children) ends.
-char folder_name[4096];
-pid_t folder_owner = 0;
-
+// A folder with a VGA configuration, made once for every start-up run.
 const fs::path& run_folder() {
   static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "halvoran-bench-XXXXXX").string();
-    if (pattern.size() >= sizeof folder_name || !mkdtemp(pattern.data())) std::abort();
-    std::ofstream(fs::path(pattern) / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = VGA64\n";
-    std::copy(pattern.begin(), pattern.end(), folder_name);
-    folder_owner = getpid();
-    std::atexit([] {
-      std::error_code ec;
-      if (getpid() == folder_owner) fs::remove_all(folder_name, ec);
-    });
-    return fs::path(pattern);
+    fs::path dir = bench::make_run_folder("halvoran-bench");
+    std::ofstream(dir / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = VGA64\n";
+    return dir;
   }();
   return folder;
-}
-
-// Runs the child body with its output silenced and returns its exit status.
-template <typename Body>
-int in_child(Body body) {
-  const fs::path& folder = run_folder();   // made here, not once per child
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    body();
-    _exit(125);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void BM_StartupToFirstKeyWaitProcess(benchmark::State& state) {
   std::string binary = std::string(HALVORAN_BIN_DIR) + "/halvoran-headless";
   for (auto _ : state) {
-    int status = in_child([&] {
+    int status = bench::in_child(run_folder(), [&] {
       char* argv[] = {binary.data(), nullptr};
       execv(argv[0], argv);
     });
@@ -78,7 +45,7 @@ BENCHMARK(BM_StartupToFirstKeyWaitProcess)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstKeyWaitInProcess(benchmark::State& state) {
   for (auto _ : state) {
-    int status = in_child([] {
+    int status = bench::in_child(run_folder(), [] {
       static char name[] = "halvoran-headless";
       char* argv[] = {name, nullptr};
       headless_run(1, argv, halvoran_main);

@@ -40,7 +40,7 @@ bool split_line(char* line, char** key, char** value) {
 
 // The first word of the first line must be HALVORAN.
 bool first_line_ok(DosFile* f) {
-  char line[kLineMax + 2];
+  char line[kLineMax + 1];
   if (!dos_fgets(line, sizeof line, f)) return false;
   char* p = line;
   while (*p == ' ' || *p == '\t') ++p;
@@ -90,7 +90,7 @@ void apply(const char* key, const char* value, bool messages) {
 // Reads the lines after the first; a line longer than the limit is read on
 // as further lines, as a fixed-size line reader does.
 void read_entries(DosFile* f, bool messages) {
-  char line[kLineMax + 2];
+  char line[kLineMax + 1];
   while (dos_fgets(line, sizeof line, f)) {
     char *key, *value;
     if (!split_line(line, &key, &value)) continue;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/runner.h"
-#include "unit/app/app_e2e.h"
+#include "e2e/app_support.h"
 
 namespace {
 

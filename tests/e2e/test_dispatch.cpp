@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "e2e/runner.h"
-#include "unit/app/app_e2e.h"
+#include "e2e/app_support.h"
 
 namespace {
 

@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
 
 namespace {
 
+// A whole image of one grey as the text the run folder reads back.
 std::string im_bytes(uint8_t value, int records = 128) {
-  std::string f(128, '\0');
-  f[0] = 0x61;
-  f[2] = 1;
-  f[8] = 8;
-  f[114] = 1;
-  f[116] = 1;
-  f[118] = static_cast<char>(records);
-  f[120] = static_cast<char>(128);
-  return f + std::string(128 * 128, static_cast<char>(value));
+  im_files::Bytes f = im_files::uniform(value, records);
+  return {f.begin(), f.end()};
 }
 
 // A pixel inside the left window (x 0..127, y 20..147).

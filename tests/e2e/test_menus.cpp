@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "e2e/runner.h"
-#include "unit/app/app_e2e.h"
+#include "e2e/app_support.h"
 
 namespace {
 

@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
 
 namespace {
 
 // A .im file: columns 0..63 hold `left`, columns 64..127 `right`.
-std::vector<uint8_t> halves(uint8_t left, uint8_t right) {
-  std::vector<uint8_t> bytes(128 + 16384, 0);
-  bytes[0] = 0x61;
-  bytes[118] = 128;
-  bytes[120] = 128;
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) bytes[128 + y * 128 + x] = x < 64 ? left : right;
-  return bytes;
+im_files::Bytes halves(uint8_t left, uint8_t right) {
+  return im_files::of([=](int x, int) { return x < 64 ? left : right; });
 }
 
 e2e::Rgb vga_grey(int grey) {

@@ -1,5 +1,6 @@
 // Robustness: long pseudo-random key sequences (fixed seeds) through the
-// headless runner, in a folder with a few small images. Every run must end
+// headless runner, in a folder with a few small images, on the VGA screen
+// (one seed with a short heap) and on the console. Every run must end
 // cleanly, by a way out of the program (exit 0) or by running out of keys
 // (exit 3): never a signal, another code, a sanitizer report or a hang.
 // Keys that start child programs are never generated: Alt-Z (the shell,
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "e2e/runner.h"
-#include "unit/app/app_e2e.h"
+#include "e2e/app_support.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct RandomCase {
   bool with_images;     // images on the command line (else the title box)
   bool typing_heavy;
   long heap_limit;      // 0: none
+  const char* config = e2e::kConfigVga64;
 };
 std::ostream& operator<<(std::ostream& os, const RandomCase& c) { return os << c.name; }
 
@@ -91,6 +93,7 @@ TEST_P(RandomKeys, EveryRunEndsCleanly) {
   const RandomCase& c = GetParam();
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im", "c.im"});
+  dir.write("halvoran.cfg", c.config);
   // A square with a dark disc and a checker of blobs give the region and
   // line commands work.
   dir.write("shapes.im", app_e2e::im_bytes([](int x, int y) {
@@ -156,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"ImagesStart", 2, 5000, true, false, 0},
                       RandomCase{"ImagesTyping", 3, 5000, true, true, 0},
                       RandomCase{"TitleTyping", 4, 5000, false, true, 0},
-                      RandomCase{"ShortHeap", 5, 5000, true, false, 120000}),
+                      RandomCase{"ShortHeap", 5, 5000, true, false, 120000},
+                      // The same dialogues on the console.
+                      RandomCase{"Console", 6, 5000, true, true, 0, e2e::kConfigNone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
 
 namespace {
 
 using Plane = std::vector<uint8_t>;
-
-// An .im file: the 128-byte header, then the plane.
-std::string im_file(const Plane& plane) {
-  std::string f(128, '\0');
-  f[0] = 0x61;
-  f[2] = 1;
-  f[8] = 8;
-  f[114] = 1;
-  f[116] = 1;
-  f[118] = static_cast<char>(128);
-  f[120] = static_cast<char>(128);
-  return f + std::string(plane.begin(), plane.end());
-}
 
 void rect(Plane& p, int x0, int y0, int x1, int y1, uint8_t v) {
   for (int y = y0; y <= y1; ++y)
@@ -46,7 +34,7 @@ class RegionCommands : public ::testing::Test {
     rect(p, 20, 10, 22, 12, 255);   // a 3 x 3 square: region 3
     rect(p, 60, 60, 65, 65, 255);   // a 6 x 6 square (region 4) with a 2 x 2 hole (region 5)
     rect(p, 62, 62, 63, 63, 0);
-    dir.write("squares.im", im_file(p));
+    dir.write("squares.im", im_files::file(p));
   }
   e2e::TempDir dir;
 };
@@ -88,7 +76,7 @@ TEST_F(RegionCommands, BrowserBeforeAnyAnalysisSaysSo) {
 TEST_F(RegionCommands, BurnsDrawsTheStepEdgeAsOneWhiteSegment) {
   Plane p(128 * 128, 50);
   for (int y = 0; y < 128; ++y) rect(p, 64, y, 127, y, 200);
-  dir.write("step.im", im_file(p));
+  dir.write("step.im", im_files::file(p));
   e2e::Run r = e2e::run(dir, "A-E \"b\" A-X", {"step.im"});
   ASSERT_EQ(r.status, 0) << r.screen();
   int lit = 0;
@@ -102,7 +90,7 @@ TEST_F(RegionCommands, BurnsOnHeavyTextureSaysSo) {
   Plane p(128 * 128);
   std::mt19937 gen(7);
   for (auto& v : p) v = static_cast<uint8_t>(gen() & 255);
-  dir.write("noise.im", im_file(p));
+  dir.write("noise.im", im_files::file(p));
   e2e::Run r = e2e::run(dir, "A-E \"b\"", {"noise.im"});
   EXPECT_TRUE(r.screen_has("Too much texture in image")) << r.screen();
 }

@@ -4,18 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
 
 namespace {
-
-// A .im file whose pixels all hold one grey.
-std::vector<uint8_t> image_bytes(uint8_t grey) {
-  std::vector<uint8_t> bytes(128 + 16384, grey);
-  std::fill(bytes.begin(), bytes.begin() + 128, 0);
-  bytes[0] = 0x61;
-  bytes[118] = 128;
-  bytes[120] = 128;
-  return bytes;
-}
 
 // The screen colour of a grey in the VGA64 mode: 64 grey levels.
 e2e::Rgb vga_grey(int grey) {
@@ -26,8 +17,8 @@ e2e::Rgb vga_grey(int grey) {
 struct RingFiles : ::testing::Test {
   void SetUp() override {
     dir.write("halvoran.cfg", e2e::kConfigVga64);
-    dir.write("a.im", image_bytes(40));
-    dir.write("b.im", image_bytes(200));
+    dir.write("a.im", im_files::uniform(40));
+    dir.write("b.im", im_files::uniform(200));
   }
   e2e::TempDir dir;
 };

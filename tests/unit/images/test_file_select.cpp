@@ -2,11 +2,11 @@
 // load commands and the Directory command.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
 #include "images/file_select.h"
 #include "platform/dos_path.h"
+#include "support/im_files.h"
 #include "support/screen_text.h"
 #include "support/system_state.h"
 #include "support/temp_folder.h"
@@ -18,13 +18,7 @@ namespace {
 // A valid image file whose pixels all hold one grey.
 void write_image(const fs::path& path, uint8_t grey) {
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  std::vector<uint8_t> bytes(128 + kPlaneBytes, grey);
-  std::fill(bytes.begin(), bytes.begin() + 128, 0);
-  bytes[0] = 0x61;
-  bytes[118] = 128;
-  bytes[120] = 128;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  im_files::write(path, im_files::uniform(grey));
 }
 
 std::vector<std::string> names() {

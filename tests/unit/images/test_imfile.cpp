@@ -20,41 +20,19 @@
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
+#include "support/im_files.h"
+#include "support/system_state.h"
+#include "support/temp_folder.h"
 #include "support/test_host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> im_header(int nrec, int reclen) {
-  std::vector<uint8_t> h(128, 0);
-  h[0] = 0x61;
-  h[2] = 1;
-  h[8] = 8;
-  h[114] = 1;
-  h[116] = 1;
-  h[118] = static_cast<uint8_t>(nrec);
-  h[119] = static_cast<uint8_t>(nrec >> 8);
-  h[120] = static_cast<uint8_t>(reclen);
-  h[121] = static_cast<uint8_t>(reclen >> 8);
-  return h;
-}
-
 std::vector<uint8_t> pattern_plane(int seed) {
   std::vector<uint8_t> p(kPlaneBytes);
   for (int i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>(i * 7 + seed + i / 128);
   return p;
-}
-
-std::vector<uint8_t> im_file(const std::vector<uint8_t>& plane) {
-  std::vector<uint8_t> f = im_header(128, 128);
-  f.insert(f.end(), plane.begin(), plane.end());
-  return f;
-}
-
-void write_bytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> read_bytes(const fs::path& p) {
@@ -76,28 +54,14 @@ std::string macro_run_with;
 class ImFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_host::install();
-    while (Ring.count > 0) closebuffer(0);
-    App = AppState{};
-    App.DisplayOn = 0;
-    Up = UpCalls{};
-    reset_menu_table();
-    heap_set_limit(0);
-    dos_set_disk_space(-1);
+    system_state::reset(false);
     imclose(-1);
-    char pattern[] = "/tmp/imfile-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    old = fs::current_path();
-    fs::current_path(dir);
   }
   void TearDown() override {
     dos_set_disk_space(-1);
     heap_set_limit(0);
     imclose(-1);
     while (Ring.count > 0) closebuffer(0);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
   // A buffer holding a known image, as after a load.
   void buffer_with(const std::vector<uint8_t>& plane, const char* name) {
@@ -108,7 +72,8 @@ class ImFile : public ::testing::Test {
   }
   bool said(const std::string& text) const { return test_host::console().find(text) != std::string::npos; }
 
-  fs::path dir, old;
+  TempFolder folder;
+  fs::path dir = folder.path;
 };
 
 TEST_F(ImFile, SavedFileHasTheFormatsBytesAndReadsBackTheSamePlane) {
@@ -118,7 +83,7 @@ TEST_F(ImFile, SavedFileHasTheFormatsBytesAndReadsBackTheSamePlane) {
 
   std::vector<uint8_t> bytes = read_bytes(dir / "a.im");
   ASSERT_EQ(bytes.size(), 16512u);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 128), im_header(128, 128));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 128), im_files::header(128, 128));
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 128, bytes.end()), plane);
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"a.im"});   // no temporary left behind
 
@@ -137,16 +102,16 @@ TEST_F(ImFile, SaveGoesIntoTheWorkingPathUnlessTheNameIsAbsolute) {
   std::vector<uint8_t> plane = pattern_plane(9);
   buffer_with(plane, "B.IM");
   saveimage("b.im", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "out" / "b.im"), im_file(plane));
+  EXPECT_EQ(read_bytes(dir / "out" / "b.im"), im_files::file(plane));
   std::string absolute = (dir / "abs.im").string();
   saveimage(absolute.c_str(), Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "abs.im"), im_file(plane));
+  EXPECT_EQ(read_bytes(dir / "abs.im"), im_files::file(plane));
 }
 
 TEST_F(ImFile, ShortFileLoadsWithWhiteForMissingPixels) {
-  std::vector<uint8_t> f = im_header(128, 128);
+  std::vector<uint8_t> f = im_files::header(128, 128);
   for (int i = 0; i < 300; ++i) f.push_back(static_cast<uint8_t>(i));
-  write_bytes(dir / "short.im", f);
+  im_files::write(dir / "short.im", f);
   loadimage(0, 0, "short.im");
   ASSERT_EQ(Ring.current->state, 1);
   std::vector<uint8_t> p = current_plane();
@@ -160,11 +125,11 @@ TEST_F(ImFile, HeaderIsJudgedOnlyByItsRecordCountAndLength) {
     std::vector<uint8_t> header;
     bool accepted;
   };
-  std::vector<uint8_t> odd_start = im_header(128, 128);
+  std::vector<uint8_t> odd_start = im_files::header(128, 128);
   for (int i = 0; i < 118; ++i) odd_start[i] = 0xEE;
   std::vector<Case> cases = {
-      {"64 records", im_header(64, 128), false},
-      {"records of 64 bytes", im_header(128, 64), false},
+      {"64 records", im_files::header(64, 128), false},
+      {"records of 64 bytes", im_files::header(128, 64), false},
       {"zero header of an interrupted write", std::vector<uint8_t>(128, 0), false},
       {"any first bytes", odd_start, true},
       {"header cut short", std::vector<uint8_t>(odd_start.begin(), odd_start.begin() + 119), false},
@@ -177,7 +142,7 @@ TEST_F(ImFile, HeaderIsJudgedOnlyByItsRecordCountAndLength) {
     buffer_with(old_plane, "OLD.IM");
     std::vector<uint8_t> f = c.header;
     if (f.size() == 128) f.insert(f.end(), new_plane.begin(), new_plane.end());
-    write_bytes(dir / "t.im", f);
+    im_files::write(dir / "t.im", f);
     test_host::type(c.accepted ? "y" : "y ");   // overwrite the image in the buffer; close the message
     loadimage(0, 0, "t.im");
     EXPECT_EQ(Ring.count, 1);
@@ -197,12 +162,12 @@ TEST_F(ImFile, HeaderIsJudgedOnlyByItsRecordCountAndLength) {
 
 TEST_F(ImFile, NamesAreFoundInAnyCaseAndImagePathIsSearchedFirst) {
   std::vector<uint8_t> here = pattern_plane(10), there = pattern_plane(20);
-  write_bytes(dir / "x.im", im_file(here));
+  im_files::write(dir / "x.im", im_files::file(here));
   loadimage(0, 0, "X.IM");
   EXPECT_EQ(current_plane(), here);
 
   fs::create_directory(dir / "img");
-  write_bytes(dir / "img" / "x.im", im_file(there));
+  im_files::write(dir / "img" / "x.im", im_files::file(there));
   set_text(App.ImagePath, "IMG");
   Ring.current->state = 0;
   loadimage(0, 0, "X.IM");
@@ -226,7 +191,7 @@ TEST_F(ImFile, NamesAreFoundInAnyCaseAndImagePathIsSearchedFirst) {
 
 TEST_F(ImFile, LoadingOverAnImageAsksFirst) {
   std::vector<uint8_t> old_plane = pattern_plane(1), new_plane = pattern_plane(2);
-  write_bytes(dir / "new.im", im_file(new_plane));
+  im_files::write(dir / "new.im", im_files::file(new_plane));
   buffer_with(old_plane, "OLD.IM");
 
   test_host::type("Y\x1b");   // upper case is no answer; Esc declines
@@ -250,7 +215,7 @@ TEST_F(ImFile, LoadingOverAnImageAsksFirst) {
 }
 
 TEST_F(ImFile, NoBufferForAnAnswerNShowsItsMessage) {
-  write_bytes(dir / "new.im", im_file(pattern_plane(2)));
+  im_files::write(dir / "new.im", im_files::file(pattern_plane(2)));
   buffer_with(pattern_plane(1), "OLD.IM");
   heap_set_limit(heap_in_use() + 100);
   test_host::type("n ");
@@ -270,34 +235,34 @@ TEST_F(ImFile, NoBufferForAnAnswerNShowsItsMessage) {
 
 TEST_F(ImFile, SavingOverAnExistingFileAsksFirst) {
   std::vector<uint8_t> old_plane = pattern_plane(4), new_plane = pattern_plane(5);
-  write_bytes(dir / "keep.im", im_file(old_plane));
+  im_files::write(dir / "keep.im", im_files::file(old_plane));
   buffer_with(new_plane, "KEEP.IM");
 
   test_host::type("q\x1b");   // another key asks again; Esc writes nothing
   saveimage("KEEP.IM", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(old_plane));
   EXPECT_TRUE(said("File exists, Overwrite?:(y/n/ESC)"));
 
   test_host::type("N");
   saveimage("KEEP.IM", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(old_plane));
 
   test_host::type("Y");
   saveimage("KEEP.IM", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(new_plane));
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(new_plane));
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
 }
 
 TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
   std::vector<uint8_t> old_plane = pattern_plane(4);
-  write_bytes(dir / "keep.im", im_file(old_plane));
+  im_files::write(dir / "keep.im", im_files::file(old_plane));
   buffer_with(pattern_plane(5), "KEEP.IM");
 
   dos_set_disk_space(5000);   // the disk fills up in the middle of the image
   test_host::type("y ");
   saveimage("keep.im", Ring.current->plane);
   EXPECT_TRUE(said(kWriteErrorText));
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_file(old_plane));
+  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(old_plane));
   EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
 
   test_host::console().clear();
@@ -308,7 +273,7 @@ TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
   dos_set_disk_space(-1);
 
   // A folder that cannot be written to: its "parent" is a plain file.
-  write_bytes(dir / "plain", {1, 2, 3});
+  im_files::write(dir / "plain", {1, 2, 3});
   test_host::console().clear();
   test_host::type(" ");
   saveimage("plain\\x.im", Ring.current->plane);
@@ -322,7 +287,7 @@ TEST_F(ImFile, SlotsAreReleasedAfterFailuresAndLimitedToTen) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(imopen("missing.im", 'r', 0), -1);
   EXPECT_TRUE(said("Error Opening File"));
   std::vector<uint8_t> plane = pattern_plane(7);
-  write_bytes(dir / "ok.im", im_file(plane));
+  im_files::write(dir / "ok.im", im_files::file(plane));
   loadimage(0, 0, "ok.im");   // the eleventh still works
   EXPECT_EQ(current_plane(), plane);
 
@@ -348,7 +313,7 @@ TEST_F(ImFile, SlotsAreReleasedAfterFailuresAndLimitedToTen) {
 
 TEST_F(ImFile, RecordAccessChecksSlotAndRecordNumber) {
   std::vector<uint8_t> plane = pattern_plane(8);
-  write_bytes(dir / "r.im", im_file(plane));
+  im_files::write(dir / "r.im", im_files::file(plane));
   uint8_t row[128];
   struct Case {
     const char* message;
@@ -383,9 +348,9 @@ TEST_F(ImFile, RecordAccessChecksSlotAndRecordNumber) {
 }
 
 TEST_F(ImFile, OversizedHeaderCannotOverrunThePlane) {
-  std::vector<uint8_t> f = im_header(200, 128);
+  std::vector<uint8_t> f = im_files::header(200, 128);
   f.resize(128 + 200 * 128, 9);
-  write_bytes(dir / "big.im", f);
+  im_files::write(dir / "big.im", f);
   std::vector<uint8_t> guarded(kPlaneBytes + 256, 0xAB);
   int slot = imopen("big.im", 'r', 0);
   ASSERT_GE(slot, 0);
@@ -448,14 +413,14 @@ TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
   buffer_with(left, "LEFT.IM");
   test_host::type("left.im\r");
   writeleft();
-  EXPECT_EQ(read_bytes(dir / "left.im"), im_file(left));
+  EXPECT_EQ(read_bytes(dir / "left.im"), im_files::file(left));
 
   std::vector<uint8_t> result_plane = right;
   App.ResultImage = result_plane.data();
   App.ResultValid = 1;
   test_host::type("r.im\r");
   writeright();
-  EXPECT_EQ(read_bytes(dir / "r.im"), im_file(right));
+  EXPECT_EQ(read_bytes(dir / "r.im"), im_files::file(right));
 
   test_host::type("\x1b");   // Escape at the prompt writes nothing
   writeright();
@@ -465,8 +430,8 @@ TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
 
 TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
   std::vector<uint8_t> a = pattern_plane(1), b = pattern_plane(2);
-  write_bytes(dir / "a.im", im_file(a));
-  write_bytes(dir / "b.im", im_file(b));
+  im_files::write(dir / "a.im", im_files::file(a));
+  im_files::write(dir / "b.im", im_files::file(b));
   Up.run_macro_file = [](const char* name) { macro_run_with = name; };
   macro_run_with.clear();
 

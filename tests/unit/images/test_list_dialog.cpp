@@ -9,7 +9,7 @@
 
 namespace {
 
-enum Key { Down, Up, PgDn, PgUp, Home, End };
+enum Key { kDown, kUp, kPgDn, kPgUp, kHome, kEnd };
 
 void push(const std::vector<Key>& keys) {
   static const int scans[] = {Scan::Down, Scan::Up, Scan::PgDn, Scan::PgUp, Scan::Home, Scan::End};
@@ -69,27 +69,27 @@ TEST(ListDialog, PagesThroughTwentyAndSeventeenNames) {
   struct Case { int n; std::vector<Key> keys; const char* top; int line; int index; };
   const Case cases[] = {
       {20, {}, "N01", 1, 1},
-      {20, {Down, Down, Down, Down, Down, Down, Down, Down}, "N01", 9, 9},
-      {20, {Down, Down, Down, Down, Down, Down, Down, Down, Down}, "N02", 9, 10},   // down past line 9
-      {20, {End}, "N12", 9, 20},
-      {20, {End, PgUp}, "N12", 1, 12},
-      {20, {End, PgUp, PgUp}, "N03", 1, 3},
-      {20, {End, PgUp, PgUp, PgUp}, "N01", 1, 1},
-      {20, {PgDn}, "N01", 9, 9},
-      {20, {PgDn, PgDn}, "N10", 9, 18},
-      {20, {PgDn, PgDn, PgDn}, "N19", 2, 20},
-      {20, {End, Home}, "N01", 1, 1},
-      {20, {End, Up}, "N12", 8, 19},
-      {20, {PgDn, PgDn, Up, Up, Up, Up, Up, Up, Up, Up, Up}, "N09", 1, 9},   // up past line 1
-      {17, {PgDn, PgDn}, "N10", 8, 17},
-      {17, {End}, "N09", 9, 17},
-      {17, {End, Down}, "N10", 8, 17},   // the last name stays selected, on line 8
-      {17, {End, Down, Down}, "N10", 8, 17},
-      {5, {PgDn}, "N01", 5, 5},
-      {5, {PgDn, Home}, "N01", 1, 1},
-      {5, {Down, Down, Down, Down, Down, Down}, "N01", 5, 5},
-      {1, {Home}, "N01", 1, 1},
-      {1, {Down, PgDn, End}, "N01", 1, 1},
+      {20, {kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown}, "N01", 9, 9},
+      {20, {kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown, kDown}, "N02", 9, 10},   // down past line 9
+      {20, {kEnd}, "N12", 9, 20},
+      {20, {kEnd, kPgUp}, "N12", 1, 12},
+      {20, {kEnd, kPgUp, kPgUp}, "N03", 1, 3},
+      {20, {kEnd, kPgUp, kPgUp, kPgUp}, "N01", 1, 1},
+      {20, {kPgDn}, "N01", 9, 9},
+      {20, {kPgDn, kPgDn}, "N10", 9, 18},
+      {20, {kPgDn, kPgDn, kPgDn}, "N19", 2, 20},
+      {20, {kEnd, kHome}, "N01", 1, 1},
+      {20, {kEnd, kUp}, "N12", 8, 19},
+      {20, {kPgDn, kPgDn, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp, kUp}, "N09", 1, 9},   // up past line 1
+      {17, {kPgDn, kPgDn}, "N10", 8, 17},
+      {17, {kEnd}, "N09", 9, 17},
+      {17, {kEnd, kDown}, "N10", 8, 17},   // the last name stays selected, on line 8
+      {17, {kEnd, kDown, kDown}, "N10", 8, 17},
+      {5, {kPgDn}, "N01", 5, 5},
+      {5, {kPgDn, kHome}, "N01", 1, 1},
+      {5, {kDown, kDown, kDown, kDown, kDown, kDown}, "N01", 5, 5},
+      {1, {kHome}, "N01", 1, 1},
+      {1, {kDown, kPgDn, kEnd}, "N01", 1, 1},
   };
   for (const Case& c : cases) {
     system_state::reset(true);
@@ -113,29 +113,29 @@ TEST(ListDialog, PageUpOnTheFirstLineAgreesWithTheHighlight) {
   // on a page whose first line really is the name returned.
   system_state::reset(true);
   fill_names(9);
-  View v = look({End, Down, PgUp, PgUp});
+  View v = look({kEnd, kDown, kPgUp, kPgUp});
   EXPECT_EQ(v.top, "N01         ");
   EXPECT_EQ(v.inverted, 1);
   int index = 0;
-  EXPECT_STREQ(pick({End, Down, PgUp, PgUp}, &index), "N01");
+  EXPECT_STREQ(pick({kEnd, kDown, kPgUp, kPgUp}, &index), "N01");
   EXPECT_EQ(index, 1);
 }
 
 TEST(ListDialog, AnEmptyListSelectsNothing) {
   system_state::reset(true);
   clearlist(&Names);
-  View v = look({Down, End, PgDn, PgUp, Home, Up});
+  View v = look({kDown, kEnd, kPgDn, kPgUp, kHome, kUp});
   EXPECT_EQ(v.inverted, 0);
   EXPECT_EQ(v.top, std::string(12, ' '));
   int index = -1;
-  EXPECT_EQ(pick({Down, End, PgDn}, &index), nullptr);
+  EXPECT_EQ(pick({kDown, kEnd, kPgDn}, &index), nullptr);
   EXPECT_EQ(index, 0);
 }
 
 TEST(ListDialog, EscapePicksNothingAndGivesTheSelectedNumber) {
   system_state::reset(true);
   fill_names(20);
-  push({Down, Down});
+  push({kDown, kDown});
   test_host::type("\x1b");
   int index = 0;
   EXPECT_EQ(filelist(&Names, &index), nullptr);
@@ -149,7 +149,7 @@ TEST(ListDialog, LeavesTheScreenAsItFoundIt) {
   showplane(App.LeftWindow, plane.data());
   std::vector<uint8_t> before(Video.memory, Video.memory + kScreenWidth * kScreenHeight);
   fill_names(12);
-  push({End, PgUp, Down});
+  push({kEnd, kPgUp, kDown});
   test_host::type("\r");
   int index = 0;
   filelist(&Names, &index);

@@ -4,35 +4,24 @@
 // a file, runs it and returns the message boxes it showed, in order.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/region_table.h"
-#include "images/ring.h"
 #include "macro/interpreter.h"
 #include "macro/macro_reader.h"
 #include "macro/record_file.h"
 #include "macro/region_db.h"
 #include "platform/dos_file.h"
-#include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "support/test_host.h"
-#include "tui/windows.h"
+#include "support/system_state.h"
+#include "support/temp_folder.h"
 
 namespace macro_test {
-
-inline ImagePlane* result_plane() { static ImagePlane p[kPlaneBytes]; return p; }
-inline ImagePlane* scratch_plane() { static ImagePlane p[kPlaneBytes]; return p; }
 
 inline std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -98,42 +87,13 @@ struct FakeRegions {
   }
 };
 
-struct TempFolder {
-  std::filesystem::path old_dir = std::filesystem::current_path();
-  std::filesystem::path dir;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "halvoran-macro-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
-    std::filesystem::current_path(dir);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(old_dir, ec);
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-inline void free_ring() {
-  while (Ring.count > 0) closebuffer(0);
-  Ring = BufferRing{};
-}
+using system_state::free_ring;
 
 // Start-up state without a display; every key read is Esc.
 inline void reset_state() {
-  test_host::install();
+  system_state::reset(false);
   kb_set_input_ended(true);
-  heap_set_limit(0);
-  dos_set_disk_space(-1);
-  App = AppState{};
-  App.DisplayOn = 0;
   App.DisplayCode = kDisplayNone;
-  free_ring();
-  restore_all();
-  Up = UpCalls{};
-  App.ResultImage = result_plane();
-  App.ScratchPlane = scratch_plane();
-  std::memset(App.ResultImage, 0, kPlaneBytes);
   for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
     if (FileTable[i].stream) dos_fclose(FileTable[i].stream);
   for (FileSlot& slot : FileTable) slot.stream = nullptr;
@@ -171,4 +131,3 @@ struct MacroTest : ::testing::Test {
 using Messages = std::vector<std::string>;
 
 }  // namespace macro_test
-#include <sys/wait.h>

@@ -1,5 +1,8 @@
 // The statements: the rejection and advance rules, the find condition
 // table, the settings, buffers and image files, run and exit.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "macro_fixture.h"

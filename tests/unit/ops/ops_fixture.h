@@ -1,75 +1,23 @@
-// Shared set-up for the operation tests: a fresh program state (drawing off,
-// or the VGA display with both image windows), rings of buffers holding
-// fixture images, and the fixtures themselves (uniform, one bright pixel,
-// ramp, random of a fixed seed).
+// Shared pieces of the operation tests (the program state itself comes from
+// system_state::reset): buffers holding fixture images, the fixtures (uniform,
+// one bright pixel, ramp, random of a fixed seed), the work areas they run
+// over, and a pixel-by-pixel comparison against a formula.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/buffer_ring.h"
-#include "core/hooks.h"
-#include "core/name_list.h"
-#include "display/adapter.h"
-#include "display/windows.h"
-#include "images/ring.h"
-#include "ops/byte_simd.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
 #include "platform/video.h"
-#include "support/test_host.h"
-#include "tui/windows.h"
+#include "support/system_state.h"
 
 namespace ops_test {
 
 using Plane = std::vector<uint8_t>;
-
-inline ImagePlane* result_plane() { static ImagePlane p[kPlaneBytes]; return p; }
-inline ImagePlane* scratch_plane() { static ImagePlane p[kPlaneBytes]; return p; }
-
-inline void free_ring() {
-  int16_t on = App.DisplayOn;
-  App.DisplayOn = 0;
-  while (Ring.count > 0) closebuffer(0);
-  App.DisplayOn = on;
-}
-
-// Start-up state. With display: VGA and both windows, as after start-up.
-inline void reset_state(bool display) {
-  test_host::install();
-  heap_set_limit(0);
-  free_ring();
-  Ring = BufferRing{};
-  restore_all();
-  reset_windows();
-  clearlist(&Names);
-  gr_setviewport(0, 0, 319, 199);
-  Up = UpCalls{};
-  set_ops_wide_vectors(true);
-  App = AppState{};
-  App.ResultImage = result_plane();
-  App.ScratchPlane = scratch_plane();
-  std::memset(App.ResultImage, 0, kPlaneBytes);
-  App.DisplayOn = display ? 1 : 0;
-  if (display) {
-    Disp = DisplayState{};
-    for (WindowSlot& s : WindowTable) s = WindowSlot{};
-    App.DisplayCode = kDisplayVga64;
-    dinit(kDisplayVga64);
-    App.LeftWindow = dopen(20, 0, 128, 128);
-    App.RightWindow = dopen(20, 192, 128, 128);
-    App.BackColour = 0x40;
-    App.HintColour = 0x41;
-    App.TitleColour = 0x42;
-    App.TextColour = 0x43;
-  }
-  App.ResultWindow = App.RightWindow;
-}
 
 // Fixtures, by name.
 inline Plane uniform(int v) { return Plane(kPlaneBytes, static_cast<uint8_t>(v)); }
@@ -120,6 +68,19 @@ inline ImageBuffer* add_buffer(const Plane& image, const char* name = "IMG") {
 }
 
 inline Plane copy_of(const ImagePlane* p) { return Plane(p, p + kPlaneBytes); }
+
+// Checks every pixel of `got` against want(x, y), reporting the first three
+// that differ (more would bury the trace); the number that differ.
+inline int wrong_pixels(const ImagePlane* got, const std::function<int(int x, int y)>& want) {
+  int wrong = 0;
+  for (int y = 0; y < kPlaneSide; ++y)
+    for (int x = 0; x < kPlaneSide; ++x) {
+      int at = y * kPlaneSide + x, w = want(x, y);
+      if (got[at] != w && wrong++ < 3)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << int(got[at]) << " want " << w;
+    }
+  return wrong;
+}
 
 // Screen pixel colour of the VGA screen.
 inline int screen_at(int x, int y) { return vid_get_pixel(x, y); }

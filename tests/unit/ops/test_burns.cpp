@@ -66,7 +66,7 @@ TEST(BurnsFit, DirectionFollowsTheSignsOfAAndB) {
 // code, moving up, down, left or right, joins them.
 TEST(BurnsLabelling, LabelsAreTheFourConnectedRunsOfEqualCode) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
-    reset_state(false);
+    system_state::reset(false);
     App.WorkArea = {3, 43, 5, 45};
     std::mt19937 gen(seed);
     std::vector<uint8_t> magnitude(kPlaneBytes, 0), codes(kPlaneBytes, 0x88);
@@ -125,7 +125,7 @@ TEST(BurnsLabelling, LabelsAreTheFourConnectedRunsOfEqualCode) {
 
 TEST(BurnsSelection, SevenPixelRegionNeedsThreeVotes) {
   for (int votes_for_a : {2, 3}) {
-    reset_state(false);
+    system_state::reset(false);
     App.WorkArea = {0, 2, 0, 21};  // inner pixels: row 1, columns 1..20
     std::vector<int16_t> l1(kPlaneBytes, 0), l2(kPlaneBytes, 0);
     // Region 1 (partition 1) covers columns 1..7, region 2 the rest. In
@@ -150,7 +150,7 @@ TEST(BurnsSelection, SevenPixelRegionNeedsThreeVotes) {
 }
 
 TEST(Burns, UniformImageLeavesTheWindowBlack) {
-  reset_state(true);
+  system_state::reset(true);
   fill(App.RightWindow, 40);
   const Plane flat = uniform(90);
   std::memset(App.ScratchPlane, 0x11, kPlaneBytes);  // leftovers of an earlier command
@@ -160,7 +160,7 @@ TEST(Burns, UniformImageLeavesTheWindowBlack) {
 }
 
 TEST(Burns, VerticalStepEdgeGivesOneSegmentDownColumn64) {
-  reset_state(true);
+  system_state::reset(true);
   const Plane edge = step_edge(128);
   EXPECT_EQ(burns(App.RightWindow, edge.data(), App.ResultImage), 1);
   const std::vector<int> w = right_window();
@@ -174,7 +174,7 @@ TEST(Burns, VerticalStepEdgeGivesOneSegmentDownColumn64) {
 
 TEST(Burns, SixPixelRegionIsDroppedAndSevenKept) {
   for (int pixels : {6, 7}) {
-    reset_state(true);
+    system_state::reset(true);
     const Plane edge = step_edge(pixels + 1);
     burns(App.RightWindow, edge.data(), App.ResultImage);
     const std::vector<int> w = right_window();
@@ -186,7 +186,7 @@ TEST(Burns, SixPixelRegionIsDroppedAndSevenKept) {
 }
 
 TEST(Burns, EdgeBelowTheFirstRowIsFoundOnRowOne) {
-  reset_state(true);
+  system_state::reset(true);
   // The first row has no gradient of its own: the edge between rows 0 and
   // 1 shows as a segment along row 1.
   Plane p = uniform(50);
@@ -198,7 +198,7 @@ TEST(Burns, EdgeBelowTheFirstRowIsFoundOnRowOne) {
 }
 
 TEST(Burns, HeavyTextureEndsAfterTheOrientationPictures) {
-  reset_state(true);
+  system_state::reset(true);
   const Plane noise = random_plane(7);
   test_host::type(" ");
   const std::size_t before = heap_in_use();
@@ -214,7 +214,7 @@ TEST(Burns, HeavyTextureEndsAfterTheOrientationPictures) {
     }
   EXPECT_EQ(pictured, 127 * 127);
 
-  reset_state(false);
+  system_state::reset(false);
   test_host::type(" ");
   burns(App.RightWindow, noise.data(), App.ResultImage);
   EXPECT_NE(test_host::console().find("Too much texture in image"), std::string::npos);
@@ -227,7 +227,7 @@ TEST(Burns, MissingMemoryFreesEverythingAndSaysSo) {
   const std::size_t second = 2 * 2 * kPlaneBytes + 2 * 10000;
   const std::size_t limits[] = {100, first + 100, first + second + 2};
   for (std::size_t extra : limits) {
-    reset_state(false);
+    system_state::reset(false);
     const Plane edge = step_edge(128);
     const std::size_t before = heap_in_use();
     heap_set_limit(before + extra);
@@ -244,7 +244,7 @@ TEST(Burns, AnyImageAndWorkAreaEndsCleanly) {
                                            {0, 128, 0, 128}, {1, 127, 3, 125}, {100, 128, 0, 20}};
   for (unsigned seed = 1; seed <= 12; ++seed)
     for (const WorkAreaRect& wa : areas) {
-      reset_state(true);
+      system_state::reset(true);
       std::mt19937 gen(seed);
       Plane p(kPlaneBytes);
       const int block = 1 << (gen() % 5);  // noise, or blocks of 2 to 16 pixels

@@ -66,7 +66,7 @@ TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
     for (const Fixture& f : fixtures())
       for (const WorkAreaRect& area : work_areas())
         for (bool in_place : {false, true}) {
-          reset_state(false);
+          system_state::reset(false);
           set_ops_wide_vectors(wide);
           ImageBuffer* cur = add_buffer(f.plane);
           App.WorkArea = area;
@@ -77,21 +77,12 @@ TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
           ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
           SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : "") +
                        (wide ? ", wide" : ", narrow"));
-          int wrong = 0;
-          for (int y = 0; y < kPlaneSide; ++y)
-            for (int x = 0; x < kPlaneSide; ++x) {
-              int at = y * kPlaneSide + x;
-              int want = before[at];
-              if (interior(area, x, y)) {
-                want = op.formula([&](int dx, int dy) { return f.plane[(y + dy) * kPlaneSide + x + dx]; });
-              } else if (inside(area, x, y)) {
-                want = 0;
-              }
-              if (dst[at] != want && wrong++ < 3) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << int(dst[at]) << " want " << want;
-              }
-            }
-          EXPECT_EQ(wrong, 0);
+          EXPECT_EQ(wrong_pixels(dst, [&](int x, int y) {
+                      if (interior(area, x, y))
+                        return op.formula([&](int dx, int dy) { return f.plane[(y + dy) * kPlaneSide + x + dx]; });
+                      return inside(area, x, y) ? 0 : int{before[y * kPlaneSide + x]};
+                    }),
+                    0);
           if (!in_place) {
             EXPECT_EQ(copy_of(cur->plane), f.plane) << "the source must stay as it was";
           }
@@ -101,7 +92,7 @@ TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
 
 TEST(NeighbourOps, WorkedExamples) {
   // An isolated 255 on 0: sharpen gives 255 there and at its four neighbours.
-  reset_state(false);
+  system_state::reset(false);
   ImageBuffer* cur = add_buffer(bright_pixel());
   sharpen(App.ResultWindow, cur->plane, App.ResultImage);
   for (auto [x, y] : {std::pair{50, 40}, {49, 40}, {51, 40}, {50, 39}, {50, 41}})
@@ -120,7 +111,7 @@ TEST(NeighbourOps, WorkedExamples) {
 
 TEST(NeighbourOps, SobelAndPrewittWithoutMemorySayNotEnoughMemoryAndChangeNothing) {
   for (Algorithm op : {sobel, prewitt}) {
-    reset_state(false);
+    system_state::reset(false);
     ImageBuffer* cur = add_buffer(random_plane(5));
     std::memset(App.ResultImage, 77, kPlaneBytes);
     heap_set_limit(heap_in_use() + 100);
@@ -133,7 +124,7 @@ TEST(NeighbourOps, SobelAndPrewittWithoutMemorySayNotEnoughMemoryAndChangeNothin
 }
 
 TEST(NeighbourOps, TemporaryPlaneIsGivenBack) {
-  reset_state(false);
+  system_state::reset(false);
   ImageBuffer* cur = add_buffer(random_plane(6));
   std::size_t in_use = heap_in_use();
   sobel(App.ResultWindow, cur->plane, App.ResultImage);
@@ -142,7 +133,7 @@ TEST(NeighbourOps, TemporaryPlaneIsGivenBack) {
 }
 
 TEST(NeighbourOps, ABadWorkAreaIsKeptInsideThePlane) {
-  reset_state(false);
+  system_state::reset(false);
   ImageBuffer* cur = add_buffer(uniform(50));
   App.WorkArea = {-5, 200, 120, 300};   // rows -5..200, columns 120..300: only 0..128 x 120..128 exists
   ASSERT_EQ(average(App.ResultWindow, cur->plane, App.ResultImage), 1);

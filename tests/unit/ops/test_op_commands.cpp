@@ -51,7 +51,7 @@ std::vector<CommandCase> command_cases() {
 // Drawing off, but two distinct window handles so that the result side is
 // known; nothing is ever drawn into them.
 void reset_sides(bool left) {
-  reset_state(false);
+  system_state::reset(false);
   App.LeftWindow = 1;
   App.RightWindow = 2;
   App.ResultWindow = left ? App.LeftWindow : App.RightWindow;
@@ -105,7 +105,7 @@ TEST(OpCommands, ResultWindowOnTheLeftWorksInPlace) {
 TEST(OpCommands, ResultIsDrawnInTheResultWindowAndNoPopUpStays) {
   for (bool left : {false, true})
     for (const CommandCase& c : command_cases()) {
-      reset_state(true);
+      system_state::reset(true);
       if (left) toggleresult();
       set_text(App.ThresholdText, "100");
       App.RangeLow = 40;
@@ -206,7 +206,7 @@ TEST(OpCommands, PromptedThresholdReplacesTheText) {
       {[] { test_host::type("\x1b"); }, "", false},   // Esc: the text stays empty, nothing done, no message
   };
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     set_text(App.ThresholdText, "100");
     ImageBuffer* cur = add_buffer(ramp());
     c.keys();
@@ -224,7 +224,7 @@ TEST(OpCommands, PromptedThresholdReplacesTheText) {
 }
 
 TEST(OpCommands, HistogramIsClearedByTheNextOperation) {
-  reset_state(true);
+  system_state::reset(true);
   add_buffer(uniform(100));
   EXPECT_EQ(histogramcmd(), 1);
   EXPECT_EQ(App.PlotShown, 1);
@@ -239,7 +239,7 @@ TEST(OpCommands, HistogramIsClearedByTheNextOperation) {
 
 TEST(OpCommands, ContrastThroughTheHistogramStretchesOverTheChosenRange) {
   // Enter at once: the markers at columns 1 and 126 give grey levels 2..253.
-  reset_state(true);
+  system_state::reset(true);
   ImageBuffer* cur = add_buffer(ramp());
   test_host::type("\r");
   EXPECT_EQ(stretchcmd(1), 1);
@@ -252,7 +252,7 @@ TEST(OpCommands, ContrastThroughTheHistogramStretchesOverTheChosenRange) {
   EXPECT_EQ(copy_of(cur->plane), ramp());
 
   // Esc: the histogram stays, nothing is stretched, ResultValid is 0.
-  reset_state(true);
+  system_state::reset(true);
   add_buffer(ramp());
   App.ResultValid = 1;
   test_host::type("\x1b");

@@ -6,8 +6,8 @@
 
 #include "ops/plots.h"
 #include "ops_fixture.h"
-#include "platform/font.h"
 #include "platform/keyboard.h"
+#include "support/screen_text.h"
 
 using namespace ops_test;
 
@@ -18,29 +18,12 @@ constexpr int kWhite = 255 / 4;   // grey 255 on VGA64
 // Plot point (x, y) of the RightWindow on the screen.
 int plot_at(int x, int y) { return screen_at(192 + x, 20 + y); }
 
-// The character of a 1-based text cell (the cell's non-zero pixels against the font).
-char cell(int row1, int col1) {
-  uint8_t bits[8] = {};
-  bool any = false;
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c)
-      if (screen_at((col1 - 1) * 8 + c, (row1 - 1) * 8 + r)) {
-        bits[r] |= static_cast<uint8_t>(0x80 >> c);
-        any = true;
-      }
-  if (!any) return ' ';
-  for (int ch = 1; ch < 256; ++ch)
-    if (std::memcmp(bits, Cp437Font[ch], 8) == 0) return static_cast<char>(ch);
-  return '?';
-}
-std::string cells(int row1, int col1, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += cell(row1, col1 + i);
-  return s;
-}
+// Text in 1-based cells, read as ink on black: along a row, or down a column.
+using screen_text::cells;
 std::string cells_down(int row1, int col1, int n) {
+  const screen_text::Screen shown = screen_text::screen();
   std::string s;
-  for (int i = 0; i < n; ++i) s += cell(row1 + i, col1);
+  for (int i = 0; i < n; ++i) s += screen_text::ink_char(shown, row1 + i, col1);
   return s;
 }
 
@@ -62,7 +45,7 @@ bool open_window(int slot) { return WindowTable[slot].used == 1; }
 }  // namespace
 
 TEST(Histogram, UniformImageReachesTheTopAndTheRestLiesOnTheBottom) {
-  reset_state(true);
+  system_state::reset(true);
   Plane image = uniform(100);
   histogram(App.LeftWindow, image.data());   // the window argument gives way to the right one
   EXPECT_EQ(App.PlotShown, 1);
@@ -79,7 +62,7 @@ TEST(Histogram, UniformImageReachesTheTopAndTheRestLiesOnTheBottom) {
 }
 
 TEST(Histogram, HeightsAreTruncatedAndOnlyTheWorkAreaCounts) {
-  reset_state(true);
+  system_state::reset(true);
   // Rows 0..66 (8576 pixels): 8192 of 60 (the peak, a power of two so its
   // scale is exact), 50 of 20, 200 of 40, 134 of 250; below them 100s that
   // lie outside the work area.
@@ -104,14 +87,14 @@ TEST(Histogram, HeightsAreTruncatedAndOnlyTheWorkAreaCounts) {
 }
 
 TEST(Histogram, WithoutDisplayOnlyCounts) {
-  reset_state(false);
+  system_state::reset(false);
   Plane image = uniform(7);
   histogram(App.RightWindow, image.data());
   EXPECT_EQ(App.PlotShown, 0);
 }
 
 TEST(ClearPlot, RemovesLabelsAxesAndCurve) {
-  reset_state(true);
+  system_state::reset(true);
   Plane image = ramp();
   histogram(App.RightWindow, image.data());
   clear_plot();
@@ -125,7 +108,7 @@ TEST(ClearPlot, RemovesLabelsAxesAndCurve) {
 }
 
 TEST(Profile, DrawsTheRowMovesWithTheKeysAndKeepsTheLastLine) {
-  reset_state(true);
+  system_state::reset(true);
   Plane image = uniform(0);
   std::memset(image.data() + 64 * kPlaneSide, 255, kPlaneSide);   // line 64 white, 65 black
   add_buffer(image);
@@ -178,7 +161,7 @@ TEST(Profile, LineKeysAndStep) {
       {"40", {'x', -Scan::PgUp}, "40", 1},   // other keys are ignored
   };
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     ProfileStep = 1;
     add_buffer(ramp());
     for (int k : c.keys) {
@@ -193,7 +176,7 @@ TEST(Profile, LineKeysAndStep) {
 }
 
 TEST(Profile, StepIsKeptFromOneUseToTheNext) {
-  reset_state(true);
+  system_state::reset(true);
   ProfileStep = 1;
   add_buffer(ramp());
   test_host::key(Scan::Ins);
@@ -208,7 +191,7 @@ TEST(Profile, StepIsKeptFromOneUseToTheNext) {
 
 TEST(Profile, LineOutsideTheImageSaysSo) {
   for (const char* text : {"128", "-1"}) {
-    reset_state(true);
+    system_state::reset(true);
     add_buffer(ramp());
     set_text(App.ProfileLineText, "64");
     test_host::type(" ");   // for the message box
@@ -221,7 +204,7 @@ TEST(Profile, LineOutsideTheImageSaysSo) {
 }
 
 TEST(Profile, FileKeysBeepAndF4ShowsTheNextImage) {
-  reset_state(true);
+  system_state::reset(true);
   add_buffer(uniform(0), "A");
   add_buffer(uniform(255), "B");   // current
   test_host::key(Scan::F2);
@@ -238,10 +221,10 @@ TEST(Profile, FileKeysBeepAndF4ShowsTheNextImage) {
 }
 
 TEST(Profile, NothingWithoutDisplayOrText) {
-  reset_state(false);
+  system_state::reset(false);
   add_buffer(ramp());
   EXPECT_EQ(profile("5"), 0);
-  reset_state(true);
+  system_state::reset(true);
   add_buffer(ramp());
   EXPECT_EQ(profile(""), 0);
   EXPECT_EQ(App.PlotShown, 0);
@@ -258,7 +241,7 @@ TEST(RangeSelection, MarkersKeepElevenColumnsApart) {
       {{'6', -Scan::Right, '4'}, 4, 251}, // high cannot pass 126; low 2, high 125
   };
   for (const Case& c : cases) {
-    reset_state(true);
+    system_state::reset(true);
     for (int k : c.keys) {
       if (k < 0) test_host::key(-k); else test_host::type(std::string(1, static_cast<char>(k)));
     }
@@ -273,7 +256,7 @@ TEST(RangeSelection, MarkersKeepElevenColumnsApart) {
 }
 
 TEST(RangeSelection, DrawsTheStripAndPutsTheScreenBack) {
-  reset_state(true);
+  system_state::reset(true);
   for (int x = 192; x < 320; ++x) vid_put_pixel(x, 165, 9);   // something under the strip
   when_waiting({
       [] {
@@ -302,7 +285,7 @@ TEST(RangeSelection, DrawsTheStripAndPutsTheScreenBack) {
 }
 
 TEST(RangeSelection, WithoutMemoryGivesTheWholeRangeAndZero) {
-  reset_state(true);
+  system_state::reset(true);
   heap_set_limit(heap_in_use() + 10);
   int16_t low = -7, high = -7;
   EXPECT_EQ(range_selection("Select range in histogram", &low, &high), 0);

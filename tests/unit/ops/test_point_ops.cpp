@@ -54,7 +54,7 @@ TEST(PointOps, EveryPixelFollowsTheFormulaInsideTheWorkAreaAndNothingOutside) {
     for (const Fixture& f : fixtures())
       for (const WorkAreaRect& area : work_areas())
         for (bool in_place : {false, true}) {
-          reset_state(false);
+          system_state::reset(false);
           set_ops_wide_vectors(wide);
           add_buffer(marked, "MARKED");
           ImageBuffer* cur = add_buffer(f.plane, "CUR");
@@ -67,16 +67,11 @@ TEST(PointOps, EveryPixelFollowsTheFormulaInsideTheWorkAreaAndNothingOutside) {
           ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
           SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : "") +
                        (wide ? ", wide" : ", narrow"));
-          int wrong = 0;
-          for (int y = 0; y < kPlaneSide; ++y)
-            for (int x = 0; x < kPlaneSide; ++x) {
-              int at = y * kPlaneSide + x;
-              int want = inside(area, x, y) ? op.formula(f.plane[at], marked[at]) : before[at];
-              if (dst[at] != want && wrong++ < 3) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << int(dst[at]) << " want " << want;
-              }
-            }
-          EXPECT_EQ(wrong, 0);
+          EXPECT_EQ(wrong_pixels(dst, [&](int x, int y) {
+                      int at = y * kPlaneSide + x;
+                      return inside(area, x, y) ? op.formula(f.plane[at], marked[at]) : before[at];
+                    }),
+                    0);
           if (!in_place) {
             EXPECT_EQ(copy_of(cur->plane), f.plane) << "the source must stay as it was";
           }
@@ -91,7 +86,7 @@ TEST(PointOps, ThresholdTextRules) {
       {"-1", -1, true},    {"256", -1, true}, {"", -1, false},   {"99999999999", -1, true},
   };
   for (const Case& c : cases) {
-    reset_state(false);
+    system_state::reset(false);
     ImageBuffer* cur = add_buffer(ramp());
     std::memset(App.ResultImage, 77, kPlaneBytes);
     test_host::type(" ");   // answers a message box, if one is shown
@@ -121,13 +116,13 @@ TEST(PointOps, StretchUsesTheSinglePrecisionScale) {
       {80, 80, 79, 0},    {80, 80, 80, 255},  {80, 80, 81, 255},   // low = high: from low up 255
   };
   for (const Case& c : cases) {
-    reset_state(false);
+    system_state::reset(false);
     ImageBuffer* cur = add_buffer(uniform(c.in));
     ASSERT_EQ(stretch(App.ResultWindow, cur->plane, App.ResultImage, c.low, c.high), 1);
     EXPECT_EQ(App.ResultImage[0], c.out) << c.low << ".." << c.high << " of " << c.in;
   }
   // 0..255 is the identity.
-  reset_state(false);
+  system_state::reset(false);
   Plane all(kPlaneBytes);
   for (int i = 0; i < kPlaneBytes; ++i) all[i] = static_cast<uint8_t>(i & 255);
   ImageBuffer* cur = add_buffer(all);
@@ -138,7 +133,7 @@ TEST(PointOps, StretchUsesTheSinglePrecisionScale) {
 TEST(PointOps, InvalidStretchRangeSaysSoAndChangesNothing) {
   struct Case { int low, high; };
   for (const Case& c : {Case{101, 100}, Case{-1, 100}, Case{0, 256}}) {
-    reset_state(false);
+    system_state::reset(false);
     ImageBuffer* cur = add_buffer(ramp());
     test_host::type(" ");
     EXPECT_EQ(stretch(App.ResultWindow, cur->plane, App.ResultImage, c.low, c.high), 0);
@@ -157,7 +152,7 @@ TEST(PointOps, LogTableHoldsTheScaledLogarithm) {
 }
 
 TEST(PointOps, AddSaturatesAndSubtractOfTheSameImageIsZero) {
-  reset_state(false);
+  system_state::reset(false);
   add_buffer(uniform(100), "B");
   ImageBuffer* cur = add_buffer(uniform(200), "A");
   ASSERT_EQ(addimage(App.ResultWindow, cur->plane, App.ResultImage), 1);
@@ -169,7 +164,7 @@ TEST(PointOps, AddSaturatesAndSubtractOfTheSameImageIsZero) {
 
 TEST(PointOps, ArithmeticChoosesItsSecondOperand) {
   // Two buffers and no mark: the other buffer is marked and stays marked.
-  reset_state(false);
+  system_state::reset(false);
   ImageBuffer* other = add_buffer(uniform(3), "B");
   ImageBuffer* cur = add_buffer(uniform(4), "A");
   ASSERT_EQ(orimage(App.ResultWindow, cur->plane, App.ResultImage), 1);
@@ -177,7 +172,7 @@ TEST(PointOps, ArithmeticChoosesItsSecondOperand) {
   EXPECT_EQ(App.ResultImage[0], 7);
 
   // Three buffers and no mark: "No Image Marked", nothing done.
-  reset_state(false);
+  system_state::reset(false);
   add_buffer(uniform(1), "B");
   add_buffer(uniform(2), "C");
   cur = add_buffer(uniform(4), "A");
@@ -188,7 +183,7 @@ TEST(PointOps, ArithmeticChoosesItsSecondOperand) {
   EXPECT_EQ(copy_of(App.ResultImage), uniform(0));
 
   // The marked image is the current one.
-  reset_state(false);
+  system_state::reset(false);
   add_buffer(uniform(1), "B");
   cur = add_buffer(uniform(4), "A");
   App.MarkedImage = cur->plane;
@@ -199,7 +194,7 @@ TEST(PointOps, ArithmeticChoosesItsSecondOperand) {
 }
 
 TEST(PointOps, AMarkOnNoBufferOfTheRingIsNotUsed) {
-  reset_state(false);
+  system_state::reset(false);
   ImageBuffer* other = add_buffer(uniform(1), "B");
   ImageBuffer* cur = add_buffer(uniform(8), "A");
   static ImagePlane stray[kPlaneBytes];
@@ -210,7 +205,7 @@ TEST(PointOps, AMarkOnNoBufferOfTheRingIsNotUsed) {
 }
 
 TEST(PointOps, NothingHappensWithAnEmptyRing) {
-  reset_state(false);
+  system_state::reset(false);
   Plane src = ramp();
   EXPECT_EQ(invert(App.ResultWindow, src.data(), App.ResultImage), 0);
   EXPECT_EQ(threshold(App.ResultWindow, src.data(), App.ResultImage, "5"), 0);

@@ -15,7 +15,7 @@ using namespace ops_test;
 namespace {
 
 void reset_browser() {
-  reset_state(true);
+  system_state::reset(true);
   Cross = CrossState{};
   for (RegionRecord*& r : RegionTable) {
     far_free(r);

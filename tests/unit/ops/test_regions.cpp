@@ -17,7 +17,7 @@ namespace {
 
 // A fresh program state with an empty region table.
 void reset_regions(bool display = false) {
-  reset_state(display);
+  system_state::reset(display);
   for (RegionRecord*& r : RegionTable) {
     far_free(r);
     r = nullptr;

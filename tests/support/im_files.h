@@ -1,0 +1,61 @@
+// .im image files for tests: the 128-byte header the program writes, whole
+// files of a plane, of one grey or of a function of the pixel position,
+// and writing them out.
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace im_files {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int kSide = 128;   // a plane is kSide x kSide bytes
+
+// The header for `records` records of `record_length` bytes.
+inline Bytes header(int records = kSide, int record_length = kSide) {
+  Bytes h(128, 0);
+  h[0] = 0x61;
+  h[2] = 1;
+  h[8] = 8;
+  h[114] = 1;
+  h[116] = 1;
+  h[118] = static_cast<uint8_t>(records);
+  h[119] = static_cast<uint8_t>(records >> 8);
+  h[120] = static_cast<uint8_t>(record_length);
+  h[121] = static_cast<uint8_t>(record_length >> 8);
+  return h;
+}
+
+// The header, then the plane.
+inline Bytes file(const Bytes& plane) {
+  Bytes f = header();
+  f.resize(f.size() + plane.size());
+  std::copy(plane.begin(), plane.end(), f.end() - static_cast<std::ptrdiff_t>(plane.size()));
+  return f;
+}
+
+// A whole plane of one grey, under a header of `records` records.
+inline Bytes uniform(uint8_t grey, int records = kSide) {
+  Bytes f = header(records);
+  f.resize(f.size() + kSide * kSide, grey);
+  return f;
+}
+
+// A plane whose pixel (x, y) is grey(x, y) (taken modulo 256).
+inline Bytes of(const std::function<int(int x, int y)>& grey) {
+  Bytes plane(kSide * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) plane[static_cast<std::size_t>(y * kSide + x)] = static_cast<uint8_t>(grey(x, y) & 0xFF);
+  return file(plane);
+}
+
+inline void write(const std::filesystem::path& p, const Bytes& bytes) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace im_files
