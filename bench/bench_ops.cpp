@@ -47,8 +47,8 @@ using Op = int (*)(DisplayWindow, const ImagePlane*, ImagePlane*);
 void run_op(benchmark::State& state, Op op) {
   setup();
   for (auto _ : state) {
-    op(0, source(), result);
-    benchmark::DoNotOptimize(result);
+    op(0, source(), result_plane);
+    benchmark::DoNotOptimize(result_plane);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kPlaneBytes);
@@ -108,7 +108,7 @@ cv::Mat src_mat() {
   return cv::Mat(kPlaneSide, kPlaneSide, CV_8UC1, const_cast<ImagePlane*>(source()));
 }
 cv::Mat marked_mat() { return cv::Mat(kPlaneSide, kPlaneSide, CV_8UC1, App.MarkedImage); }
-cv::Mat dst_mat() { return cv::Mat(kPlaneSide, kPlaneSide, CV_8UC1, result); }
+cv::Mat dst_mat() { return cv::Mat(kPlaneSide, kPlaneSide, CV_8UC1, result_plane); }
 
 template <class F>
 void run_cv(benchmark::State& state, F f) {

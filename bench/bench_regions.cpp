@@ -99,8 +99,8 @@ void BM_RegionAnalysis(benchmark::State& state) {
   setup();
   const Plane& image = region_image(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    contour(0, image.data(), result, "128");
-    benchmark::DoNotOptimize(result);
+    contour(0, image.data(), result_plane, "128");
+    benchmark::DoNotOptimize(result_plane);
   }
   state.SetLabel(image_name(static_cast<int>(state.range(0)), true));
   state.counters["regions"] = RegionCount - kFirstRegionLabel;
@@ -111,8 +111,8 @@ void BM_BurnsLines(benchmark::State& state) {
   setup();
   const Plane& image = line_image(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    burns(0, image.data(), result);
-    benchmark::DoNotOptimize(result);
+    burns(0, image.data(), result_plane);
+    benchmark::DoNotOptimize(result_plane);
   }
   state.SetLabel(image_name(static_cast<int>(state.range(0)), false));
 }

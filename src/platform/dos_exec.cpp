@@ -146,7 +146,11 @@ int dos_spawn_comspec(const char* const argv[]) {
       if (result >= 0 || (errno != ENOENT && errno != EACCES && errno != ENOEXEC)) return result;
     }
   }
-  std::vector<const char*> args = with_name("sh", argv);
+  // Arguments meant for a COMSPEC interpreter that cannot run mean nothing
+  // to the host's shell, which then starts interactive instead.
+  const char* const none[] = {nullptr};
+  bool stands_in = comspec && *comspec;
+  std::vector<const char*> args = with_name("sh", stands_in ? none : argv);
   return run_and_wait("/bin/sh", args.data());
 }
 

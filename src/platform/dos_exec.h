@@ -7,10 +7,12 @@
 // the name the child sees; argv ends with null. Returns the child's exit
 // code, or -1 with errno (ENOENT when the program is not found).
 int dos_spawn(const char* program, const char* const argv[]);
-// Runs the command interpreter named by COMSPEC (the host's shell /bin/sh
-// when unset or when it cannot be run) with the given arguments: argv holds
-// only the arguments, ends with null, and may be empty; the interpreter's
-// name is put in front. The child's exit code, or -1 when it cannot start.
+// Runs the command interpreter named by COMSPEC with the given arguments:
+// argv holds only the arguments, ends with null, and may be empty; the
+// interpreter's name is put in front. When COMSPEC is unset the host's
+// shell /bin/sh gets the arguments; when COMSPEC names a program that cannot
+// be run, /bin/sh starts interactive, without them (they were meant for the
+// other interpreter). The child's exit code, or -1 when it cannot start.
 int dos_spawn_comspec(const char* const argv[]);
 // Replaces the running program (searched as dos_spawn does; logged as
 // "exec ARGS..."); returns -1 only when that fails.

@@ -20,6 +20,8 @@ inline void fresh_display(int code) {
   system_state::set_colours(code);
 }
 
+// The screen copy and the ink-on-black reading, under the names the
+// display, text and services tests call.
 using screen_text::cells;
 using screen_text::screen;
 

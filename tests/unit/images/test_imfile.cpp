@@ -2,7 +2,6 @@
 // and the command-line loader, with the display off (messages go to the
 // console capture of the test host).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>

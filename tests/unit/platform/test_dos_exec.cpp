@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -85,9 +88,18 @@ TEST(DosExec, ComspecRunsTheNamedInterpreterOrTheShell) {
     EXPECT_EQ(dos_spawn_comspec(sh_args), 4);
   }
   {
-    EnvVar comspec("COMSPEC", "C:\\COMMAND.COM");        // not there: the shell stands in
-    const char* sh_args[] = {"-c", "exit 6", nullptr};
-    EXPECT_EQ(dos_spawn_comspec(sh_args), 6);
+    // Not there: the shell stands in, without the interpreter's arguments,
+    // reading its commands from standard input.
+    EnvVar comspec("COMSPEC", "C:\\COMMAND.COM");
+    std::ofstream("commands.txt") << "exit 6\n";
+    int saved = ::dup(0);
+    int in = ::open("commands.txt", O_RDONLY);
+    ASSERT_GE(in, 0);
+    ::dup2(in, 0);
+    EXPECT_EQ(dos_spawn_comspec(args), 6);
+    ::dup2(saved, 0);
+    ::close(in);
+    ::close(saved);
   }
 }
 
