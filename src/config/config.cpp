@@ -14,6 +14,9 @@ namespace {
 constexpr int kLineMax = 254;
 const char kConfigFile[] = "halvoran.cfg";
 
+// DISPLAY = NONE was read: drawing stays off whatever the reader did meanwhile.
+bool display_none_read = false;
+
 void upcase(char* s) {
   for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
 }
@@ -61,7 +64,11 @@ void apply(const char* key, const char* value, bool messages) {
     if (std::strcmp(value, "CGA") == 0) App.DisplayCode = kDisplayCga;
     else if (std::strcmp(value, "EGA4") == 0) App.DisplayCode = kDisplayEga4;
     else if (std::strcmp(value, "VGA64") == 0) App.DisplayCode = kDisplayVga64;
-    else if (std::strcmp(value, "NONE") == 0) { App.DisplayCode = kDisplayNone; App.DisplayOn = 0; }
+    else if (std::strcmp(value, "NONE") == 0) {
+      App.DisplayCode = kDisplayNone;
+      App.DisplayOn = 0;
+      display_none_read = true;
+    }
     else complain("Invalid graphics mode in config file");
   } else if (std::strcmp(key, "BINARY_THRESH") == 0 || std::strcmp(key, "PROFILE_LINE") == 0) {
     if (!std::isdigit(static_cast<unsigned char>(value[0]))) complain("Invalid threshold in config file");
@@ -114,7 +121,13 @@ void readconfig(DosFile* stream) {
 void startconfig() {
   DosFile* f = dos_fopen(kConfigFile, "r");
   if (!f) return;
+  // The display is not up yet, so a message about a bad value takes its
+  // console form instead of waiting for a key on a screen nobody sees.
+  int16_t display_on = App.DisplayOn;
+  App.DisplayOn = 0;
+  display_none_read = false;
   readconfig(f);
+  App.DisplayOn = display_none_read ? 0 : display_on;
   dos_fclose(f);
 }
 

@@ -1,7 +1,7 @@
 // The readable help source: topics, their pages and their links, parsed
 // and checked (every page fits the help box, every link leads to a topic)
 // and turned into the page bytes and link entries of the help file. The
-// markup is documented at the top of data/help/00-markup.txt.
+// markup is documented at the top of data/help/00-general.txt.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -151,3 +151,25 @@ TEST_F(ConfigFile, StartUpReadsTheResultSideBeforeTheWindowsExist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfigFile, BadValuesAtStartUpAreReportedOnTheConsole) {
+  App.DisplayOn = 1;
+  write("halvoran.cfg", "Halvoran\nPRINTER = COM1\nDISPLAY = VGA64\n");
+  test_host::type(" ");
+  startconfig();
+  EXPECT_NE(test_host::console().find("Invalid printer name in config file"), std::string::npos);
+  EXPECT_EQ(App.DisplayOn, 1) << "the display is still wanted";
+  EXPECT_EQ(App.DisplayCode, kDisplayVga64);
+}
+
+TEST_F(ConfigFile, NoneAtStartUpKeepsTheDisplayOffEvenIfAnotherAdapterFollows) {
+  App.DisplayOn = 1;
+  write("halvoran.cfg", "Halvoran\nDISPLAY = NONE\nDISPLAY = EGA4\n");
+  startconfig();
+  EXPECT_EQ(App.DisplayOn, 0);
+  EXPECT_EQ(App.DisplayCode, kDisplayEga4);
+}
+
+}  // namespace
