@@ -198,8 +198,9 @@ void clear_window(int16_t window) {
 int clear_statement() {
   const char* word = next();
   if (is(word, "result")) {
+    // Unlike the menu item, the statement always blanks the plot labels.
     restore_all();
-    if (App.PlotShown) clear_plot();
+    clear_plot();
     clearresult();
   } else if (is(word, "left")) {
     clear_window(App.LeftWindow);

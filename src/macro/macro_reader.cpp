@@ -115,6 +115,8 @@ const char* next_word(DosFile* file) {
 const char* line_word() { return CurrentWord = scan_word(); }
 
 const char* line_text(char delimiter) {
+  // A word that ended the piece leaves nothing of its line to take.
+  if (scan >= piece_length) return nullptr;
   // Blanks before an opening delimiter belong to no text.
   int p = scan;
   while (p < piece_length && LineBuffer[p] == ' ') ++p;

@@ -46,11 +46,12 @@ FormatItem* add_item(FormatList* list, FieldKind kind) {
 
 // Moves to the first line after a final comma that holds something:
 // blank lines and comment lines are passed over. Null at the end of file.
-const char* continuation_line(DosFile* file) {
-  for (;;) {
-    // What is left of the line (a comment, or the further pieces of a long
-    // line) belongs to no list.
-    skip_line_rest(file);
+// A comma at the cut of a long line goes on with the line's next piece.
+const char* continuation_line(DosFile* file, bool after_comment) {
+  for (bool first = true;; first = false) {
+    // What is left of a comment line (its further pieces too) belongs to
+    // no list.
+    if (after_comment || !first) skip_line_rest(file);
     const char* p = read_raw_line(file);
     if (!p) return nullptr;
     while (*p == ' ') ++p;
@@ -237,7 +238,7 @@ int parse_format_list(DosFile* file, const char* text, FormatList* list) {
       ++p;
       while (*p == ' ') ++p;
       if (ends_text(p) || is_comment(p)) {
-        p = continuation_line(file);
+        p = continuation_line(file, is_comment(p));
         if (!p) {
           message_box("Unexpected end of file");
           return 0;

@@ -111,7 +111,8 @@ int stretchcmd(int flag) {
     if (!current_has_image() || App.DisplayOn != 1) return 0;
     clear_shown_plot();
     histogram(App.RightWindow, Ring.current->plane);
-    App.ResultValid = 0;  // the histogram now fills the right window
+    // ResultValid waits for the outcome: cancelled, the histogram stays
+    // in the right window; accepted, the stretch decides as any operation.
     int16_t low = App.RangeLow, high = App.RangeHigh;
     if (!range_selection("Select range in histogram", &low, &high)) {
       App.ResultValid = 0;

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "display/windows.h"
 #include "macro_fixture.h"
+#include "support/screen_text.h"
 
 using namespace macro_test;
 
@@ -180,6 +182,22 @@ TEST_F(Interpreter, RunReplacesTheProcessWithItsWordsAsArguments) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(read_file("args.txt"), "./args.sh|a|b|\"c|d\"|4|5|6|7|");
+}
+
+TEST_F(Interpreter, ClearResultBlanksThePlotLabelsAlsoWithoutAPlot) {
+  system_state::reset(true);
+  kb_set_input_ended(true);
+  struct Case {
+    const char* text;
+    const char* left;
+  } cases[] = {{"clear result\n", "      "}, {"clear right\n", "Column"}};
+  for (const Case& c : cases) {
+    dtext(19, 28, "Column", App.TextColour);   // where the plot's axis label stands
+    App.PlotShown = 0;
+    run(c.text);
+    EXPECT_EQ(screen_text::cells(screen_text::screen(), 20, 29, 6), c.left) << c.text;
+    EXPECT_EQ(App.PlotShown, 0) << c.text;
+  }
 }
 
 }  // namespace

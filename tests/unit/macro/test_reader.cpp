@@ -38,6 +38,8 @@ TEST_F(Reader, MacroTextsShowTheirMessagesInOrder) {
       {"empty message", "message\nmessage \"B\"\n", {"", "B"}},
       {"word straddling the 254-character cut becomes two words", spaces(252) + "message\n",
        {"Error at ssage"}},
+      {"word ending at the cut leaves no message text", spaces(247) + "message \"hi\"\nmessage \"B\"\n",
+       {"", "Error at message", "B"}},
       {"comment line longer than 254 characters is skipped whole",
        "-- " + std::string(300, 'a') + " message \"X\"\nmessage \"Y\"\n", {"Y"}},
       {"comment word on a long line hides the rest of the line",

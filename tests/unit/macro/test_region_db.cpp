@@ -65,6 +65,19 @@ TEST_F(RegionDb, ListOwnsItsWholeLine) {
   EXPECT_EQ(m, Messages{"B"});
 }
 
+TEST_F(RegionDb, CommaAtTheCutOfALongLineGoesOnWithThatLine) {
+  // The comma is the 254th character; the list goes on in the line's next
+  // piece, and the line after it is a statement again.
+  std::string text = std::string(236, ' ') + "write string \"hi\", \"second\"\nmessage \"B\"";
+  Messages m;
+  EXPECT_EQ(written(text, &m), "hisecond");
+  EXPECT_EQ(m, Messages{"B"});
+  // A comment after the comma still hides the rest of its line.
+  text = "write string \"a\", -- " + std::string(300, 'c') + " \"x\"\n \"b\"\nmessage \"B\"";
+  EXPECT_EQ(written(text, &m), "ab");
+  EXPECT_EQ(m, Messages{"B"});
+}
+
 TEST_F(RegionDb, CommaOnTheLastLineRunsIntoTheEndOfTheFile) {
   regions.make({50});
   EXPECT_EQ(run("open file out.txt\nwrite region id,\n\n-- only a comment\n"),

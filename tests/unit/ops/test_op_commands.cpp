@@ -251,6 +251,20 @@ TEST(OpCommands, ContrastThroughTheHistogramStretchesOverTheChosenRange) {
   EXPECT_EQ(copy_of(App.ResultImage), want);
   EXPECT_EQ(copy_of(cur->plane), ramp());
 
+  // Result on the left: the image is stretched in place and ResultValid,
+  // like the ResultImage, is left as it was.
+  system_state::reset(true);
+  toggleresult();
+  cur = add_buffer(ramp());
+  App.ResultValid = 1;
+  std::memset(App.ResultImage, 77, kPlaneBytes);
+  test_host::type("\r");
+  EXPECT_EQ(stretchcmd(1), 1);
+  EXPECT_EQ(App.ResultValid, 1);
+  EXPECT_EQ(App.PlotShown, 0);
+  EXPECT_EQ(copy_of(cur->plane), want);
+  EXPECT_EQ(copy_of(App.ResultImage), uniform(77));
+
   // Esc: the histogram stays, nothing is stretched, ResultValid is 0.
   system_state::reset(true);
   add_buffer(ramp());
