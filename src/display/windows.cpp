@@ -199,16 +199,13 @@ void dtext(int row, int col, const char* text, int colour) {
   if (Disp.dispmode == 1) colour = greymap[colour & 3];
   gr_settextcolor(colour);
   if (row < 0 || row > 24 || col < 0 || col > 39 || !text) return;
-  // Never wrapped: only the cells up to column 39 are written.
-  char cut[41];
-  int room = 40 - col, n = 0;
-  while (n < room && text[n]) {
-    cut[n] = text[n];
-    ++n;
+  // Never wrapped: one cell at a time up to column 39, each placed anew so
+  // that a control character (a new line) cannot move the rest elsewhere.
+  for (int c = col; c <= 39 && *text; ++c, ++text) {
+    const char one[2] = {*text, '\0'};
+    gr_settextposition(row + 1, c + 1);
+    gr_outtext(one);
   }
-  cut[n] = '\0';
-  gr_settextposition(row + 1, col + 1);
-  gr_outtext(cut);
 }
 
 void dxor(int flag) { Disp.xormode = flag == 1 ? 1 : 0; }

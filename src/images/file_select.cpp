@@ -45,6 +45,9 @@ bool inside(const char* dir, const char* base, const char** rest) {
 void name_prefix(const char* dir, const char* base, char* out, int size) {
   const char* rest = dir;
   if (*base && !inside(dir, base, &rest)) rest = dir;
+  // Below a bare drive ("C:") the rest may start at the root; on its own it
+  // would lose the drive, so the whole dir is kept.
+  if (is_separator(*rest)) rest = dir;
   std::snprintf(out, static_cast<std::size_t>(size), "%s", rest);
 }
 

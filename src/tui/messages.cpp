@@ -40,10 +40,9 @@ int box_key(const char* text1, const char* text2) {
       con_puts("\n");
     }
     con_puts("Press Any Key To Continue");
+    // On the console the key is only answered (Alt-X still leaves).
     int scan = 0;
-    int c = read_key(&scan);
-    if (c == 0 && scan == Scan::AltZ) up_dos_shell();
-    return c;
+    return read_key(&scan);
   }
   int n = half_width(text1);
   int w = n < 14 ? 14 : n;

@@ -227,6 +227,14 @@ TEST(Dtext, StopsAtTheLastColumnAndSkipsPositionsOffTheScreen) {
   EXPECT_EQ(probe::screen(), before);
 }
 
+TEST(Dtext, ANewLineInTheTextDoesNotWrapTheRest) {
+  probe::fresh_display(7);
+  dtext(3, 0, "AB\nCD", 0x43);
+  EXPECT_EQ(probe::cells(4, 1, 2), "AB");
+  EXPECT_EQ(probe::cells(4, 4, 2), "CD");
+  EXPECT_EQ(probe::cells(5, 1, 5), "     ");
+}
+
 TEST(ShowCalls, DoNothingWhileTheDisplayIsOff) {
   probe::fresh_display(7);
   DisplayWindow w = dopen(20, 0, 128, 128);

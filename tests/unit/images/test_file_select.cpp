@@ -120,6 +120,19 @@ TEST_F(FileSelect, PickedNamesKeepTheFolderTheyWereFoundIn) {
   }
 }
 
+TEST_F(FileSelect, APickBelowABareDriveImagePathKeepsItsDrive) {
+  write_image("elsewhere/sub/p.im", 21);
+  write_image("elsewhere/sub/q.im", 22);
+  dos_map_drive('E', (folder.path + "/elsewhere").c_str());
+  set_text(App.ImagePath, "e:");
+  test_host::type("e:\\sub\\*.im\r");
+  test_host::key(Scan::Down);
+  test_host::type("\r");
+  EXPECT_EQ(askinput(0), 1);
+  EXPECT_STREQ(App.InputName, "e:\\sub\\Q.IM");
+  EXPECT_EQ(Ring.current->plane[0], 22);
+}
+
 TEST_F(FileSelect, NoMatchSaysSoAndLoadsNothing) {
   test_host::type("none*.im\r");
   try {

@@ -113,6 +113,21 @@ TEST(MessageBox, AltZRunsTheShellWithTheBoxUpThenAnswersSpace) {
   EXPECT_EQ(window_depth(), 0);
 }
 
+TEST(MessageBox, OnTheConsoleAnExtendedKeyIsOnlyAnswered) {
+  for (int scan : {static_cast<int>(Scan::AltZ), static_cast<int>(Scan::Up)}) {
+    probe::fresh_display(0);
+    App.DisplayOn = 0;
+    shell_calls = 0;
+    Up = UpCalls{};
+    Up.dos_shell = [] { ++shell_calls; };
+    feed::keys({feed::ext(scan)});
+    EXPECT_EQ(message_box("Hello"), 0) << scan;
+    Up = UpCalls{};
+    EXPECT_EQ(shell_calls, 0) << scan;
+    EXPECT_FALSE(kb_hit()) << scan;   // the scan code was taken too
+  }
+}
+
 TEST(StatusBox, StaysUpUntilTheEmptyCall) {
   probe::fresh_display(7);
   std::vector<uint8_t> before = probe::screen();
