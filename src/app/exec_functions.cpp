@@ -69,9 +69,12 @@ void add_function() {
   MenuRecord& m = MenuBar[kMenuExec];
   if (m.count < kMaxMenuItems) {
     clearlist(&Names);
-    for (const AvailableFunction& f : AvailableFunctions) addname(f.text, &Names);
+    bool listed = true;
+    for (const AvailableFunction& f : AvailableFunctions) listed = listed && listadd(f.text, &Names) == 1;
     int index = 0;
-    const char* picked = filelist(&Names, &index);
+    // Without the whole list (memory ran short, and the user was told) the
+    // numbers would not match the table, so nothing is offered.
+    const char* picked = listed ? filelist(&Names, &index) : nullptr;
     if (picked && index >= 1 && !exec_has(picked)) {
       const AvailableFunction& f = AvailableFunctions[index - 1];
       int n = m.count + 1;

@@ -11,6 +11,7 @@
 #include "app/menus.h"
 #include "core/app_state.h"
 #include "core/menu_table.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "support/test_host.h"
 
@@ -178,6 +179,20 @@ TEST_F(ExecMenu, DelOnAnEmptyMenuAsksNothingAndAddThenStartsAtRowThree) {
   EXPECT_EQ(codes(), "5");
   EXPECT_EQ(hotkeys(), "i");
   EXPECT_TRUE(open_menu(kMenuExec));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecMenu, AddFunctionWithoutMemoryForTheListSaysSoAndChangesNothing) {
+  heap_set_limit(heap_in_use() + 40);   // room for a few names only
+  test_host::type(" ");                 // answers the message box
+  add_function();
+  heap_set_limit(0);
+  EXPECT_NE(test_host::console().find("Not Enough Memory"), std::string::npos);
+  EXPECT_EQ(exec().count, 7);
+  EXPECT_EQ(codes(), "hptjAV*");
 }
 
 }  // namespace
