@@ -3,6 +3,8 @@
 // Ctrl-Z ends the text. The standard streams talk to the console.
 #include "platform/dos_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -96,6 +98,13 @@ DosFile* dos_fopen(const char* name, const char* mode) {
   char host_mode[4] = {base, plus ? '+' : 'b', plus ? 'b' : '\0', '\0'};
   std::FILE* host = std::fopen(path.c_str(), host_mode);
   if (!host) return nullptr;
+  // The host opens a folder for reading; DOS refuses it, as the system expects.
+  struct stat st;
+  if (::fstat(::fileno(host), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(host);
+    errno = EACCES;
+    return nullptr;
+  }
   auto* f = new DosFile;
   f->host = host;
   f->text = !binary;

@@ -13,11 +13,12 @@ union BlockHeader {
 };
 
 std::size_t bytes_in_use = 0;
-std::size_t byte_limit = 0;   // 0: no limit
+std::size_t byte_limit = 0;
+bool limited = false;
 }  // namespace
 
 void* far_alloc(std::size_t bytes) {
-  if (byte_limit != 0 && (bytes > byte_limit || bytes_in_use > byte_limit - bytes)) return nullptr;
+  if (limited && (bytes > byte_limit || bytes_in_use > byte_limit - bytes)) return nullptr;
   auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (bytes ? bytes : 1)));
   if (!header) return nullptr;
   header->bytes = bytes;
@@ -32,6 +33,14 @@ void far_free(void* block) {
   std::free(header);
 }
 
-void heap_set_limit(std::size_t bytes) { byte_limit = bytes; }
+void heap_set_limit(std::size_t bytes) {
+  byte_limit = bytes;
+  limited = bytes != 0;
+}
+
+void heap_set_cap(std::size_t bytes) {
+  byte_limit = bytes;
+  limited = true;
+}
 
 std::size_t heap_in_use() { return bytes_in_use; }

@@ -7,4 +7,6 @@
 void* far_alloc(std::size_t bytes);    // null when the limit would be passed
 void far_free(void* block);            // null is ignored
 void heap_set_limit(std::size_t bytes);  // 0 removes the limit
+// A cap of exactly this many bytes, 0 included (nothing can be taken then).
+void heap_set_cap(std::size_t bytes);
 std::size_t heap_in_use();

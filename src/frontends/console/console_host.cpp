@@ -97,8 +97,14 @@ bool csi_tilde_key(int n, KeyMod mod, BiosKey& key) {
     case 6: return bios_named_key(NamedKey::PgDn, mod, key);
     case 11: case 12: case 13: case 14: case 15: return bios_function_key(n - 10, mod, key);
     case 17: case 18: case 19: case 20: case 21: return bios_function_key(n - 11, mod, key);
-    default: return false;
+    default: break;
   }
+  // The Linux console sends Shift-F1 to Shift-F10 as its F11 to F20.
+  static constexpr int kShifted[] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+  for (int f = 0; f < 10; ++f) {
+    if (n == kShifted[f]) return bios_function_key(f + 1, mod == KeyMod::None ? KeyMod::Shift : mod, key);
+  }
+  return false;
 }
 
 bool final_letter_key(int c, KeyMod mod, BiosKey& key) {
@@ -191,9 +197,17 @@ int console_decode_key(const unsigned char* b, int n, int& ascii, int& scan) {
       }
       ++i;
     }
+    // Esc O on its own is Alt-Shift-O, which the BIOS gives as Alt-O.
+    if (i == n && n == 2 && b[1] == 'O' && bios_char_key('o', KeyMod::Alt, key)) {
+      ascii = key.ascii;
+      scan = key.scan;
+      return 2;
+    }
     if (i >= n) return n;   // cut off: drop it
     int final_byte = b[i++];
     KeyMod mod = count >= 1 ? modifier_of(params[1]) : KeyMod::None;
+    // Older xterms put the modifier as SS3's only parameter: Esc O 2 P.
+    if (b[1] == 'O' && count == 0 && any) mod = modifier_of(params[0]);
     bool ok = final_byte == '~' ? any && csi_tilde_key(params[0], mod, key) : final_letter_key(final_byte, mod, key);
     if (ok) {
       ascii = key.ascii;

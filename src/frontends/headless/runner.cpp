@@ -206,7 +206,7 @@ int headless_run(int argc, char** argv, ProgramMain program) {
   }
   if (!dir.empty() && chdir(dir.c_str()) != 0)
     return usage("cannot change to " + dir + ": " + std::strerror(errno));
-  if (have_limit) heap_set_limit(limit);
+  if (have_limit) heap_set_cap(limit);   // 0 too: then nothing fits
 
   install_host();
   kb_flush();

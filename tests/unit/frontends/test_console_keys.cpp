@@ -22,6 +22,13 @@ TEST(ConsoleKeys, TerminalBytesDecodeToBiosKeys) {
       {"\x1b[[A", 4, 0, 59},     {"\x1b[[E", 4, 0, 63},      {"\x1b[1;2P", 6, 0, 84},   {"\x1b[15;2~", 7, 0, 88},
       {"\x1b[20;3~", 7, 0, 112}, {"\x1b[1;5H", 6, 0, 119},   {"\x1b[1;5D", 6, 0, 115},  {"\x1bx", 2, 0, 45},
       {"\x1bX", 2, 0, 45},       {"\x1b" "1", 2, 0, 120},    {"\x1b[A\x1b[B", 3, 0, 72}, {"\x1b[Z", 3, 0, 15},
+      // Alt-Shift-O, which looks like the start of an SS3 sequence.
+      {"\x1bO", 2, 0, 24},       {"\x1bo", 2, 0, 24},
+      // The modifier as SS3's parameter.
+      {"\x1bO2P", 4, 0, 84},     {"\x1bO3S", 4, 0, 107},    {"\x1bO5A", 4, 0, 141},
+      // The Linux console's Shift-F1 to Shift-F10.
+      {"\x1b[23~", 5, 0, 84},    {"\x1b[24~", 5, 0, 85},    {"\x1b[25~", 5, 0, 86},   {"\x1b[26~", 5, 0, 87},
+      {"\x1b[28~", 5, 0, 88},    {"\x1b[29~", 5, 0, 89},    {"\x1b[31~", 5, 0, 90},   {"\x1b[34~", 5, 0, 93},
   };
   for (const auto& c : cases) {
     int ascii = 0, scan = 0;
@@ -37,7 +44,8 @@ TEST(ConsoleKeys, UnknownOrCutSequencesAreSwallowedWithoutAKey) {
   const struct {
     const char* bytes;
     int used;
-  } cases[] = {{"\x1b[99~", 5}, {"\x1b[W", 3}, {"\x1b[12", 4}, {"\x1b[", 2}, {"\x1b[999999999999~", 15}};
+  } cases[] = {{"\x1b[99~", 5}, {"\x1b[W", 3}, {"\x1b[12", 4}, {"\x1b[", 2}, {"\x1b[999999999999~", 15},
+                 {"\x1b[27~", 5}, {"\x1b[30~", 5}, {"\x1b[35~", 5}};
   for (const auto& c : cases) {
     int ascii = 0, scan = 0;
     int n = static_cast<int>(std::strlen(c.bytes));

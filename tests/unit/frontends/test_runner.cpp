@@ -200,6 +200,9 @@ TEST_F(RunnerTest, ProgramArgumentsFollowTheOptionsAndHeapLimitApplies) {
   EXPECT_EQ(grid.substr(41, 40), "Y one --two" + std::string(29, ' '));
   EXPECT_EQ(run({"--heap-limit", "999", "--text", "t.txt", "img.im"}), 3);
   EXPECT_EQ(text("t.txt").substr(41, 8), "N img.im");
+  // A cap of 0 bytes is a cap too, not "no limit".
+  EXPECT_EQ(run({"--heap-limit", "0", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "N");
 }
 
 TEST_F(RunnerTest, ConsoleProgramWritesToStdoutAndReadsTheScript) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +107,16 @@ TEST(DosFile, MissingFilesAndUnmappedDrivesDoNotOpen) {
   EXPECT_EQ(dos_fopen("NOFILE.IM", "rb"), nullptr);
   EXPECT_EQ(dos_fopen("Q:\\X.TXT", "w"), nullptr);
   EXPECT_EQ(dos_fopen("X.TXT", "q"), nullptr);
+}
+
+TEST(DosFile, AFolderDoesNotOpenAsAFile) {
+  TempFolder tmp;
+  ASSERT_EQ(std::system("mkdir Images"), 0);
+  for (const char* mode : {"r", "rb", "r+b", "w", "a"}) {
+    DosFile* f = dos_fopen("IMAGES", mode);
+    EXPECT_EQ(f, nullptr) << mode;
+    if (f) dos_fclose(f);
+  }
 }
 
 TEST(DosFile, RenameReplacesAndRemoveDeletes) {

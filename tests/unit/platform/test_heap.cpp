@@ -25,6 +25,26 @@ TEST(FarHeap, CountsBytesAndRefusesPastTheLimit) {
   far_free(big);
 }
 
+TEST(FarHeap, AnExactCapOfZeroRefusesEveryBlockUntilLifted) {
+  std::size_t base = heap_in_use();
+  heap_set_cap(base);   // nothing more may be taken
+  EXPECT_EQ(far_alloc(1), nullptr);
+  EXPECT_EQ(heap_in_use(), base);
+  heap_set_cap(base + 10);
+  void* a = far_alloc(10);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(far_alloc(1), nullptr);
+  far_free(a);
+  if (base == 0) {
+    heap_set_cap(0);
+    EXPECT_EQ(far_alloc(1), nullptr);
+  }
+  heap_set_limit(0);
+  void* b = far_alloc(1000);
+  EXPECT_NE(b, nullptr);
+  far_free(b);
+}
+
 TEST(FarHeap, BlocksAreAlignedAndUsable) {
   auto* p = static_cast<long double*>(far_alloc(sizeof(long double) * 4));
   ASSERT_NE(p, nullptr);
