@@ -1,7 +1,8 @@
 // The window front-end under a virtual X server: the window shows the same
 // screen as the headless capture, integer-scaled, it follows the keys sent
-// to it, and Alt-X ends the program with exit code 0. Skipped when Xvfb,
-// xdotool or ImageMagick's import is not installed.
+// to it (named keys, typed text and the keypad), and Alt-X ends the program
+// with exit code 0. Skipped when Xvfb, xdotool or ImageMagick's import is
+// not installed.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -179,13 +180,22 @@ struct WindowTest : ::testing::Test {
     run_tool({"xdotool", "windowfocus", "--sync", window_id}, env, dir.meta);
     run_tool({"xdotool", "key", "--delay", "50", key}, env, dir.meta);
   }
+  void send_text(const std::string& text) {
+    run_tool({"xdotool", "windowfocus", "--sync", window_id}, env, dir.meta);
+    run_tool({"xdotool", "type", "--delay", "50", text}, env, dir.meta);
+  }
 };
 
 TEST_F(WindowTest, WindowShowsTheHeadlessScreenScaledAndAltXEndsWithCodeZero) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   e2e::Run title = e2e::run(dir, "");
   e2e::Run after_enter = e2e::run(dir, "Enter");
+  // A name typed at Rename Image: shifted and unshifted characters, and a
+  // digit from the keypad (Shift with its arrow), each shown once.
+  e2e::Run named = e2e::run(dir, "Enter Esc \"f\" \"r\" \"a/B~\\\\4\"");
   ASSERT_EQ(title.status, 3) << title.err;
+  ASSERT_EQ(named.status, 3) << named.err;
+  ASSERT_NE(named.screen().find(">a/B~\\4_"), std::string::npos) << named.screen();
   ASSERT_EQ(title.shot.width, 320);
   ASSERT_EQ(after_enter.shot.width, 320);
 
@@ -210,6 +220,11 @@ TEST_F(WindowTest, WindowShowsTheHeadlessScreenScaledAndAltXEndsWithCodeZero) {
   geometry = run_tool({"xdotool", "getwindowgeometry", window_id}, env, dir.meta);
   EXPECT_NE(geometry.find("700x450"), std::string::npos) << geometry;
   EXPECT_EQ(wait_for_screen(after_enter.shot, std::chrono::seconds(15)), 0);
+
+  send_key("Escape");
+  send_text("fra/B~\\");
+  send_key("shift+KP_Left");
+  EXPECT_EQ(wait_for_screen(named.shot, std::chrono::seconds(15)), 0);
 
   send_key("alt+x");
   ASSERT_TRUE(program.wait(std::chrono::seconds(15))) << "Alt-X did not end the program";

@@ -1,6 +1,7 @@
 // SDL keyboard events to the PC key presses of key_press.h: which key (by
-// its SDL key code, so the user's layout decides the characters) and the
-// modifier and lock states. The BIOS codes follow from key_press_to_bios.
+// its SDL key code) and the modifier and lock states. The BIOS codes follow
+// from key_press_to_bios. Plain printable keys are left to the text events
+// (see sdl_feed.h), as only those follow the user's layout.
 #pragma once
 #include <SDL.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/sdl/sdl_keys.h"
+#include "frontends/sdl/sdl_feed.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -28,19 +28,34 @@ struct WindowState {
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
   uint8_t rgb[kScreenWidth * kScreenHeight * 3] = {};
+  SdlKeyFeed feed;
 };
 WindowState sdl;
 
+bool push_keys(const std::vector<BiosKey>& keys) {
+  for (const BiosKey& k : keys) kb_push_key(k.ascii, k.scan);
+  return !keys.empty();
+}
+
+// Ends a run of events: a key still waiting for its text gets pushed.
+bool flush_keys() {
+  std::vector<BiosKey> keys;
+  sdl_feed_flush(sdl.feed, keys);
+  return push_keys(keys);
+}
+
 // Handles one event; true when it pushed a key.
 bool handle_event(const SDL_Event& e) {
+  std::vector<BiosKey> keys;
   switch (e.type) {
-    case SDL_KEYDOWN: {
-      BiosKey key;
-      if (!sdl_key_to_bios(e.key.keysym.sym, e.key.keysym.mod, key)) return false;
-      kb_push_key(key.ascii, key.scan);
-      return true;
-    }
+    case SDL_KEYDOWN:
+      sdl_feed_key_down(sdl.feed, e.key.keysym.sym, e.key.keysym.mod, keys);
+      return push_keys(keys);
+    case SDL_TEXTINPUT:
+      sdl_feed_text(sdl.feed, e.text.text, keys);
+      return push_keys(keys);
     case SDL_QUIT:
+      flush_keys();
       // The first close is Alt-X, which every part of the program honours;
       // a second one, should the program not have left, ends it.
       if (sdl.close_requested) host_exit(0);
@@ -78,7 +93,8 @@ bool sdl_window_open() {
   SDL_SetWindowMinimumSize(sdl.window, kScreenWidth, kScreenHeight);
   SDL_RenderSetLogicalSize(sdl.renderer, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
-  SDL_StopTextInput();
+  // Printable characters come as text, so the user's layout decides them.
+  SDL_StartTextInput();
   sdl_present();
   return true;
 }
@@ -101,6 +117,7 @@ void sdl_wait_key() {
     bool pushed = handle_event(e);
     // Take whatever else is waiting too, so typed-ahead keys keep their order.
     while (SDL_PollEvent(&e)) pushed = handle_event(e) || pushed;
+    pushed = flush_keys() || pushed;
     if (pushed) return;
   }
 }
@@ -108,6 +125,7 @@ void sdl_wait_key() {
 void sdl_poll_keys() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle_event(e);
+  flush_keys();
 }
 
 bool sdl_beep(int freq_hz) {
