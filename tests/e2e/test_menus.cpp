@@ -20,15 +20,16 @@ using app_e2e::kImages;
 using app_e2e::kOption;
 using app_e2e::kSnap;
 
-// The first item's text of each menu, where it stands in an open pull-down.
+// The first item's text of each menu (none for Snap and eXit).
+const char* const kFirstItems[7] = {"", "Load Image F2", "", "Histogram", "pixel Values", "Pathnames", ""};
+
+// What stands where a menu's first item does in an open pull-down.
 std::string first_item(const e2e::Run& r, int menu) {
-  static const char* texts[7] = {"", "Load Image F2", "", "Histogram", "pixel Values", "Pathnames", ""};
-  return cells(r, 3, app_e2e::item_col(menu), static_cast<int>(std::string(texts[menu]).size()));
+  return cells(r, 3, app_e2e::item_col(menu), static_cast<int>(std::string(kFirstItems[menu]).size()));
 }
 
 bool is_open(const e2e::Run& r, int menu) {
-  static const char* texts[7] = {"", "Load Image F2", "", "Histogram", "pixel Values", "Pathnames", ""};
-  return texts[menu][0] && first_item(r, menu) == texts[menu];
+  return kFirstItems[menu][0] && first_item(r, menu) == kFirstItems[menu];
 }
 
 int open_menu_count(const e2e::Run& r) {
