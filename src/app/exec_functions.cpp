@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/menus.h"
 #include "core/app_state.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
@@ -39,10 +40,7 @@ void chooser_bar(int item) {
 
 // Lets the user pick an Exec item; 0 when cancelled.
 int choose_exec_item() {
-  MenuRecord& m = MenuBar[kMenuExec];
-  open_box(m.box.top, m.box.left, m.box.bottom, m.box.right);
-  for (int i = 1; App.DisplayOn && i <= m.count; ++i)
-    print_at(m.position[i] % 40 + 1, m.position[i] / 40 + 1, "%s", m.text[i]);
+  draw_pulldown(kMenuExec);
   int k = 1;
   chooser_bar(k);
   for (;;) {
@@ -52,10 +50,8 @@ int choose_exec_item() {
     if (c != 0) continue;
     int scan = kb_getch();
     if (scan == Scan::AltX) quit(0);
-    int next = k;
-    if (scan == Scan::Up) next = k == 1 ? m.count : k - 1;
-    else if (scan == Scan::Down) next = k == m.count ? 1 : k + 1;
-    if (next != k) {
+    if (scan == Scan::Up || scan == Scan::Down) {
+      int next = neighbour_item(kMenuExec, k, scan == Scan::Up);
       chooser_bar(next);
       chooser_bar(k);
       k = next;

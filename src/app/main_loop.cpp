@@ -132,10 +132,9 @@ void pulldown_key(LoopState& s, int c) {
 }
 
 void pulldown_extended(LoopState& s, int scan) {
-  const MenuRecord& m = MenuBar[s.current];
   switch (scan) {
     case Scan::Up: case Scan::Down: {
-      int to = scan == Scan::Up ? (s.item == 1 ? m.count : s.item - 1) : (s.item == m.count ? 1 : s.item + 1);
+      int to = neighbour_item(s.current, s.item, scan == Scan::Up);
       move_item(s.current, s.item, to);
       s.item = to;
       return;
@@ -234,11 +233,9 @@ void halvoran_main(int argc, char** argv) {
     App.LeftWindow = 1;
     App.RightWindow = 2;
   }
-  App.ResultWindow = App.ResultLeftRequested ? App.LeftWindow : App.RightWindow;
-  if (App.ResultLeftRequested && App.DisplayOn) {
-    print_at(1, 21, "Result %c", 24);
-    print_at(25, 21, "%8s", "");
-  }
+  App.ResultWindow = App.RightWindow;
+  // The marker follows the result side the configuration asked for.
+  if (App.ResultLeftRequested) toggleresult();
 
   LoopState s;
   if (argc >= 2) {

@@ -16,15 +16,25 @@ void move_bar(int old_menu, int new_menu) {
   highlight_title(new_menu);
 }
 
-bool open_menu(int menu) {
-  MenuRecord& m = MenuBar[menu];
-  if (m.count < 1) return false;
+void draw_pulldown(int menu) {
+  const MenuRecord& m = MenuBar[menu];
   open_box(m.box.top, m.box.left, m.box.bottom, m.box.right);
   // Without a display the pull-down is open only as a state of the loop.
   for (int i = 1; App.DisplayOn && i <= m.count; ++i)
     print_at(m.position[i] % 40 + 1, m.position[i] / 40 + 1, "%s", m.text[i]);
-  item_bar(menu, m.remembered);
+}
+
+bool open_menu(int menu) {
+  if (MenuBar[menu].count < 1) return false;
+  draw_pulldown(menu);
+  item_bar(menu, MenuBar[menu].remembered);
   return true;
+}
+
+int neighbour_item(int menu, int item, bool up) {
+  int count = MenuBar[menu].count;
+  if (up) return item == 1 ? count : item - 1;
+  return item == count ? 1 : item + 1;
 }
 
 void item_bar(int menu, int item) {

@@ -24,6 +24,13 @@ PathRow rows[4] = {
 
 void highlight(int s) { invert_rect(136, 48 + 8 * s, 269, 55 + 8 * s); }
 
+// Moves the highlight from row *s to row to.
+void move_highlight(int* s, int to) {
+  highlight(to);
+  highlight(*s);
+  *s = to;
+}
+
 void ask(int s, const char* label) {
   const char* answer = prompt(label, rows[s].field);
   set_text(rows[s].field, rows[s].capacity, answer);
@@ -54,10 +61,7 @@ int pathnames_dialog(int* menu) {
     switch (c) {
       case 13: ask(s, rows[s].enter_prompt); done = true; break;
       case 'i': case 'o': case 'c': case 'd': {
-        int to = c == 'i' ? 0 : c == 'o' ? 1 : c == 'c' ? 2 : 3;
-        highlight(to);
-        highlight(s);
-        s = to;
+        move_highlight(&s, c == 'i' ? 0 : c == 'o' ? 1 : c == 'c' ? 2 : 3);
         ask(s, rows[s].letter_prompt);
         done = true;
         break;
@@ -73,10 +77,7 @@ int pathnames_dialog(int* menu) {
           return 0;
         }
         if (scan == Scan::Up || scan == Scan::Down) {
-          int to = scan == Scan::Up ? (s + 3) % 4 : (s + 1) % 4;
-          highlight(to);
-          highlight(s);
-          s = to;
+          move_highlight(&s, scan == Scan::Up ? (s + 3) % 4 : (s + 1) % 4);
         } else if (scan == Scan::F1) {
           up_help_topic(25);
         } else if (scan == Scan::ShiftF1) {
