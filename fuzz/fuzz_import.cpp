@@ -1,5 +1,6 @@
 // halvoran-im's importers on arbitrary bytes: signature dispatch, the PGM/PPM
-// parser, the PNG and JPEG decoders, and the area filter in all three modes.
+// parser, the PNG, JPEG, TIFF, BMP and GIF decoders (seeds of each in the
+// corpus), and the area filter in all three modes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
-  libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev
+  libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libtiff-dev libstb-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

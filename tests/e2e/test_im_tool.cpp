@@ -1,6 +1,7 @@
-// halvoran-im as a user runs it: import from PGM/PPM, PNG and JPEG, the
-// three ways of fitting, export back, info, and every kind of bad input
-// answered with one line naming the file and a non-zero status.
+// halvoran-im as a user runs it: import from PGM/PPM, PNG, JPEG, TIFF, BMP
+// and GIF, one picture or several into a folder, the three ways of fitting,
+// export back, info, and every kind of bad input answered with one line
+// naming the file and a non-zero status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,85 @@ TEST(ImTool, ColourTurnsGreyWithLumaWeightsInEveryFormat) {
   EXPECT_NEAR(p[64 * 128 + 64], 76, 3);   // lossy, so near
 }
 
+// The seeds are 30 x 30: colour ones are red, green and blue bands ten
+// columns wide, grey ones a ramp of 8 levels a column.
+TEST(ImTool, TiffBmpAndGifComeInThroughTheirLibraries) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  struct Case {
+    const char* file;
+    bool colour;
+  };
+  const Case cases[] = {
+      {"grey8.tif", false}, {"grey16.tif", false}, {"rgb8-lzw.tif", true}, {"rgb16.tif", true},
+      {"two-pages.tif", false},   // the first page is the grey ramp
+      {"rgb.bmp", true},    {"rgb.gif", true},     {"grey.gif", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.copy_in(seeds + c.file, c.file);
+    ASSERT_EQ(run_tool(dir, {"import", "--stretch", c.file, "o.im"}).status, 0);
+    std::vector<uint8_t> p = plane_of(dir.read("o.im"));
+    const uint8_t* row = &p[64 * 128];
+    if (c.colour) {
+      EXPECT_EQ(row[10], 76);
+      EXPECT_EQ(row[64], 150);
+      EXPECT_EQ(row[120], 29);
+    } else {
+      EXPECT_EQ(row[0], 0);
+      EXPECT_EQ(row[64], 120);   // column 15 of 30
+      EXPECT_EQ(row[127], 232);
+    }
+  }
+  std::string tif = e2e::read_file(seeds + "rgb16.tif");
+  dir.write("cut.tif", tif.substr(0, tif.size() / 2));
+  dir.write("cut.bmp", e2e::read_file(seeds + "rgb.bmp").substr(0, 60));
+  dir.write("cut.gif", e2e::read_file(seeds + "rgb.gif").substr(0, 20));
+  dir.write("huge.bmp", std::string("BM") + std::string(16, '\0') + std::string("\xff\xff\x00\x00\xff\xff\x00\x00", 8) +
+                            std::string(40, '\0'));
+  for (const char* bad : {"cut.tif", "cut.bmp", "cut.gif", "huge.bmp"}) {
+    SCOPED_TRACE(bad);
+    ToolRun r = run_tool(dir, {"import", bad, "bad.im"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("bad.im"));
+  }
+}
+
+TEST(ImTool, SeveralPicturesGoToAFolderOneLineEach) {
+  e2e::TempDir dir;
+  dir.write("a.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));
+  dir.write("b.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  dir.write("notes.txt", std::string("words\n"));
+  ToolRun r = run_tool(dir, {"import", "--stretch", "a.pgm", "b.pgm", "-o", "out"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a.pgm -> out/a.im\nb.pgm -> out/b.im\n");
+  EXPECT_EQ(plane_of(dir.read("out/b.im")), std::vector<uint8_t>(128 * 128, 9));
+
+  // A bad file and a second picture of the same name fail on their own
+  // lines; the others are still written and the status says something failed.
+  dir.write("sub/a.pgm", pgm_bytes(2, 2, {7, 7, 7, 7}));
+  r = run_tool(dir, {"import", "notes.txt", "a.pgm", "sub/a.pgm", "b.pgm", "-o", "two"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a.pgm -> two/a.im\nb.pgm -> two/b.im\n");
+  std::vector<std::string> errors = e2e::split_lines(r.err);
+  ASSERT_EQ(errors.size(), 2u) << r.err;
+  EXPECT_NE(errors[0].find("notes.txt"), std::string::npos);
+  EXPECT_NE(errors[1].find("sub/a.pgm"), std::string::npos);
+  EXPECT_EQ(plane_of(dir.read("two/a.im"))[0], 1);   // not overwritten by sub/a.pgm
+  EXPECT_FALSE(dir.exists("two/notes.im"));
+}
+
+TEST(ImTool, HelpPrintsTheUsageAndSucceeds) {
+  e2e::TempDir dir;
+  ToolRun r = run_tool(dir, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("usage: halvoran-im"), std::string::npos);
+  EXPECT_NE(r.out.find("-o DIR"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(ImTool, FitCropAndStretchPlaceTheImageAsNamed) {
   e2e::TempDir dir;
   // 256 x 128: left half black, right half white.
@@ -184,6 +264,21 @@ TEST(ImTool, InfoShowsTheHeaderAndPixelStatistics) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("16284 pixels"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("max 255"), std::string::npos);
+
+  // export gives the same warning on standard error and still writes.
+  r = run_tool(dir, {"export", "short.im", "short.png"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "halvoran-im: short.im: missing 16284 pixels (read as 255)\n");
+  EXPECT_TRUE(dir.exists("short.png"));
+  r = run_tool(dir, {"export", "x.im", "x.pgm"});
+  EXPECT_EQ(r.err, "");
+
+  // A file that is no .im gets its error alone, no header lines.
+  dir.write("notes.txt", std::string("just some words\n"));
+  r = run_tool(dir, {"info", "notes.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(ImTool, BadInputGivesOneLineNamingTheFile) {

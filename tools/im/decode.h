@@ -1,6 +1,6 @@
 // Decoders for the images halvoran-im imports: PNG (libpng), PGM/PPM
-// (P2, P3, P5, P6, 8 and 16 bit, read here) and JPEG (libjpeg), all from
-// bytes in memory. Every decoder gives grey values 0..255 as floats, colour
+// (P2, P3, P5, P6, 8 and 16 bit, read here), JPEG (libjpeg), TIFF (libtiff)
+// and BMP and GIF (stb_image), all from bytes in memory. Every decoder gives grey values 0..255 as floats, colour
 // turned to grey with the luma weights 0.299, 0.587, 0.114.
 #pragma once
 #include <cstddef>
@@ -26,6 +26,8 @@ bool decode_image(const uint8_t* data, std::size_t size, GreyImage& out, std::st
 bool decode_pnm(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
 bool decode_png(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
 bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
+bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
+bool decode_stb(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);   // BMP, GIF
 
 // Reads a whole file; false with a reason when it cannot be read.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

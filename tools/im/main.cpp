@@ -2,8 +2,10 @@
 // and back, and describes a .im file.
 //
 //   halvoran-im import [--fit | --crop | --stretch] IN OUT.im
+//   halvoran-im import [--fit | --crop | --stretch] IN... -o DIR
 //   halvoran-im export IN.im OUT.png | OUT.pgm
 //   halvoran-im info IN.im
+//   halvoran-im --help
 //
 // Errors are one line on standard error naming the file; the exit status
 // is 1 for a bad file, 2 for a bad command line.
@@ -21,15 +23,18 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: halvoran-im import [--fit | --crop | --stretch] IN OUT.im\n"
+    "       halvoran-im import [--fit | --crop | --stretch] IN... -o DIR\n"
+    "       halvoran-im export IN.im OUT.png | OUT.pgm\n"
+    "       halvoran-im info IN.im\n"
+    "import reads PNG, PGM/PPM (P2, P3, P5, P6), JPEG, TIFF (first page), BMP or\n"
+    "GIF (first frame), turns it grey and fits it to 128 x 128: --fit keeps the\n"
+    "whole picture on black (default), --crop takes the centred square, --stretch\n"
+    "fills the plane. With -o DIR every IN goes to DIR/NAME.im, one line each.\n";
+
 int usage() {
-  std::fputs(
-      "usage: halvoran-im import [--fit | --crop | --stretch] IN OUT.im\n"
-      "       halvoran-im export IN.im OUT.png | OUT.pgm\n"
-      "       halvoran-im info IN.im\n"
-      "import reads PNG, PGM/PPM (P2, P3, P5, P6) or JPEG, turns it grey and fits it\n"
-      "to 128 x 128: --fit keeps the whole picture on black (default), --crop takes\n"
-      "the centred square, --stretch fills the plane.\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -69,18 +74,13 @@ bool load_im(const std::string& path, std::vector<uint8_t>& file, uint8_t* plane
   return read_whole_file(path, file, error) && im_decode(file, plane, error);
 }
 
-int import_command(const std::vector<std::string>& args) {
-  FitMode mode = FitMode::Fit;
-  std::vector<std::string> names;
-  for (const std::string& a : args) {
-    if (a == "--fit") mode = FitMode::Fit;
-    else if (a == "--crop") mode = FitMode::Crop;
-    else if (a == "--stretch") mode = FitMode::Stretch;
-    else if (a.size() > 1 && a[0] == '-') return usage();
-    else names.push_back(a);
-  }
-  if (names.size() != 2) return usage();
-  const std::string &in = names[0], &out = names[1];
+// Pixels a short file lacks; the workbench reads them as white.
+long missing_pixels(const std::vector<uint8_t>& file) {
+  const std::size_t whole = kImHeader + kImPixels;
+  return file.size() < whole ? static_cast<long>(whole - std::max<std::size_t>(file.size(), kImHeader)) : 0;
+}
+
+int import_one(const std::string& in, const std::string& out, FitMode mode) {
   std::vector<uint8_t> bytes;
   GreyImage image;
   std::string error;
@@ -92,6 +92,49 @@ int import_command(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Each picture to DIR/NAME.im; two inputs that would share a name are not
+// allowed to overwrite each other.
+int import_many(const std::vector<std::string>& names, const std::string& dir, FitMode mode) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir)) return fail(dir, "cannot make the folder");
+  std::vector<std::string> written;
+  int status = 0;
+  for (const std::string& in : names) {
+    const std::string out = (std::filesystem::path(dir) / std::filesystem::path(in).stem()).string() + ".im";
+    if (std::find(written.begin(), written.end(), out) != written.end()) {
+      status = fail(in, out + " was already written in this call");
+      continue;
+    }
+    if (import_one(in, out, mode) != 0) {
+      status = 1;
+      continue;
+    }
+    written.push_back(out);
+    std::printf("%s -> %s\n", in.c_str(), out.c_str());
+  }
+  return status;
+}
+
+int import_command(const std::vector<std::string>& args) {
+  FitMode mode = FitMode::Fit;
+  std::vector<std::string> names;
+  std::string dir;
+  bool to_dir = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--fit") mode = FitMode::Fit;
+    else if (a == "--crop") mode = FitMode::Crop;
+    else if (a == "--stretch") mode = FitMode::Stretch;
+    else if (a == "-o" && i + 1 < args.size() && !to_dir) to_dir = true, dir = args[++i];
+    else if (a.size() > 1 && a[0] == '-') return usage();
+    else names.push_back(a);
+  }
+  if (to_dir) return names.empty() ? usage() : import_many(names, dir, mode);
+  if (names.size() != 2) return usage();
+  return import_one(names[0], names[1], mode);
+}
+
 int export_command(const std::vector<std::string>& args) {
   if (args.size() != 2) return usage();
   const std::string &in = args[0], &out = args[1];
@@ -101,6 +144,8 @@ int export_command(const std::vector<std::string>& args) {
   uint8_t plane[kImPixels];
   std::string error;
   if (!load_im(in, file, plane, error)) return fail(in, error);
+  if (long missing = missing_pixels(file); missing > 0)
+    std::fprintf(stderr, "halvoran-im: %s: missing %ld pixels (read as 255)\n", in.c_str(), missing);
   if (ext == ".png") {
     std::string temp = out + ".part";
     std::error_code ec;
@@ -127,7 +172,8 @@ int info_command(const std::vector<std::string>& args) {
   const std::string& in = args[0];
   std::vector<uint8_t> file;
   std::string error;
-  if (!read_whole_file(in, file, error)) return fail(in, error);
+  uint8_t plane[kImPixels];
+  if (!load_im(in, file, plane, error)) return fail(in, error);   // nothing but the reason
   ImHeader h = im_parse_header(file);
   std::printf("file:          %s\n", in.c_str());
   std::printf("size:          %zu bytes\n", file.size());
@@ -138,8 +184,6 @@ int info_command(const std::vector<std::string>& args) {
   std::printf("word at 116:   %u\n", h.word116);
   std::printf("records:       %u\n", h.records);
   std::printf("record length: %u\n", h.record_length);
-  uint8_t plane[kImPixels];
-  if (!im_decode(file, plane, error)) return fail(in, error);
   int lo = 255, hi = 0;
   long sum = 0;
   for (uint8_t p : plane) {
@@ -147,10 +191,7 @@ int info_command(const std::vector<std::string>& args) {
     hi = p > hi ? p : hi;
     sum += p;
   }
-  long missing = file.size() < static_cast<std::size_t>(kImHeader + kImPixels)
-                     ? kImHeader + kImPixels - static_cast<long>(std::max<std::size_t>(file.size(), kImHeader))
-                     : 0;
-  if (missing > 0) std::printf("missing:       %ld pixels (read as 255)\n", missing);
+  if (long missing = missing_pixels(file); missing > 0) std::printf("missing:       %ld pixels (read as 255)\n", missing);
   std::printf("pixels:        min %d, max %d, mean %.2f\n", lo, hi, static_cast<double>(sum) / kImPixels);
   return 0;
 }
@@ -160,6 +201,10 @@ int info_command(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "import") return import_command(args);
   if (command == "export") return export_command(args);

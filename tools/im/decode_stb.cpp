@@ -1,0 +1,39 @@
+// BMP and GIF through stb_image (the Debian library build), from memory.
+// A GIF gives its first frame. The size is checked before any pixels are
+// decoded, so a forged header cannot ask for a huge allocation.
+#include <stb_image.h>
+
+#include "decode.h"
+
+bool decode_stb(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
+  out = GreyImage{};
+  if (size > static_cast<std::size_t>(INT32_MAX)) {
+    error = "file too large";
+    return false;
+  }
+  const int length = static_cast<int>(size);
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
+    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
+    return false;
+  }
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+      static_cast<long>(width) * height > kMaxPixels) {
+    error = "image too large";
+    return false;
+  }
+  stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+  if (!rgba) {
+    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
+    return false;
+  }
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+    const stbi_uc* p = rgba + i * 4;
+    out.pixels[i] = luma(p[0], p[1], p[2]) * (p[3] / 255.0f);
+  }
+  stbi_image_free(rgba);
+  return true;
+}

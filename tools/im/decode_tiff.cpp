@@ -1,0 +1,90 @@
+// TIFF through libtiff, from memory: the first page, whatever its sample
+// size or colour model libtiff can turn into RGBA (8- and 16-bit grey and
+// colour among them). Transparency is laid over black, as for PNG.
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "decode.h"
+
+namespace {
+
+struct Source {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+  char message[160];
+};
+
+tmsize_t read_proc(thandle_t h, void* out, tmsize_t n) {
+  Source* s = static_cast<Source*>(h);
+  if (n < 0) return -1;
+  std::size_t left = s->size - s->pos, take = static_cast<std::size_t>(n) < left ? static_cast<std::size_t>(n) : left;
+  std::memcpy(out, s->data + s->pos, take);
+  s->pos += take;
+  return static_cast<tmsize_t>(take);
+}
+tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
+toff_t seek_proc(thandle_t h, toff_t offset, int whence) {
+  Source* s = static_cast<Source*>(h);
+  const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
+  const toff_t to = base + offset;
+  if (to > s->size) return static_cast<toff_t>(-1);
+  s->pos = static_cast<std::size_t>(to);
+  return to;
+}
+int close_proc(thandle_t) { return 0; }
+toff_t size_proc(thandle_t h) { return static_cast<Source*>(h)->size; }
+
+// The first error is the one that names the cause; warnings stay silent.
+int on_error(TIFF*, void* user, const char*, const char* format, va_list args) {
+  Source* s = static_cast<Source*>(user);
+  if (!s->message[0]) std::vsnprintf(s->message, sizeof s->message, format, args);
+  return 1;
+}
+int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+}  // namespace
+
+bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
+  Source source{data, size, 0, ""};
+  out = GreyImage{};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &source);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &source);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxPixels * 4);
+  TIFF* tif = TIFFClientOpenExt("picture", "rm", &source, read_proc, write_proc, seek_proc, close_proc, size_proc,
+                                nullptr, nullptr, options);
+  TIFFOpenOptionsFree(options);
+  auto refuse = [&](const char* reason) {
+    error = source.message[0] ? source.message : reason;
+    if (tif) TIFFClose(tif);
+    return false;
+  };
+  if (!tif) return refuse("not a readable TIFF image");
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  if (width < 1 || height < 1) return refuse("TIFF image without a size");
+  if (width > static_cast<uint32_t>(kMaxSide) || height > static_cast<uint32_t>(kMaxSide) ||
+      static_cast<long>(width) * static_cast<long>(height) > kMaxPixels)
+    return refuse("image too large");
+  char why[1024] = "";
+  if (!TIFFRGBAImageOK(tif, why)) return refuse(why[0] ? why : "unsupported TIFF layout");
+  std::vector<uint32_t> raster(static_cast<std::size_t>(width) * height);
+  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
+    return refuse("cannot read the TIFF pixels");
+  TIFFClose(tif);
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.pixels.resize(raster.size());
+  for (std::size_t i = 0; i < raster.size(); ++i) {
+    const uint32_t p = raster[i];
+    out.pixels[i] = luma(static_cast<float>(TIFFGetR(p)), static_cast<float>(TIFFGetG(p)),
+                         static_cast<float>(TIFFGetB(p))) *
+                    (static_cast<float>(TIFFGetA(p)) / 255.0f);
+  }
+  return true;
+}
