@@ -64,7 +64,8 @@ char* con_gets(char* buf, int max) {
     }
     if (c == 27) {
       length = 0;
-      con_write("\n", 1);
+      // An Esc given for ended input has had its line ended by the host.
+      if (!kb_input_ended()) con_write("\n", 1);
       break;
     }
     if (c == 8) {

@@ -11,6 +11,8 @@ struct HostHooks {
   void (*wait_key)() = nullptr;
   // Called by kb_hit when the queue is empty: push any key already typed.
   void (*poll_keys)() = nullptr;
+  // Called each time a read finds the input ended and gives Esc instead.
+  void (*ended_key)() = nullptr;
   // A graphics mode is being set: false when no display can be shown
   // (the adapter counts as missing).
   bool (*open_display)() = nullptr;

@@ -26,10 +26,10 @@ int kb_getch() {
     return scan;
   }
   if (queue.empty()) {
-    if (input_ended) return 27;
-    if (Host.wait_key) Host.wait_key();
+    if (!input_ended && Host.wait_key) Host.wait_key();
     if (queue.empty()) {
       input_ended = true;
+      if (Host.ended_key) Host.ended_key();
       return 27;
     }
   }

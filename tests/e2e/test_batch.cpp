@@ -118,6 +118,25 @@ TEST_F(BatchRun, QuestionsTakeTheirCancellingAnswer) {
   EXPECT_NE(b.out.find("a message"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("Error at statement"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("Overwrite? [y/n/ESC]"), std::string::npos) << b.out;
+  for (const std::string& line : e2e::split_lines(b.out))   // no prompt runs into what follows
+    EXPECT_TRUE(line.find("Continue") == std::string::npos || line == "Press Any Key To Continue") << line;
+}
+
+// With the input ended, the Esc given for each key ends the line the box
+// left open, so one message never runs into the next. Keys that come in
+// on a pipe are typed keys: they are answered and print nothing.
+TEST_F(BatchRun, EveryMessageEndsItsLineWhenTheInputHasEnded) {
+  dir.write("two.scr", "message \"SquareFrame\"\nmessage \"SquareHole\"\nthreshold\n");
+  dir.copy_in(demo("shapes.im"), "a.im");
+  Batch b = run_batch(dir, {"a.im", "two.scr"});
+  EXPECT_EQ(b.status, 0);
+  EXPECT_EQ(b.out, "SquareFrame\nPress Any Key To Continue\nSquareHole\nPress Any Key To Continue\n");
+
+  e2e::Process typed = e2e::run_process({std::string(HALVORAN_BIN_DIR) + "/halvoran", "a.im", "two.scr"},
+                                        dir.path, "xy");
+  EXPECT_EQ(typed.status, 0);
+  // The threshold slider then finds the input ended and ends the line.
+  EXPECT_EQ(typed.out, "SquareFrame\nPress Any Key To ContinueSquareHole\nPress Any Key To Continue\n");
 }
 
 TEST_F(BatchRun, MacroThatNeverEndsItsLastStatementStillEnds) {

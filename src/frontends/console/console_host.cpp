@@ -28,6 +28,7 @@ struct TerminalState {
   bool handlers = false;
   termios saved{};
   bool last_was_cr = false;    // a pipe's CR LF is one Enter
+  bool mid_line = false;       // output since the last line end
 };
 TerminalState term;
 
@@ -275,12 +276,23 @@ void console_poll_keys() {
 void console_write(const char* text, std::size_t length) {
   std::fwrite(text, 1, length, stdout);
   std::fflush(stdout);
+  for (std::size_t i = 0; i < length; ++i) {   // a beep's BEL moves nothing
+    if (text[i] == '\n') term.mid_line = false;
+    else if (static_cast<unsigned char>(text[i]) >= ' ') term.mid_line = true;
+  }
+}
+
+// With nobody typing, the key given in place of one ends the line a
+// prompt left open, as the terminal would show after a key.
+void console_ended_key() {
+  if (term.mid_line) console_write("\n", 1);
 }
 
 void console_host_install() {
   Host = HostHooks{};
   Host.wait_key = console_wait_key;
   Host.poll_keys = console_poll_keys;
+  Host.ended_key = console_ended_key;
   Host.open_display = [] { return false; };
   Host.beep = [](int) { console_write("\a", 1); };
   Host.console_write = console_write;
