@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/menu_table.h"
+#include "images/ring.h"
 #include "platform/dos_file.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
@@ -78,8 +79,10 @@ void apply(const char* key, const char* value, bool messages) {
     if (std::strcmp(value, "RIGHT") == 0 || std::strcmp(value, "LEFT") == 0) {
       bool left = value[0] == 'L';
       App.ResultLeftRequested = left;
-      // Before the windows exist only the request is kept (start-up applies it).
-      if (App.LeftWindow || App.RightWindow) App.ResultWindow = left ? App.LeftWindow : App.RightWindow;
+      // Before the windows exist only the request is kept (start-up applies
+      // it); afterwards the side moves with its marker, as Tab moves it.
+      bool now_left = App.ResultWindow == App.LeftWindow;
+      if ((App.LeftWindow || App.RightWindow) && now_left != left) toggleresult();
     } else {
       complain("Invalid result window in config file");
     }

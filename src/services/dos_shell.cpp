@@ -72,7 +72,7 @@ void dos_shell() {
     }
     gr_setvideomode(kStartupVideoMode);
   }
-  con_puts("\r\nHalvoran is suspended.\r\nType EXIT to return to Halvoran.\r\n");
+  con_puts("\r\nHalvoran is suspended.\r\nType exit to return to Halvoran.\r\n");
   char command[kCommandBytes];
   shell_command(command);
   // A COMSPEC interpreter is a DOS one: it is asked to run COMMAND from the

@@ -190,7 +190,7 @@ TEST(ConfigItems, WriteConfigWritesEverySettingInTextModeAndIsRemembered) {
   EXPECT_EQ(cells(again, 23, 1, 9), ">out.cfg_") << again.screen();
 }
 
-TEST(ConfigItems, LoadConfigTakesTheSettingsAtOnceWithoutMovingTheMarker) {
+TEST(ConfigItems, LoadConfigTakesTheSettingsAtOnceAndMovesTheMarkerWithTheResultSide) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im"});
   dir.write("other.cfg", "halvoran\nBINARY_THRESH = 77\nRESULT_WINDOW = LEFT\nCURRENT_PATH = somewhere\n");
@@ -199,10 +199,24 @@ TEST(ConfigItems, LoadConfigTakesTheSettingsAtOnceWithoutMovingTheMarker) {
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "BINARY_THRESH"), "77");
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "RESULT_WINDOW"), "LEFT");
   EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "CURRENT_PATH"), "SOMEWHERE");
-  EXPECT_EQ(app_e2e::result_marker_col(r), 24) << r.screen();
+  EXPECT_EQ(app_e2e::result_marker_col(r), 0) << r.screen();   // as start-up puts it
+  EXPECT_EQ(cells(r, 20, 24, 8), "        ");
   EXPECT_TRUE(app_e2e::row_highlighted(r, kOption, 4)) << r.screen();
   e2e::Run loaded = e2e::run(dir, "\"o\" \"l\" \"other.cfg\" Enter \"o\"", {"a.im"});
   EXPECT_TRUE(app_e2e::row_highlighted(loaded, kOption, 5)) << loaded.screen();
+
+  // The next operation works where the marker says: in place on the left.
+  e2e::Run op = e2e::run(dir, "\"o\" \"l\" \"other.cfg\" Enter Esc \"e\" \"t\" Enter", {"a.im"});
+  EXPECT_EQ(app_e2e::result_marker_col(op), 0) << op.screen();
+  EXPECT_TRUE(app_e2e::all_black(op, 192, 20, 319, 147));
+  EXPECT_FALSE(app_e2e::all_black(op, 0, 20, 127, 147));
+
+  // Loading the same side again leaves it; RIGHT brings the marker back.
+  dir.write("right.cfg", "halvoran\nRESULT_WINDOW = RIGHT\n");
+  e2e::Run back = e2e::run(dir, "\"o\" \"l\" \"other.cfg\" Enter \"o\" \"l\" \"other.cfg\" Enter "
+                                "\"o\" \"l\" \"right.cfg\" Enter", {"a.im"});
+  EXPECT_EQ(cells(back, 20, 24, 8), "Result ↑") << back.screen();
+  EXPECT_EQ(cells(back, 20, 0, 8), "        ") << back.screen();
 }
 
 // A line is read 254 characters at a time: what follows on a longer line

@@ -73,7 +73,7 @@ TEST_F(Shell, ComspecRunsCommandAndTheScreenComesBack) {
   EXPECT_EQ(vid_mode(), kModeVga);
   EXPECT_EQ(probe::screen(), before);
   EXPECT_EQ(MenuBar[kMenuOption].remembered, 6);
-  EXPECT_NE(test_host::console().find("Type EXIT to return"), std::string::npos);
+  EXPECT_NE(test_host::console().find("Type exit to return"), std::string::npos);
 
   // Shell characters in the setting are only text for the interpreter.
   set_text(App.CommandPath, "x; touch pwned #");
@@ -90,7 +90,7 @@ TEST_F(Shell, WithTheDisplayOffTheScreenModeIsLeftAlone) {
   EXPECT_EQ(vid_mode(), mode);
   EXPECT_EQ(slurp("args.txt"), "/c\n\\COMMAND\n");
   EXPECT_EQ(MenuBar[kMenuOption].remembered, 1);
-  EXPECT_NE(test_host::console().find("Halvoran is suspended.\r\nType EXIT to return to Halvoran.\r\n"),
+  EXPECT_NE(test_host::console().find("Halvoran is suspended.\r\nType exit to return to Halvoran.\r\n"),
             std::string::npos);
 }
 
