@@ -66,10 +66,10 @@ int level_statement(int (*cmd)(int)) {
   return accept();
 }
 
-int threshold_statement() { return level_statement(thresholdcmd); }
-int contour_statement() { return level_statement(contourcmd); }
+int threshold_statement(const char*) { return level_statement(thresholdcmd); }
+int contour_statement(const char*) { return level_statement(contourcmd); }
 
-int stretch_statement() {
+int stretch_statement(const char*) {
   if (!is(next(), "from")) {
     stretchcmd(1);
     return 1;
@@ -87,8 +87,7 @@ int stretch_statement() {
 
 // --- images and files ---------------------------------------------------------
 
-int read_statement() {
-  if (!is(next(), "image")) return reject();
+int read_statement(const char*) {
   const char* name = line_word();
   if (!name) {
     readcmd();
@@ -100,8 +99,7 @@ int read_statement() {
   return accept();
 }
 
-int write_statement() {
-  const char* word = next();
+int write_statement(const char* word) {
   if (is(word, "image")) {
     const char* name = line_word();
     if (!name) {
@@ -113,19 +111,15 @@ int write_statement() {
     }
     return accept();
   }
-  if (is(word, "string") || is(word, "region")) {
-    if (is(word, "string")) write_string(file);
-    else write_region(file);
-    // The list owns the rest of its (last) line.
-    skip_line_rest(file);
-    first_word(file);
-    return 1;
-  }
-  return reject();
+  if (is(word, "string")) write_string(file);
+  else write_region(file);
+  // The list owns the rest of its (last) line.
+  skip_line_rest(file);
+  first_word(file);
+  return 1;
 }
 
-int open_statement() {
-  const char* word = next();
+int open_statement(const char* word) {
   if (is(word, "buffer") || is(word, "image")) {
     restore_window();
     if (newbuffer() < 0) {
@@ -138,34 +132,28 @@ int open_statement() {
     return accept();
   }
   bool database = is(word, "database");
-  if (!database && !is(word, "file")) return reject();
   const char* name = next();
   if (!name) return reject();
   int opened = database ? open_database(name) : open_file(name);
   return opened ? accept() : reject();
 }
 
-int close_statement() {
-  const char* word = next();
+int close_statement(const char* word) {
   if (is(word, "buffer") || is(word, "image")) {
     restore_all();
     closebuffer(1);
   } else if (is(word, "database")) {
     close_database();
-  } else if (is(word, "file")) {
-    close_file();
   } else {
-    return reject();
+    close_file();
   }
   return accept();
 }
 
 // --- windows and buffers --------------------------------------------------------
 
-int copy_statement() {
-  const char* from = next();
+int copy_statement(const char* from) {
   bool left = is(from, "left");
-  if (!left && !is(from, "right")) return reject();
   if (!is(next(), "to")) return reject();
   const char* to = next();
   if (is(to, "new")) {
@@ -195,25 +183,19 @@ void clear_window(int16_t window) {
   App.ResultWindow = saved;
 }
 
-int clear_statement() {
-  const char* word = next();
+int clear_statement(const char* word) {
   if (is(word, "result")) {
     // Unlike the menu item, the statement always blanks the plot labels.
     restore_all();
     clear_plot();
     clearresult();
-  } else if (is(word, "left")) {
-    clear_window(App.LeftWindow);
-  } else if (is(word, "right")) {
-    clear_window(App.RightWindow);
   } else {
-    return reject();
+    clear_window(is(word, "left") ? App.LeftWindow : App.RightWindow);
   }
   return accept();
 }
 
-int display_statement() {
-  const char* word = next();
+int display_statement(const char* word) {
   if (is(word, "next")) {
     const char* what = next();
     if (!is(what, "buffer") && !is(what, "image")) return reject();
@@ -222,31 +204,25 @@ int display_statement() {
   } else if (is(word, "buffers")) {
     restore_all();
     choosebuffer();
-  } else if (is(word, "regions")) {
+  } else {
     restore_all();
     region_browser();
-  } else {
-    return reject();
   }
   return accept();
 }
 
-int mark_statement() {
-  if (!is(next(), "image")) return reject();
+int mark_statement(const char*) {
   markbuffer();
   return accept();
 }
 
-int rename_statement() {
-  const char* word = next();
-  if (!is(word, "buffer") && !is(word, "image")) return reject();
+int rename_statement(const char*) {
   renamebuffer();
   restore_window();
   return accept();
 }
 
-int print_statement() {
-  if (!is(next(), "screen")) return reject();
+int print_statement(const char*) {
   up_print_screen();
   return accept();
 }
@@ -265,8 +241,7 @@ bool read_numbers(int16_t* values, int count) {
 
 int off_on(const char* word) { return is(word, "off") ? 0 : is(word, "on") ? 1 : -1; }
 
-int set_statement() {
-  const char* word = next();
+int set_statement(const char* word) {
   if (is(word, "result")) {
     if (!is(next(), "to")) return reject();
     const char* side = next();
@@ -299,14 +274,11 @@ int set_statement() {
     App.InformFlag = static_cast<int16_t>(value);
     return accept();
   }
-  if (is(word, "environment")) {
-    int value = off_on(next());
-    if (value < 0) return reject();
-    // Without a display there are no windows to draw into: drawing stays off.
-    App.DisplayOn = static_cast<int16_t>(App.DisplayCode == kDisplayNone ? 0 : value);
-    return accept();
-  }
-  return reject();
+  int value = off_on(next());   // environment
+  if (value < 0) return reject();
+  // Without a display there are no windows to draw into: drawing stays off.
+  App.DisplayOn = static_cast<int16_t>(App.DisplayCode == kDisplayNone ? 0 : value);
+  return accept();
 }
 
 // --- regions --------------------------------------------------------------------
@@ -369,48 +341,43 @@ int find_regions() {
   return closed ? 1 : 0;
 }
 
-int find_statement() {
-  const char* word = next();
+int find_statement(const char* word) {
   if (is(word, "lines") || is(word, "line")) {
     if (Ring.count > 0) burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
     return accept();
   }
-  if (!is(word, "regions") && !is(word, "region")) return reject();
   if (!is(next(), "where")) return reject();
   if (!is(next(), "(")) return reject();
   return find_regions();
 }
 
-int recognize_statement() {
-  const char* word = next();
-  if (is(word, "all")) recognize(0);
-  else if (is(word, "first")) recognize(1);
-  else return reject();
+int recognize_statement(const char* word) {
+  recognize(is(word, "first") ? 1 : 0);
   return accept();
 }
 
 // --- the rest ---------------------------------------------------------------------
 
-int wait_statement() {
+int wait_statement(const char*) {
   int c = kb_getch();
   if (c == 0 && kb_getch() == Scan::AltX) quit(0);
   return accept();
 }
 
-int message_statement() {
+int message_statement(const char*) {
   const char* text = line_text('"');
   message_box("%s", text ? text : "");
   return accept();
 }
 
-int suspend_statement() { return command(suspendcmd); }
+int suspend_statement(const char*) { return command(suspendcmd); }
 
-int exit_statement() { quit(0); }
+int exit_statement(const char*) { quit(0); }
 
 constexpr int kMaxRunArguments = 8;
 
 // The program replaces this one, its words passed as an argument vector.
-int run_statement_run() {
+int run_statement_run(const char*) {
   const char* program = next();
   if (!program) return reject();
   const char* argv[kMaxRunArguments + 2] = {program};
@@ -438,37 +405,67 @@ int run_statement_run() {
   return 0;
 }
 
-struct Statement {
-  const char* word;
-  int (*run)();
-};
+int roberts_statement(const char*) { return command(robertscmd); }
+int horizgrad_statement(const char*) { return command(horizgradcmd); }
+int vertgrad_statement(const char*) { return command(vertgradcmd); }
+int histogram_statement(const char*) { return command(histogramcmd); }
+int average_statement(const char*) { return command(averagecmd); }
+int profile_statement(const char*) { return command(profilecmd); }
+int enhance_statement(const char*) { return command(enhancecmd); }
+int invert_statement(const char*) { return command(invertcmd); }
+int sobel_statement(const char*) { return command(sobelcmd); }
+int prewitt_statement(const char*) { return command(prewittcmd); }
+int log_statement(const char*) { return command(logcmd); }
 
-int roberts_statement() { return command(robertscmd); }
-int horizgrad_statement() { return command(horizgradcmd); }
-int vertgrad_statement() { return command(vertgradcmd); }
-int histogram_statement() { return command(histogramcmd); }
-int average_statement() { return command(averagecmd); }
-int profile_statement() { return command(profilecmd); }
-int enhance_statement() { return command(enhancecmd); }
-int invert_statement() { return command(invertcmd); }
-int sobel_statement() { return command(sobelcmd); }
-int prewitt_statement() { return command(prewittcmd); }
-int log_statement() { return command(logcmd); }
-
-constexpr Statement kStatements[] = {
-    {"threshold", threshold_statement}, {"roberts", roberts_statement},     {"horizgrad", horizgrad_statement},
-    {"vertgrad", vertgrad_statement},   {"histogram", histogram_statement}, {"contour", contour_statement},
-    {"average", average_statement},     {"read", read_statement},           {"write", write_statement},
-    {"wait", wait_statement},           {"message", message_statement},     {"profile", profile_statement},
-    {"enhance", enhance_statement},     {"suspend", suspend_statement},     {"stretch", stretch_statement},
-    {"invert", invert_statement},       {"sobel", sobel_statement},         {"prewitt", prewitt_statement},
-    {"log", log_statement},             {"copy", copy_statement},           {"clear", clear_statement},
-    {"print", print_statement},         {"set", set_statement},             {"display", display_statement},
-    {"mark", mark_statement},           {"rename", rename_statement},       {"close", close_statement},
-    {"open", open_statement},           {"find", find_statement},           {"recognize", recognize_statement},
-    {"exit", exit_statement},           {"run", run_statement_run},
-};
+// True when word is one of the blank- or '/'-separated words of list.
+bool listed(const char* list, const char* word) {
+  const std::size_t n = std::strlen(word);
+  for (const char* p = list; *p;) {
+    const std::size_t len = std::strcspn(p, " /");
+    if (len == n && std::strncmp(p, word, n) == 0) return true;
+    p += len;
+    if (*p) ++p;
+  }
+  return false;
+}
 }  // namespace
+
+const MacroStatement kMacroStatements[] = {
+    {"threshold", nullptr, threshold_statement},
+    {"roberts", nullptr, roberts_statement},
+    {"horizgrad", nullptr, horizgrad_statement},
+    {"vertgrad", nullptr, vertgrad_statement},
+    {"histogram", nullptr, histogram_statement},
+    {"contour", nullptr, contour_statement},
+    {"average", nullptr, average_statement},
+    {"read", "image", read_statement},
+    {"write", "image string region", write_statement},
+    {"wait", nullptr, wait_statement},
+    {"message", nullptr, message_statement},
+    {"profile", nullptr, profile_statement},
+    {"enhance", nullptr, enhance_statement},
+    {"suspend", nullptr, suspend_statement},
+    {"stretch", nullptr, stretch_statement},
+    {"invert", nullptr, invert_statement},
+    {"sobel", nullptr, sobel_statement},
+    {"prewitt", nullptr, prewitt_statement},
+    {"log", nullptr, log_statement},
+    {"copy", "left right", copy_statement},
+    {"clear", "result left right", clear_statement},
+    {"print", "screen", print_statement},
+    {"set", "result window inform environment", set_statement},
+    {"display", "next buffers regions", display_statement},
+    {"mark", "image", mark_statement},
+    {"rename", "image/buffer", rename_statement},
+    {"close", "image/buffer database file", close_statement},
+    {"open", "image/buffer database file", open_statement},
+    {"find", "lines/line regions/region", find_statement},
+    {"recognize", "all first", recognize_statement},
+    {"exit", nullptr, exit_statement},
+    {"run", nullptr, run_statement_run},
+};
+const std::size_t kMacroStatementCount = sizeof kMacroStatements / sizeof kMacroStatements[0];
+
 
 int16_t macro_number(const char* word) {
   const char* p = word;
@@ -483,7 +480,11 @@ int16_t macro_number(const char* word) {
 int run_statement(DosFile* macro_file) {
   if (!CurrentWord) return 0;
   file = macro_file;
-  for (const Statement& s : kStatements)
-    if (std::strcmp(CurrentWord, s.word) == 0) return s.run();
+  for (const MacroStatement& s : kMacroStatements) {
+    if (std::strcmp(CurrentWord, s.word) != 0) continue;
+    if (!s.seconds) return s.run(nullptr);
+    const char* second = next();
+    return second && listed(s.seconds, second) ? s.run(second) : reject();
+  }
   return reject();
 }

@@ -3,6 +3,7 @@
 // first word of the next statement; returns 1 when accepted, 0 when
 // rejected. Owns the find condition table of `find regions`.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct DosFile;
@@ -25,6 +26,18 @@ struct FindConditionTable {
 extern FindConditionTable FindConditions;
 
 int run_statement(DosFile* file);
+
+// The statements, found by their first word. A statement that goes on with
+// one of a few words lists them in `seconds`, blank-separated, spellings of
+// the same statement joined by '/' with its name first; any other second
+// word is an error before the statement runs. run gets that second word.
+struct MacroStatement {
+  const char* word;
+  const char* seconds;
+  int (*run)(const char* second);
+};
+extern const MacroStatement kMacroStatements[];
+extern const std::size_t kMacroStatementCount;
 
 // A macro number: leading blanks and a sign, digits up to the first other
 // character, 0 without digits, kept as 16-bit signed.
