@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <sstream>
 
 #include "core/app_state.h"
+#include "macro/interpreter.h"
 #include "e2e/runner.h"
 #include "macro/record_file.h"
 #include "macro/vlr.h"
@@ -172,6 +175,49 @@ TEST(ShippedHelp, EveryLinkLeadsToATopicAndEveryPageFits) {
       }
     }
   }
+}
+
+// The statement pages (first row "MACRO STATEMENTS") list every statement
+// of the interpreter's table once or more and nothing else: a row that
+// starts with a small letter names one by its first word and, where the
+// statement takes one, its second word (the first spelling of it).
+TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
+  const ShippedHelp& help = shipped();
+  std::set<std::string> expected, listed;
+  for (std::size_t i = 0; i < kMacroStatementCount; ++i) {
+    const MacroStatement& s = kMacroStatements[i];
+    if (!s.seconds) {
+      expected.insert(s.word);
+      continue;
+    }
+    std::istringstream groups(s.seconds);
+    for (std::string group; groups >> group;) expected.insert(std::string(s.word) + " " + group.substr(0, group.find('/')));
+  }
+  int first_page = -1;
+  for (std::size_t n = 0; n < help.topics.size(); ++n) {
+    const ShippedHelp::Topic& t = help.topics[n];
+    if (!t.present || !starts_with(help.first_row(static_cast<int>(n)), "MACRO STATEMENTS")) continue;
+    if (first_page < 0) first_page = static_cast<int>(n);
+    for (std::size_t r = 1; r < t.rows.size(); ++r) {
+      const std::string& row = t.rows[r];
+      if (row.empty() || row[0] < 'a' || row[0] > 'z') continue;
+      std::istringstream words(row);
+      std::string first, second;
+      words >> first >> second;
+      const MacroStatement* s = nullptr;
+      for (std::size_t i = 0; i < kMacroStatementCount; ++i)
+        if (first == kMacroStatements[i].word) s = &kMacroStatements[i];
+      std::string name = s && s->seconds ? first + " " + second : first;
+      EXPECT_TRUE(expected.count(name)) << "topic " << n << " lists \"" << name << "\", no statement: " << row;
+      listed.insert(name);
+    }
+  }
+  for (const std::string& name : expected) EXPECT_TRUE(listed.count(name)) << "no help line for " << name;
+  // The Macros page leads to the list.
+  ASSERT_GE(first_page, 0);
+  bool linked = false;
+  for (const HelpLink& l : help.topics[2].links) linked = linked || l.target - kLinkTargetBias == first_page;
+  EXPECT_TRUE(linked) << "Macros does not link to topic " << first_page;
 }
 
 TEST_F(Help, F1AtTheMenuBarShowsTheGeneralTopic) {
