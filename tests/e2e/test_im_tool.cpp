@@ -150,12 +150,15 @@ TEST(ImTool, TiffBmpAndGifComeInThroughTheirLibraries) {
   dir.write("cut.gif", e2e::read_file(seeds + "rgb.gif").substr(0, 20));
   dir.write("huge.bmp", std::string("BM") + std::string(16, '\0') + std::string("\xff\xff\x00\x00\xff\xff\x00\x00", 8) +
                             std::string(40, '\0'));
-  for (const char* bad : {"cut.tif", "cut.bmp", "cut.gif", "huge.bmp"}) {
+  dir.copy_in(seeds + "bad-frame.gif", "bad-frame.gif");   // a size, then a broken frame
+  for (const char* bad : {"cut.tif", "cut.bmp", "cut.gif", "huge.bmp", "bad-frame.gif"}) {
     SCOPED_TRACE(bad);
     ToolRun r = run_tool(dir, {"import", bad, "bad.im"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+    const std::string named = std::string(bad) + ": ";
+    ASSERT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_GT(r.err.size(), r.err.find(named) + named.size() + 1) << "no reason given: " << r.err;
     EXPECT_FALSE(dir.exists("bad.im"));
   }
 }

@@ -5,6 +5,17 @@
 
 #include "decode.h"
 
+namespace {
+
+// The Debian build may give its failure reasons as empty strings.
+bool refuse(std::string& error) {
+  const char* why = stbi_failure_reason();
+  error = why && *why ? why : "not a readable BMP or GIF picture";
+  return false;
+}
+
+}  // namespace
+
 bool decode_stb(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
   out = GreyImage{};
   if (size > static_cast<std::size_t>(INT32_MAX)) {
@@ -13,20 +24,14 @@ bool decode_stb(const uint8_t* data, std::size_t size, GreyImage& out, std::stri
   }
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
-    return false;
-  }
+  if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return refuse(error);
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
       static_cast<long>(width) * height > kMaxPixels) {
     error = "image too large";
     return false;
   }
   stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-  if (!rgba) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
-    return false;
-  }
+  if (!rgba) return refuse(error);
   out.width = width;
   out.height = height;
   out.pixels.resize(static_cast<std::size_t>(width) * height);
