@@ -46,6 +46,10 @@ inline std::vector<uint8_t> im_bytes(const std::function<int(int x, int y)>& f) 
 // A plane with a different value almost everywhere: (x + 2y) mod 256.
 inline int ramp(int x, int y) { return (x + 2 * y) & 0xFF; }
 
+// The help file the build compiles into the demo folder. The build always
+// makes it, so a test that needs it fails (never skips) without it.
+inline std::filesystem::path built_help() { return std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp"; }
+
 // A run folder with the VGA configuration and, optionally, images.
 inline void vga_folder(const e2e::TempDir& dir, const std::vector<std::string>& images = {}) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);

@@ -2,6 +2,7 @@
 // macro on the command line and nothing on standard input. The macro runs
 // to its end, every question takes its cancelling answer, the program ends
 // with exit code 0, and the output file holds exactly what was written.
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -30,6 +31,7 @@ Batch run_batch(const e2e::TempDir& dir, const std::vector<std::string>& args, i
   const std::filesystem::path out = dir.meta / "batch-stdout.txt";
   std::vector<std::string> argv_s = {std::string(HALVORAN_BIN_DIR) + "/halvoran"};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::fflush(nullptr);   // the child must not write this process's buffered output again
   pid_t pid = fork();
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);

@@ -91,6 +91,7 @@ struct RunnerTest : ::testing::Test {
   int run(std::vector<std::string> args, const std::string& stdin_text = "") {
     std::ofstream(dir / ".stdin") << stdin_text;
     args.insert(args.begin(), "halvoran-headless");
+    std::fflush(nullptr);   // the child must not write this process's buffered output again
     pid_t pid = fork();
     if (pid == 0) {
       int in = open((dir / ".stdin").c_str(), O_RDONLY);

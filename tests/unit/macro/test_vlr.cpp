@@ -284,10 +284,14 @@ TEST_F(Vlr, DamagedChainsFailWithWhatWasCopied) {
     int32_t result = -2;
     Bytes got = read_back(f, c.at, &result);
     if (c.at == loop) {
-      // The loop is found once the chain outgrows the file.
+      // The loop is found once the chain has read more block bytes than
+      // the file holds after its 16-byte header: the looping block (21
+      // bytes with its length byte) is read as many whole times as fit,
+      // giving 13 bytes the first time (after the length word) and 15 each
+      // time after.
+      const std::size_t visits = (raw.bytes.size() - 16) / 21;
       EXPECT_EQ(result, -1);
-      EXPECT_GE(got.size(), 13u);
-      EXPECT_LT(got.size(), 200u);
+      EXPECT_EQ(got.size(), 13 + (visits - 1) * 15);
       continue;
     }
     EXPECT_EQ(result, c.result);
