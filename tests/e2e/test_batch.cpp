@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
+#include "support/region_areas.h"
 
 namespace {
 
@@ -89,9 +91,13 @@ TEST_F(BatchRun, MacroAfterTwoImagesWritesExactlyItsOutput) {
             "close file\n");
   Batch b = run_batch(dir, {"a.im", "b.im", "run.scr"});
   EXPECT_EQ(b.status, 0) << b.out;
-  EXPECT_EQ(dir.read("out.txt"),
-            "a.im\r\n3    1400\r\n4    1204\r\n12    1404\r\n"
-            "b.im\r\n3 48-126\r\n");
+  // a.im: the areas above 1100 from a flood fill of the image. b.im: its
+  // bands of 16 columns are grey round(k x 255 / 7), at or above 100 from
+  // band 3 (column 48) on; the framed work area ends before column 127.
+  std::string want = "a.im\r\n";
+  for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
+    if (area > 1100) want += std::to_string(label) + "    " + std::to_string(area) + "\r\n";
+  EXPECT_EQ(dir.read("out.txt"), want + "b.im\r\n3 48-126\r\n");
 }
 
 TEST_F(BatchRun, QuestionsTakeTheirCancellingAnswer) {
@@ -147,7 +153,13 @@ TEST_F(BatchRun, SampleMeasureMacroMeasuresEverySampleImage) {
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
     EXPECT_EQ(text[at - 1], '\r') << at;
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_NE(text.find("shapes.im\r\n  region 3  area 1400  perimeter 176  box 8 8 55 49\r\n"), std::string::npos);
+  // The square frame of shapes.im: its area from a flood fill, its box the
+  // painted rectangle (columns 8..55, rows 8..49), its perimeter the steps
+  // of its 48 x 42 outline traced 8-connected.
+  const int frame_area = region_areas::of(im_files::plane_of(demo("shapes.im")), 128).at(3);
+  const std::string frame_line = "shapes.im\r\n  region 3  area " + std::to_string(frame_area) + "  perimeter " +
+                                 std::to_string(2 * 47 + 2 * 41) + "  box 8 8 55 49\r\n";
+  EXPECT_NE(text.find(frame_line), std::string::npos) << frame_line;
 }
 
 TEST_F(BatchRun, SampleRecognitionMacroNamesTheShapes) {
