@@ -232,6 +232,23 @@ TEST(Profile, FileKeysBeepAndF4ShowsTheNextImage) {
   EXPECT_STREQ(Ring.current->name, "A");
 }
 
+TEST(Profile, LineOutsideTheImageIsRefusedWithItsMessage) {
+  for (const char* line : {"128", "-1", "300"}) {
+    SCOPED_TRACE(line);
+    system_state::reset(true);
+    add_buffer(ramp());
+    const AllWaitsRun checked = when_waiting({[] {
+      bool found = false;
+      for (int row = 1; row <= 25; ++row)
+        found = found || screen_text::two_colour_cells(row, 1, 40).find("Invalid Line Number (Use 0-127)") != std::string::npos;
+      EXPECT_TRUE(found) << "no message box";
+      test_host::type("\x1b");
+    }});
+    EXPECT_EQ(profile(line), 0);
+    EXPECT_EQ(cells(24, 2, 35), std::string(35, ' ')) << "the instructions are gone";
+  }
+}
+
 TEST(Profile, NothingWithoutDisplayOrText) {
   system_state::reset(false);
   add_buffer(ramp());
