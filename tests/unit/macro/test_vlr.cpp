@@ -248,6 +248,15 @@ Bytes with_length(int length, const Bytes& data) {
   return p;
 }
 
+TEST_F(Vlr, AHeaderThatCannotReachTheDiskIsReported) {
+  // /dev/full takes the bytes into the stream's buffer and refuses them
+  // when they are flushed: the header that opening for writing puts down
+  // fails, and so does the open.
+  EXPECT_EQ(vlr_open("/dev/full", "w+b", 32), -1);
+  EXPECT_NE(test_host::console().find("Writing vlr header data in /dev/full\r\n"), std::string::npos)
+      << test_host::console();
+}
+
 TEST_F(Vlr, DamagedChainsFailWithWhatWasCopied) {
   RawFile raw;
   // Claims 1000 bytes but points back at itself.
