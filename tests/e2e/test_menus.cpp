@@ -145,6 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // Tab toggles the result side and leaves the pull-down open.
                       MoveCase{"\"f\" Down Tab", kFile, 7, 2}), case_names::ByLabel());
 
+TEST(PullDown, EachMenuShowsItsItems) {
+  const struct { const char* key; int menu; std::vector<std::string> items; } menus[] = {
+      {"\"e\"", kExec, {"Histogram", "Profile  ", "Threshold", "Roberts  ", "aVerage  ", "Contour  ", "Burns    "}},
+      {"\"i\"", kImages, {"pixel Values", "Print Screen", "Clear Result", "Toggle Result", "Duplicate"}},
+      {"\"o\"", kOption, {"Pathnames", "Write config", "Load config", "Add function", "Del function", "Suspend ALT-z"}},
+  };
+  for (const auto& m : menus) {
+    e2e::TempDir dir;
+    app_e2e::vga_folder(dir, {"a.im", "b.im"});
+    e2e::Run r = run_with_images(dir, m.key);
+    for (std::size_t i = 0; i < m.items.size(); ++i)
+      EXPECT_EQ(cells(r, 3 + static_cast<int>(i), app_e2e::item_col(m.menu), static_cast<int>(m.items[i].size())), m.items[i])
+          << m.key << "\n" << r.screen();
+  }
+}
+
 TEST(PullDown, UpperCaseLetterBeepsLowerCaseRunsItsItem) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im"});
