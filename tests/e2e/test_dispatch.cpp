@@ -273,7 +273,8 @@ TEST_P(PrintScreen, PrintsAPageAndIsRememberedInImages) {
   EXPECT_TRUE(app_e2e::row_highlighted(r, kImages, 4)) << r.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PrintScreen, ::testing::Values("A-P", "\"f\" A-P", "\"i\" \"p\""), case_names::ByLabel());
+INSTANTIATE_TEST_SUITE_P(Keys, PrintScreen, ::testing::Values("A-P", "\"f\" A-P", "\"i\" \"p\""),
+    case_names::ByLabel());
 
 class Suspend : public ::testing::TestWithParam<const char*> {};
 
@@ -294,7 +295,8 @@ TEST_P(Suspend, RunsTheShellAndComesBack) {
   EXPECT_TRUE(app_e2e::row_highlighted(option, kOption, 8)) << option.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Suspend, ::testing::Values("A-Z", "\"e\" A-Z", "\"o\" Up Enter"), case_names::ByLabel());
+INSTANTIATE_TEST_SUITE_P(Keys, Suspend, ::testing::Values("A-Z", "\"e\" A-Z", "\"o\" Up Enter"),
+    case_names::ByLabel());
 
 // ---------------------------------------------------------------- Add and Del function
 
@@ -464,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoImageOps,
                          ::testing::Values(TwoImageCase{8, 'u', "Need Two Images For Subtraction"},
                                            TwoImageCase{9, 'a', "Need Two Images For Add Operation"},
                                            TwoImageCase{10, 'd', "Need Two Images For And Operation"},
-                                           TwoImageCase{11, 'o', "Need Two Images For Or Operation"}), case_names::ByLabel());
+                                           TwoImageCase{11, 'o', "Need Two Images For Or Operation"}),
+    case_names::ByLabel());
 
 TEST(ExecFunctions, BurnsWithAnEmptyRingOnlyClosesThePullDown) {
   e2e::TempDir dir;

@@ -67,7 +67,8 @@ TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
   const std::map<int, int> perimeters = {{3, 2 * 47 + 2 * 41}, {4, 116}, {5, 97}, {12, 154}, {13, 124}};
   std::string want;
   for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
-    if (area > 500) want += std::to_string(label) + " " + std::to_string(area) + " " + std::to_string(perimeters.at(label)) + "\r\n";
+    if (area > 500)
+      want += std::to_string(label) + " " + std::to_string(area) + " " + std::to_string(perimeters.at(label)) + "\r\n";
   EXPECT_EQ(text_of("out.txt"), want);
   // The contour picture is in the right window: labels on white.
   EXPECT_EQ(r.pixel(192 + 5, 20 + 5), (e2e::Rgb{255, 255, 255}));

@@ -156,7 +156,8 @@ TEST(PullDown, EachMenuShowsItsItems) {
     app_e2e::vga_folder(dir, {"a.im", "b.im"});
     e2e::Run r = run_with_images(dir, m.key);
     for (std::size_t i = 0; i < m.items.size(); ++i)
-      EXPECT_EQ(cells(r, 3 + static_cast<int>(i), app_e2e::item_col(m.menu), static_cast<int>(m.items[i].size())), m.items[i])
+      EXPECT_EQ(cells(r, 3 + static_cast<int>(i), app_e2e::item_col(m.menu), static_cast<int>(m.items[i].size())),
+                m.items[i])
           << m.key << "\n" << r.screen();
   }
 }
@@ -227,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SideCase{"\"f\" A-O", kOption, kOption, false}, SideCase{"\"o\" A-F", kFile, kFile, false},
                       SideCase{"\"e\" A-S", kSnap, 0, true}, SideCase{"\"e\" A-E", kExec, kExec, false},
                       // A global hot key closes the pull-down and goes to the bar.
-                      SideCase{"\"f\" A-1", kFile, 0, false}, SideCase{"\"i\" A-C \"e\"", kExec, kExec, false}), case_names::ByLabel());
+                      SideCase{"\"f\" A-1", kFile, 0, false}, SideCase{"\"i\" A-C \"e\"", kExec, kExec, false}),
+    case_names::ByLabel());
 
 struct RememberCase {
   const char* keys;   // ends by opening `menu`

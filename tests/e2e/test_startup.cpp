@@ -140,7 +140,8 @@ TEST_P(TitleKey, ClosesTheTitleAndOpensFileOnLoadImage) {
   EXPECT_EQ(app_e2e::beeps(r), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("\"a\"", "Enter", "Esc", "Space", "\"F\"", "Down", "F4"), case_names::ByLabel());
+INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("\"a\"", "Enter", "Esc", "Space", "\"F\"", "Down", "F4"),
+    case_names::ByLabel());
 
 TEST(Startup, AltXAtTheTitleBoxEndsWithZeroBeforeAnyOtherKey) {
   e2e::TempDir dir;

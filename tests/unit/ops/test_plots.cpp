@@ -238,9 +238,10 @@ TEST(Profile, LineOutsideTheImageIsRefusedWithItsMessage) {
     system_state::reset(true);
     add_buffer(ramp());
     const AllWaitsRun checked = when_waiting({[] {
+      const std::string text = "Invalid Line Number (Use 0-127)";
       bool found = false;
       for (int row = 1; row <= 25; ++row)
-        found = found || screen_text::two_colour_cells(row, 1, 40).find("Invalid Line Number (Use 0-127)") != std::string::npos;
+        found = found || screen_text::two_colour_cells(row, 1, 40).find(text) != std::string::npos;
       EXPECT_TRUE(found) << "no message box";
       test_host::type("\x1b");
     }});
