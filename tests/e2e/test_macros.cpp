@@ -60,11 +60,14 @@ TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
   EXPECT_TRUE(r.logged("exit 0"));
   // The square frame, the disk, the frame's hole, the triangle, the ring:
   // their areas from a flood fill of the image. The perimeters are the
-  // contour trace's step counts; only the frame's has a closed form (its
-  // 48 x 42 outline traced 8-connected: 2 x 47 + 2 x 41). The others were
-  // read from the program when this test was written; the contour rows of
-  // shapes.im in the golden table hold the same analysis.
-  const std::map<int, int> perimeters = {{3, 2 * 47 + 2 * 41}, {4, 116}, {5, 97}, {12, 154}, {13, 124}};
+  // contour trace's step counts. The rectangles' have a closed form: the
+  // frame's 48 x 42 outline traced 8-connected takes 2 x 47 + 2 x 41 steps,
+  // the 28 x 22 hole's traced 4-connected as many plus the closing step.
+  // The round and slanted ones were read from the program when this test
+  // was written; the contour rows of shapes.im in the golden table hold the
+  // same analysis.
+  const std::map<int, int> perimeters = {
+      {3, 2 * 47 + 2 * 41}, {4, 116}, {5, 2 * 27 + 2 * 21 + 1}, {12, 154}, {13, 124}};
   std::string want;
   for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
     if (area > 500)
