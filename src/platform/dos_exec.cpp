@@ -67,8 +67,9 @@ std::string joined(const char* word, const char* const argv[]) {
 int run_and_wait(const std::string& file, const char* const argv[]) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return -1;
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // Every stream, not only the console, so that the child finds each file
+  // as the program has written it so far.
+  std::fflush(nullptr);
   if (Host.before_child) Host.before_child();
   // The parent does not take the interrupt keys meant for the child.
   struct sigaction ignore {}, old_int {}, old_quit {};
@@ -160,8 +161,9 @@ int dos_exec(const char* program, const char* const argv[]) {
   const char* fallback[] = {program, nullptr};
   const char* const* args = argv && argv[0] ? argv : fallback;
   host_log(joined("exec", args).c_str());
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // The replaced process takes no buffers along: what an open file (a
+  // macro's output, say) still holds is written now or lost.
+  std::fflush(nullptr);
   if (Host.before_child) Host.before_child();
   ::execv(file.c_str(), const_cast<char* const*>(args));
   int err = errno;

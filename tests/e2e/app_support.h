@@ -3,6 +3,8 @@
 // screen's fixed places (menu titles, pull-down items, name field, Result
 // marker) and the files a run writes. Builds on tests/e2e/runner.h.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +47,10 @@ inline std::vector<uint8_t> im_bytes(const std::function<int(int x, int y)>& f) 
 
 // A plane with a different value almost everywhere: (x + 2y) mod 256.
 inline int ramp(int x, int y) { return (x + 2 * y) & 0xFF; }
+
+// The help file the build compiles into the demo folder. The build always
+// makes it, so a test that needs it fails (never skips) without it.
+inline std::filesystem::path built_help() { return std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp"; }
 
 // A run folder with the VGA configuration and, optionally, images.
 inline void vga_folder(const e2e::TempDir& dir, const std::vector<std::string>& images = {}) {
@@ -135,11 +141,24 @@ inline int result_marker_col(const e2e::Run& r) {
   return -1;
 }
 
-// Text of a file written by the program, CR LF line ends made \n.
+// Text of a file the program wrote in DOS text mode (configuration, macro
+// output), its CR LF line ends made \n. The format fixes those line ends,
+// so a bare LF or a lone CR fails the calling test (and is kept as it is).
 inline std::string text_file(const e2e::TempDir& dir, const std::string& name) {
   std::string s = dir.read(name), out;
-  for (char c : s)
-    if (c != '\r') out += c;
+  bool reported = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+      out += '\n';
+      ++i;
+      continue;
+    }
+    if ((s[i] == '\r' || s[i] == '\n') && !reported) {
+      ADD_FAILURE() << name << ": byte " << i << " ends a line without CR LF";
+      reported = true;
+    }
+    out += s[i];
+  }
   return out;
 }
 

@@ -12,6 +12,7 @@
 //   EXPECT_EQ(r.status, 0);  EXPECT_TRUE(r.screen_has("File"));
 //   EXPECT_EQ(r.pixel(0, 0), (e2e::Rgb{0, 0, 0}));
 #pragma once
+#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -173,6 +174,7 @@ inline Process run_process(std::vector<std::string> argv, const std::filesystem:
   const fs::path scratch = pattern, in = scratch / "in", out = scratch / "out", err = scratch / "err";
   std::ofstream(in, std::ios::binary) << stdin_text;
   Process result;
+  std::fflush(nullptr);   // the child must not write this process's buffered output again
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {

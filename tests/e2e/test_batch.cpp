@@ -2,6 +2,7 @@
 // macro on the command line and nothing on standard input. The macro runs
 // to its end, every question takes its cancelling answer, the program ends
 // with exit code 0, and the output file holds exactly what was written.
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
+#include "support/region_areas.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ Batch run_batch(const e2e::TempDir& dir, const std::vector<std::string>& args, i
   const std::filesystem::path out = dir.meta / "batch-stdout.txt";
   std::vector<std::string> argv_s = {std::string(HALVORAN_BIN_DIR) + "/halvoran"};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::fflush(nullptr);   // the child must not write this process's buffered output again
   pid_t pid = fork();
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
@@ -87,9 +91,13 @@ TEST_F(BatchRun, MacroAfterTwoImagesWritesExactlyItsOutput) {
             "close file\n");
   Batch b = run_batch(dir, {"a.im", "b.im", "run.scr"});
   EXPECT_EQ(b.status, 0) << b.out;
-  EXPECT_EQ(dir.read("out.txt"),
-            "a.im\r\n3    1400\r\n4    1204\r\n12    1404\r\n"
-            "b.im\r\n3 48-126\r\n");
+  // a.im: the areas above 1100 from a flood fill of the image. b.im: its
+  // bands of 16 columns are grey round(k x 255 / 7), at or above 100 from
+  // band 3 (column 48) on; the framed work area ends before column 127.
+  std::string want = "a.im\r\n";
+  for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
+    if (area > 1100) want += std::to_string(label) + "    " + std::to_string(area) + "\r\n";
+  EXPECT_EQ(dir.read("out.txt"), want + "b.im\r\n3 48-126\r\n");
 }
 
 TEST_F(BatchRun, QuestionsTakeTheirCancellingAnswer) {
@@ -164,7 +172,13 @@ TEST_F(BatchRun, SampleMeasureMacroMeasuresEverySampleImage) {
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
     EXPECT_EQ(text[at - 1], '\r') << at;
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_NE(text.find("shapes.im\r\n  region 3  area 1400  perimeter 176  box 8 8 55 49\r\n"), std::string::npos);
+  // The square frame of shapes.im: its area from a flood fill, its box the
+  // painted rectangle (columns 8..55, rows 8..49), its perimeter the steps
+  // of its 48 x 42 outline traced 8-connected.
+  const int frame_area = region_areas::of(im_files::plane_of(demo("shapes.im")), 128).at(3);
+  const std::string frame_line = "shapes.im\r\n  region 3  area " + std::to_string(frame_area) + "  perimeter " +
+                                 std::to_string(2 * 47 + 2 * 41) + "  box 8 8 55 49\r\n";
+  EXPECT_NE(text.find(frame_line), std::string::npos) << frame_line;
 }
 
 TEST_F(BatchRun, SampleRecognitionMacroNamesTheShapes) {

@@ -6,6 +6,7 @@
 
 #include "e2e/runner.h"
 #include "e2e/app_support.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Esc, first or later, answers nothing: nothing is written.
         EditCase{"Esc", ""}, EditCase{"\"abc\" Esc", ""}, EditCase{"Down \"abc\" Esc", ""},
         // An empty answer after erasing the default writes nothing either.
-        EditCase{"Down Enter", ""}));
+        EditCase{"Down Enter", ""}), case_names::ByLabel());
 
 struct ShownCase {
   const char* keys;
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"Down \"q\" Up", ">q_"},
                       // At 35 characters the cursor mark is gone.
                       ShownCase{"\"abcdefghijklmnopqrstuvwxyz0123456789\"",
-                                ">abcdefghijklmnopqrstuvwxyz012345678"}));
+                                ">abcdefghijklmnopqrstuvwxyz012345678"}), case_names::ByLabel());
 
 TEST(LineEditor, RenameImageStoresTheNameInUpperCaseAndShowsTwelve) {
   e2e::TempDir dir;
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SliderCase{"Home Right Right Right Right Right Right Right Right Right Right \"4\" Enter", "0"},
                       SliderCase{"End \"4\" Left Enter", "238"}, SliderCase{"\"a\" Up Down PgUp Enter", "128"},
                       // Esc cancels: the threshold text is left empty.
-                      SliderCase{"Right Esc", ""}));
+                      SliderCase{"Right Esc", ""}), case_names::ByLabel());
 
 TEST(LevelSlider, ShowsTheLabelValueScaleAndBar) {
   e2e::TempDir dir;
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{"\"o\" \"w\" \"ouz\" Backspace \"t.cfg\" Enter", "128"},
                       ConsoleCase{"\"e\" \"t\" \"12\" Backspace \"7\" Enter \"o\" \"w\" \"out.cfg\" Enter", "17"},
                       ConsoleCase{"\"e\" \"t\" Esc \"o\" \"w\" \"out.cfg\" Enter", ""},
-                      ConsoleCase{"\"e\" \"t\" Enter \"o\" \"w\" \"out.cfg\" Enter", ""}));
+                      ConsoleCase{"\"e\" \"t\" Enter \"o\" \"w\" \"out.cfg\" Enter", ""}), case_names::ByLabel());
 
 TEST(ConsoleDialogue, FileNameLongerThan35CharactersIsCut) {
   e2e::TempDir dir;

@@ -11,6 +11,7 @@
 
 #include "e2e/runner.h"
 #include "e2e/app_support.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCase{"\"i\" \"d\" Esc", "B.IM        ", false, true, 24},
                       // F5 then F6 into a new buffer (Shift-F6), named NONAME.IM.
                       ItemCase{"F5 S-F6", "NONAME.IM   ", false, false, 24},
-                      ItemCase{"S-F5", "NONAME.IM   ", false, true, 24}));
+                      ItemCase{"S-F5", "NONAME.IM   ", false, true, 24}), case_names::ByLabel());
 
 TEST(MenuItems, SnapSaysTheCameraIsNotSupported) {
   e2e::TempDir dir;
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HotKeyCase{"\"o\" F10", "No macro file", "Pathnames"},
                       HotKeyCase{"\"f\" A-F9", "Enter Macro Filename", "Load Image F2"},
                       HotKeyCase{"\"e\" A-W", "Arrow and Shift-Arrow keys resize", "Histogram"},
-                      HotKeyCase{"\"i\" A-B", "↓", "pixel Values"}));
+                      HotKeyCase{"\"i\" A-B", "↓", "pixel Values"}), case_names::ByLabel());
 
 // ---------------------------------------------------------------- Write config and Load config
 
@@ -286,7 +287,8 @@ TEST_P(PrintScreen, PrintsAPageAndIsRememberedInImages) {
   EXPECT_TRUE(app_e2e::row_highlighted(r, kImages, 4)) << r.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PrintScreen, ::testing::Values("A-P", "\"f\" A-P", "\"i\" \"p\""));
+INSTANTIATE_TEST_SUITE_P(Keys, PrintScreen, ::testing::Values("A-P", "\"f\" A-P", "\"i\" \"p\""),
+    case_names::ByLabel());
 
 class Suspend : public ::testing::TestWithParam<const char*> {};
 
@@ -307,7 +309,8 @@ TEST_P(Suspend, RunsTheShellAndComesBack) {
   EXPECT_TRUE(app_e2e::row_highlighted(option, kOption, 8)) << option.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Suspend, ::testing::Values("A-Z", "\"e\" A-Z", "\"o\" Up Enter"));
+INSTANTIATE_TEST_SUITE_P(Keys, Suspend, ::testing::Values("A-Z", "\"e\" A-Z", "\"o\" Up Enter"),
+    case_names::ByLabel());
 
 // ---------------------------------------------------------------- Add and Del function
 
@@ -344,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"End", 9, 9}, PageCase{"End Down", 10, 8}, PageCase{"End PgUp", 9, 1},
                       PageCase{"End PgUp PgUp", 1, 1}, PageCase{"PgDn", 1, 9}, PageCase{"PgDn PgDn", 10, 8},
                       PageCase{"PgDn PgDn PgDn", 10, 8}, PageCase{"PgDn PgDn Home", 1, 1},
-                      PageCase{"End Up Up Up Up Up Up Up Up Up", 8, 1}));
+                      PageCase{"End Up Up Up Up Up Up Up Up Up", 8, 1}), case_names::ByLabel());
 
 TEST(ExecFunctions, AddSharpenGivesExecAnEighthItemOnRowTen) {
   e2e::TempDir dir;
@@ -477,7 +480,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoImageOps,
                          ::testing::Values(TwoImageCase{8, 'u', "Need Two Images For Subtraction"},
                                            TwoImageCase{9, 'a', "Need Two Images For Add Operation"},
                                            TwoImageCase{10, 'd', "Need Two Images For And Operation"},
-                                           TwoImageCase{11, 'o', "Need Two Images For Or Operation"}));
+                                           TwoImageCase{11, 'o', "Need Two Images For Or Operation"}),
+    case_names::ByLabel());
 
 TEST(ExecFunctions, BurnsWithAnEmptyRingOnlyClosesThePullDown) {
   e2e::TempDir dir;
@@ -538,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"\"i\"", "Enter path to read images from", "IMG1", "IMAGE_PATH"},
                       PathCase{"\"o\"", "Enter path to write image to", "OUT1", "WORKING_PATH"},
                       PathCase{"Down \"c\"", "Enter current working pathname", "CUR1", "CURRENT_PATH"},
-                      PathCase{"\"d\"", "Enter path to COMMAND.COM", "CMD1", "COMMAND_PATH"}));
+                      PathCase{"\"d\"", "Enter path to COMMAND.COM", "CMD1", "COMMAND_PATH"}), case_names::ByLabel());
 
 TEST(Pathnames, EscInTheCurrentDirectoryPromptEmptiesCurrentPath) {
   e2e::TempDir dir;
@@ -629,8 +633,8 @@ TEST(Pathnames, PlusAndMinusChangeTheRingAndEndTheDialog) {
 }
 
 TEST(DialogHelp, PathnamesAndPixelValuesShowTheirTopicsAndGoOn) {
-  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
-  if (!std::filesystem::exists(help)) GTEST_SKIP() << "no compiled help file in " << HALVORAN_DEMO_DIR;
+  const std::filesystem::path help = app_e2e::built_help();
+  ASSERT_TRUE(std::filesystem::exists(help)) << "the build makes " << help;
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im"});
   dir.copy_in(help);
@@ -695,7 +699,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"\"8\" \"8\" \"8\" \"8\" \"8\" Up", 0, 64}, MoveCase{"\"1\" \"1\" \"1\" \"1\"", 127, 0},
         MoveCase{"\"1\" \"1\" \"1\" \"1\" End PgDn", 127, 1},
         // Keys without a meaning there change nothing.
-        MoveCase{"\"0\" \"a\" F7 Ins", 64, 64}));
+        MoveCase{"\"0\" \"a\" F7 Ins", 64, 64}), case_names::ByLabel());
 
 TEST(PixelValues, NoImageToExamine) {
   e2e::TempDir dir;

@@ -123,6 +123,44 @@ std::string page_row(const std::string& grid_line) {
 }
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Every command code with a help topic (the menu items' codes and the
+// menus' own letters) and the heading of the page its command is described
+// on, written from what each code does, not from the program's table.
+struct CodeHeading {
+  int code;
+  const char* heading;
+};
+constexpr CodeHeading kCodeHeadings[] = {
+    {0, "HALVORAN  -  GENERAL HELP"},
+    // File
+    {'F', "FILE MENU"}, {'r', "LOAD IMAGE  (F2)"}, {'w', "SAVE IMAGE  (F3)"}, {'o', "OPEN IMAGE  (+)"},
+    {'c', "CLOSE IMAGE  (-)"}, {'n', "NEXT IMAGE  (F4)"}, {'W', "RENAME IMAGE"}, {'B', "DIRECTORY"},
+    // Exec and its function slots
+    {'E', "EXEC MENU"}, {'h', "HISTOGRAM"}, {'p', "PROFILE"}, {'t', "THRESHOLD"}, {'j', "ROBERTS"},
+    {'A', "AVERAGE"}, {'V', "CONTOUR"}, {'*', "BURNS LINES"}, {'S', "SHARPEN"}, {'9', "CONTRAST STRETCH"},
+    {'5', "INVERT"}, {'?', "LOG"}, {'3', "SOBEL"}, {'!', "PREWITT"}, {'8', "SUBTRACT"}, {'4', "ADD"},
+    {'7', "AND"}, {'6', "OR"},
+    // Images
+    {'I', "IMAGES MENU"}, {'v', "PIXEL VALUES"}, {'P', "PRINT SCREEN  (Alt-P)"}, {'C', "CLEAR RESULT  (Alt-C)"},
+    {'T', "TOGGLE RESULT  (Tab)"}, {'D', "DUPLICATE"}, {'R', "REGIONS  (Alt-D)"},
+    // Option
+    {'O', "OPTION MENU"}, {'d', "PATHNAMES"}, {'z', "WRITE CONFIG"}, {'Z', "LOAD CONFIG"}, {'+', "ADD FUNCTION"},
+    {'-', "DEL FUNCTION"}, {'X', "SUSPEND  (Alt-Z)"},
+    // Snap (its two codes) and eXit
+    {'1', "SNAP"}, {'2', "SNAP"}, {'x', "EXIT"},
+};
+
+std::string heading_of(int code) {
+  for (const CodeHeading& c : kCodeHeadings)
+    if (c.code == code) return c.heading;
+  ADD_FAILURE() << "no heading in the test for code " << code;
+  return "";
+}
 
 struct Help : ::testing::Test {
   void SetUp() override {
@@ -143,6 +181,23 @@ TEST(ShippedHelp, HasEveryTopicTheProgramAsksFor) {
     EXPECT_TRUE(help.has(n)) << "topic " << n;
     if (help.has(n)) {
       EXPECT_FALSE(help.first_row(n).empty()) << "topic " << n;
+    }
+  }
+}
+
+TEST(ShippedHelp, EveryCommandCodeOpensThePageOfItsCommand) {
+  const ShippedHelp& help = shipped();
+  for (const CodeHeading& c : kCodeHeadings) {
+    const int topic = context_topic(c.code);
+    ASSERT_TRUE(help.has(topic)) << "code " << c.code << " topic " << topic;
+    EXPECT_EQ(trimmed(help.first_row(topic)), c.heading) << "code " << c.code << " topic " << topic;
+  }
+  // No other code has a topic.
+  for (int code = 0; code < 512; ++code) {
+    bool listed = false;
+    for (const CodeHeading& c : kCodeHeadings) listed = listed || c.code == code;
+    if (!listed) {
+      EXPECT_EQ(context_topic(code), -1) << "code " << code;
     }
   }
 }
@@ -236,7 +291,6 @@ TEST_F(Help, F1AtTheMenuBarShowsTheGeneralTopic) {
 }
 
 TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
-  const ShippedHelp& help = shipped();
   struct Menu { const char* open; const char* codes; char letter; };
   const Menu menus[] = {{"A-F", "rwocnWB", 'F'}, {"A-E", "hptjAV*", 'E'}, {"A-I", "vPCTD", 'I'}, {"A-O", "dzZ+-X", 'O'}};
   for (const Menu& m : menus) {
@@ -250,22 +304,21 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
     e2e::Run r = e2e::run(dir, keys, {"cat.im"});
     EXPECT_EQ(r.status, 3);
     for (int i = 0; i < n; ++i) {
-      int topic = context_topic(m.codes[i]);
       std::vector<std::string> grid = e2e::split_lines(shot_text("item" + std::to_string(i)));
       ASSERT_GT(grid.size(), 4u);
-      EXPECT_TRUE(starts_with(page_row(grid[4]), help.first_row(topic)))
-          << "code " << m.codes[i] << " topic " << topic << "\n" << shot_text("item" + std::to_string(i));
+      EXPECT_EQ(trimmed(page_row(grid[4])), heading_of(m.codes[i]))
+          << "code " << m.codes[i] << "\n" << shot_text("item" + std::to_string(i));
     }
     std::vector<std::string> grid = e2e::split_lines(shot_text("menu"));
     ASSERT_GT(grid.size(), 4u);
-    EXPECT_TRUE(starts_with(page_row(grid[4]), help.first_row(context_topic(m.letter)))) << shot_text("menu");
+    EXPECT_EQ(trimmed(page_row(grid[4])), heading_of(m.letter)) << shot_text("menu");
   }
   // Snap and eXit (right and left of File in the bar) have fixed topics;
   // reaching Snap shows its camera message first.
   e2e::Run snap = e2e::run(dir, "Right Enter S-F1", {"cat.im"});
-  EXPECT_TRUE(starts_with(page_row(snap.line(4)), help.first_row(12))) << snap.screen();
+  EXPECT_EQ(trimmed(page_row(snap.line(4))), heading_of('1')) << snap.screen();
   e2e::Run exit = e2e::run(dir, "Left S-F1", {"cat.im"});
-  EXPECT_TRUE(starts_with(page_row(exit.line(4)), help.first_row(22))) << exit.screen();
+  EXPECT_EQ(trimmed(page_row(exit.line(4))), heading_of('x')) << exit.screen();
 }
 
 TEST_F(Help, MissingHelpFileIsReportedAndTheProgramGoesOn) {

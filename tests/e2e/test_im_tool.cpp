@@ -2,6 +2,7 @@
 // and GIF, one picture or several into a folder, the three ways of fitting,
 // export back, info, and every kind of bad input answered with one line
 // naming the file and a non-zero status.
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@ struct ToolRun {
 ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args) {
   const std::string out = (dir.meta / "tool.out").string(), err = (dir.meta / "tool.err").string();
   args.insert(args.begin(), std::string(HALVORAN_BIN_DIR) + "/halvoran-im");
+  std::fflush(nullptr);   // the child must not write this process's buffered output again
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.path.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/im_files.h"
+#include "support/region_areas.h"
 
 namespace {
 
@@ -55,8 +58,21 @@ TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
   e2e::Run r = e2e::run(dir, "", {"shapes.im", "measure.scr"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(r.logged("exit 0"));
-  // The square frame, its hole, the disk, the triangle, the ring.
-  EXPECT_EQ(text_of("out.txt"), "3 1400 176\r\n4 1204 116\r\n5 516 97\r\n12 1404 154\r\n13 1080 124\r\n");
+  // The square frame, the disk, the frame's hole, the triangle, the ring:
+  // their areas from a flood fill of the image. The perimeters are the
+  // contour trace's step counts. The rectangles' have a closed form: the
+  // frame's 48 x 42 outline traced 8-connected takes 2 x 47 + 2 x 41 steps,
+  // the 28 x 22 hole's traced 4-connected as many plus the closing step.
+  // The round and slanted ones were read from the program when this test
+  // was written; the contour rows of shapes.im in the golden table hold the
+  // same analysis.
+  const std::map<int, int> perimeters = {
+      {3, 2 * 47 + 2 * 41}, {4, 116}, {5, 2 * 27 + 2 * 21 + 1}, {12, 154}, {13, 124}};
+  std::string want;
+  for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
+    if (area > 500)
+      want += std::to_string(label) + " " + std::to_string(area) + " " + std::to_string(perimeters.at(label)) + "\r\n";
+  EXPECT_EQ(text_of("out.txt"), want);
   // The contour picture is in the right window: labels on white.
   EXPECT_EQ(r.pixel(192 + 5, 20 + 5), (e2e::Rgb{255, 255, 255}));
 }
@@ -70,6 +86,8 @@ TEST_F(Macros, UpperCaseScrIsAnImageName) {
 }
 
 TEST_F(Macros, RecognitionShowsTheNamesOfMatchingRecords) {
+  // Area and holes: the disk's area within 50 of its flood-filled 1204
+  // (region 4 above) with its two holes, and the three painted 4 x 4 squares.
   dir.write("shapes.db", "2 2\n1 4\n1204 50 2 0 Disk\n16 2 0 0 Speck\n");
   dir.write("rec.scr", "contour at 100\nopen database shapes.db\nrecognize all\nexit\n");
   e2e::Run r = e2e::run(dir, "@text n1.txt Esc @text n2.txt Esc @text n3.txt Esc @text n4.txt Esc",

@@ -9,6 +9,7 @@
 
 #include "e2e/runner.h"
 #include "e2e/app_support.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"A-I", kImages, kImages, 0, false}, BarCase{"A-S", kSnap, 0, 0, true},
         BarCase{"\"o\" Esc Left", kImages, kImages, 0, false},
         // An unclaimed extended key is ignored without a beep.
-        BarCase{"F7 Up Down", kFile, 0, 0, false}));
+        BarCase{"F7 Up Down", kFile, 0, 0, false}), case_names::ByLabel());
 
 TEST(MenuBar, EnterOnExitEndsTheProgramWithZero) {
   e2e::TempDir dir;
@@ -142,7 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"\"i\" Up", kImages, 5, 5}, MoveCase{"\"o\" Up Up", kOption, 6, 5},
                       MoveCase{"\"e\" Down Down Down Down Down Down Down Down", kExec, 7, 2},
                       // Tab toggles the result side and leaves the pull-down open.
-                      MoveCase{"\"f\" Down Tab", kFile, 7, 2}));
+                      MoveCase{"\"f\" Down Tab", kFile, 7, 2}), case_names::ByLabel());
+
+TEST(PullDown, EachMenuShowsItsItems) {
+  const struct { const char* key; int menu; std::vector<std::string> items; } menus[] = {
+      {"\"e\"", kExec, {"Histogram", "Profile  ", "Threshold", "Roberts  ", "aVerage  ", "Contour  ", "Burns    "}},
+      {"\"i\"", kImages, {"pixel Values", "Print Screen", "Clear Result", "Toggle Result", "Duplicate"}},
+      {"\"o\"", kOption, {"Pathnames", "Write config", "Load config", "Add function", "Del function", "Suspend ALT-z"}},
+  };
+  for (const auto& m : menus) {
+    e2e::TempDir dir;
+    app_e2e::vga_folder(dir, {"a.im", "b.im"});
+    e2e::Run r = run_with_images(dir, m.key);
+    for (std::size_t i = 0; i < m.items.size(); ++i)
+      EXPECT_EQ(cells(r, 3 + static_cast<int>(i), app_e2e::item_col(m.menu), static_cast<int>(m.items[i].size())),
+                m.items[i])
+          << m.key << "\n" << r.screen();
+  }
+}
 
 TEST(PullDown, UpperCaseLetterBeepsLowerCaseRunsItsItem) {
   e2e::TempDir dir;
@@ -210,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SideCase{"\"f\" A-O", kOption, kOption, false}, SideCase{"\"o\" A-F", kFile, kFile, false},
                       SideCase{"\"e\" A-S", kSnap, 0, true}, SideCase{"\"e\" A-E", kExec, kExec, false},
                       // A global hot key closes the pull-down and goes to the bar.
-                      SideCase{"\"f\" A-1", kFile, 0, false}, SideCase{"\"i\" A-C \"e\"", kExec, kExec, false}));
+                      SideCase{"\"f\" A-1", kFile, 0, false}, SideCase{"\"i\" A-C \"e\"", kExec, kExec, false}),
+    case_names::ByLabel());
 
 struct RememberCase {
   const char* keys;   // ends by opening `menu`
@@ -250,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Clear Result by Alt-C from inside another pull-down.
         RememberCase{"\"f\" A-C \"i\"", kImages, 5, 3, "B.IM        "},
         // Esc records nothing.
-        RememberCase{"\"i\" Down Down Esc \"i\"", kImages, 5, 1, "B.IM        "}));
+        RememberCase{"\"i\" Down Down Esc \"i\"", kImages, 5, 1, "B.IM        "}), case_names::ByLabel());
 
 TEST(PullDown, PlusInsideItMakesAnEmptyBufferAndGoesToTheBar) {
   e2e::TempDir dir;
@@ -335,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BufferKeyCase{"\"-\" \"-\"", "            ", true, 24},
                       BufferKeyCase{"\"-\" \"-\" \"+\"", "NONAME.IM   ", true, 24},
                       BufferKeyCase{"Tab", "B.IM        ", false, 0}, BufferKeyCase{"Tab Tab", "B.IM        ", false, 24},
-                      BufferKeyCase{"\"i\" \"t\"", "B.IM        ", false, 0}));
+                      BufferKeyCase{"\"i\" \"t\"", "B.IM        ", false, 0}), case_names::ByLabel());
 
 struct HelpCase {
   const char* keys;      // the last key asks for help
@@ -351,8 +370,8 @@ class MenuHelp : public ::testing::TestWithParam<HelpCase> {};
 // where the key was pressed.
 TEST_P(MenuHelp, ShowsTheTopicAndComesBack) {
   const HelpCase& c = GetParam();
-  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
-  if (!std::filesystem::exists(help)) GTEST_SKIP() << "no compiled help file in " << HALVORAN_DEMO_DIR;
+  const std::filesystem::path help = app_e2e::built_help();
+  ASSERT_TRUE(std::filesystem::exists(help)) << "the build makes " << help;
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im"});
   dir.copy_in(help);
@@ -376,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"\"f\" S-F1", "LOAD IMAGE  (F2)", kFile},
                       HelpCase{"\"e\" Down S-F1", "PROFILE", kExec},
                       HelpCase{"\"o\" Up S-F1", "SUSPEND  (Alt-Z)", kOption},
-                      HelpCase{"\"i\" Down S-F1", "PRINT SCREEN  (Alt-P)", kImages}));
+                      HelpCase{"\"i\" Down S-F1", "PRINT SCREEN  (Alt-P)", kImages}), case_names::ByLabel());
 
 TEST(MenuBar, TabMovesTheMarkerAndBlanksTheOtherSide) {
   e2e::TempDir dir;

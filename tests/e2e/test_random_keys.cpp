@@ -102,8 +102,9 @@ TEST_P(RandomKeys, EveryRunEndsCleanly) {
             }));
   // The help file lets F1 open the viewer. Not with a short heap: there an
   // unreadable topic index ends the program with code 1, as it should.
-  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
-  if (!c.heap_limit && std::filesystem::exists(help)) dir.copy_in(help);
+  const std::filesystem::path help = app_e2e::built_help();
+  ASSERT_TRUE(std::filesystem::exists(help)) << "the build makes " << help;
+  if (!c.heap_limit) dir.copy_in(help);
   const std::vector<std::string> tokens = key_tokens(c.seed, c.keys, c.typing_heavy);
   const fs::path checkpoints = dir.meta / "cp";
 

@@ -55,6 +55,9 @@ TEST_F(RegionCommands, AltDBrowsesTheRegionsAndEscLeavesNoTrace) {
   EXPECT_TRUE(first.screen_has("Cent = (21,11)")) << first.screen();
   EXPECT_TRUE(first.screen_has("Area = 9")) << first.screen();
   EXPECT_TRUE(first.screen_has("Perim = 8")) << first.screen();
+  // The 3 x 3 square covers columns 20..22 and rows 10..12.
+  for (const char* field : {"Holes = 0", "Minx = 20", "Maxx = 22", "Miny = 10", "Maxy = 12"})
+    EXPECT_TRUE(first.screen_has(field)) << field << "\n" << first.screen();
   EXPECT_TRUE(first.screen_has("Use keypad/ESC")) << first.screen();
 
   e2e::Run hole = e2e::run(dir, "A-E \"c\" Enter A-D End", {"squares.im"});

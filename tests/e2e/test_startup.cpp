@@ -5,6 +5,7 @@
 
 #include "e2e/runner.h"
 #include "e2e/app_support.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ TEST_P(TitleKey, ClosesTheTitleAndOpensFileOnLoadImage) {
   EXPECT_EQ(app_e2e::beeps(r), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("\"a\"", "Enter", "Esc", "Space", "\"F\"", "Down", "F4"));
+INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("\"a\"", "Enter", "Esc", "Space", "\"F\"", "Down", "F4"),
+    case_names::ByLabel());
 
 TEST(Startup, AltXAtTheTitleBoxEndsWithZeroBeforeAnyOtherKey) {
   e2e::TempDir dir;
@@ -150,8 +152,8 @@ TEST(Startup, AltXAtTheTitleBoxEndsWithZeroBeforeAnyOtherKey) {
 }
 
 TEST(Startup, F1AtTheTitleBoxShowsHelpThenTheFilePullDown) {
-  const std::filesystem::path help = std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp";
-  if (!std::filesystem::exists(help)) GTEST_SKIP() << "no compiled help file in " << HALVORAN_DEMO_DIR;
+  const std::filesystem::path help = app_e2e::built_help();
+  ASSERT_TRUE(std::filesystem::exists(help)) << "the build makes " << help;
   e2e::TempDir dir;
   app_e2e::vga_folder(dir);
   dir.copy_in(help);
@@ -237,6 +239,6 @@ TEST_P(StartupHeap, ShortageEndsWithNotEnoughMemory) {
   EXPECT_FALSE(r.logged("beep"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, StartupHeap, ::testing::Values(100, 20000, 33000));
+INSTANTIATE_TEST_SUITE_P(Limits, StartupHeap, ::testing::Values(100, 20000, 33000), case_names::ByLabel());
 
 }  // namespace

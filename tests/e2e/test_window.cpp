@@ -3,6 +3,7 @@
 // to it (named keys, typed text and the keypad), and Alt-X ends the program
 // with exit code 0. Skipped when Xvfb, xdotool or ImageMagick's import is
 // not installed.
+#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,6 +51,7 @@ struct Child {
 
   void start(std::vector<std::string> args, const std::vector<std::string>& env, const fs::path& cwd,
              const fs::path& out, int extra_fd = -1) {
+    std::fflush(nullptr);   // the child must not write this process's buffered output again
     pid = fork();
     if (pid != 0) return;
     setpgid(0, 0);

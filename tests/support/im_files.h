@@ -1,6 +1,6 @@
 // .im image files for tests: the 128-byte header the program writes, whole
 // files of a plane, of one grey or of a function of the pixel position,
-// and writing them out.
+// reading the plane of one, and writing them out.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace im_files {
@@ -51,6 +52,15 @@ inline Bytes of(const std::function<int(int x, int y)>& grey) {
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) plane[static_cast<std::size_t>(y * kSide + x)] = static_cast<uint8_t>(grey(x, y) & 0xFF);
   return file(plane);
+}
+
+// The plane of a whole .im file (what follows its header); empty when the
+// file is shorter.
+inline Bytes plane_of(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  Bytes all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (all.size() < 128 + kSide * kSide) return {};
+  return Bytes(all.begin() + 128, all.begin() + 128 + kSide * kSide);
 }
 
 inline void write(const std::filesystem::path& p, const Bytes& bytes) {

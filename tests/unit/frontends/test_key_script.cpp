@@ -79,19 +79,33 @@ TEST(KeyScript, CaptureDirectivesKeepTheirPlaceAndFileName) {
 TEST(KeyScript, BadTokensAreReportedWithTheirLine) {
   const struct {
     const char* script;
-    int line;
+    const char* error;
   } cases[] = {
-      {"Bogus", 1},          {"Enter\n\nF11", 3},    {"F0", 1},           {"x", 1},
-      {"ext:256", 1},        {"ext:", 1},            {"ext:1a", 1},       {"Q-X", 1},
-      {"A-", 1},             {"A-F11", 1},           {"A-;", 1},          {"Enter\n\"abc", 2},
-      {"\"a\\n\"", 1},       {"\"abc\"Enter", 1},    {"Esc\n@shot\nx.png", 2}, {"@text", 1},
-      {"\"a\nb\" Bad", 2},   {"C-Home C-Homer", 1},
+      {"Bogus", "line 1: unknown key \"Bogus\""},
+      {"Enter\n\nF11", "line 3: unknown key \"F11\""},
+      {"F0", "line 1: unknown key \"F0\""},
+      {"x", "line 1: unknown key \"x\""},
+      {"ext:256", "line 1: unknown key \"ext:256\""},
+      {"ext:", "line 1: unknown key \"ext:\""},
+      {"ext:1a", "line 1: unknown key \"ext:1a\""},
+      {"Q-X", "line 1: unknown key \"Q-X\""},
+      {"A-", "line 1: unknown key \"A-\""},
+      {"A-F11", "line 1: unknown key \"A-F11\""},
+      {"A-;", "line 1: unknown key \"A-;\""},
+      {"Enter\n\"abc", "line 2: unterminated quoted text"},
+      {"\"a\\n\"", "line 1: a backslash in quotes must be followed by \" or \\"},
+      {"\"abc\"Enter", "line 1: text after closing quote"},
+      {"Esc\n@shot\nx.png", "line 2: @shot needs a file name"},
+      {"@text", "line 1: @text needs a file name"},
+      {"\"a\nb\" Bad", "line 2: unknown key \"Bad\""},
+      {"C-Home C-Homer", "line 1: unknown key \"C-Homer\""},
+      {"\"\x01\"", "line 1: character 1 cannot be typed"},
   };
   for (const auto& c : cases) {
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_FALSE(ks_parse(c.script, steps, error)) << c.script;
-    EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << c.script << " -> " << error;
+    EXPECT_EQ(error, c.error) << c.script;
   }
 }
 

@@ -91,6 +91,7 @@ struct RunnerTest : ::testing::Test {
   int run(std::vector<std::string> args, const std::string& stdin_text = "") {
     std::ofstream(dir / ".stdin") << stdin_text;
     args.insert(args.begin(), "halvoran-headless");
+    std::fflush(nullptr);   // the child must not write this process's buffered output again
     pid_t pid = fork();
     if (pid == 0) {
       int in = open((dir / ".stdin").c_str(), O_RDONLY);
@@ -155,22 +156,37 @@ TEST_F(RunnerTest, CaptureDirectivesSeeExactlyTheKeysBeforeThem) {
 
 TEST_F(RunnerTest, BadScriptExits2WithItsLineBeforeTheProgramStarts) {
   EXPECT_EQ(run({"--type", "Enter\n\"ok\"\n  Bogus", "--text", "t.txt"}), 2);
-  EXPECT_NE(err.find("line 3"), std::string::npos) << err;
-  EXPECT_NE(err.find("Bogus"), std::string::npos) << err;
+  EXPECT_EQ(err, "halvoran-headless: key script line 3: unknown key \"Bogus\"\n");
   EXPECT_FALSE(fs::exists(dir / "started.txt"));
   EXPECT_FALSE(fs::exists(dir / "t.txt"));
 }
 
 TEST_F(RunnerTest, BadCommandLinesExit2) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--keys"}, {"--keys", "missing.txt"}, {"--heap-limit", "12k"},
-      {"--keys", "k.txt", "--type", "Esc"}, {"--dir", "no/such/folder"}, {"--log", "no/such/folder/log"},
+  // Names of files are given from the folder the runner started in.
+  const struct { std::vector<std::string> args; std::string why; } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--keys", "missing.txt"}, "cannot read the key script missing.txt"},
+      {{"--heap-limit", "12k"}, "--heap-limit needs a number of bytes, not 12k"},
+      {{"--keys", "k.txt", "--type", "Esc"}, "give either --keys or --type, not both"},
+      {{"--dir", "no/such/folder"}, "cannot change to no/such/folder: No such file or directory"},
+      {{"--log", "no/such/folder/log"}, "cannot write the log " + (dir / "no/such/folder/log").string()},
   };
   std::ofstream(dir / "k.txt") << "Esc";
-  for (const auto& args : cases) {
-    EXPECT_EQ(run(args), 2) << args[0];
-    EXPECT_FALSE(err.empty()) << args[0];
-    EXPECT_FALSE(fs::exists(dir / "started.txt")) << args[0];
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), 2) << c.args[0];
+    // The reason, then the usage.
+    EXPECT_EQ(err.substr(0, err.find('\n')), "halvoran-headless: " + c.why);
+    EXPECT_EQ(err.find("\nusage: halvoran-headless [--keys FILE | --type SCRIPT]"), err.find('\n')) << err;
+    EXPECT_FALSE(fs::exists(dir / "started.txt")) << c.args[0];
+  }
+}
+
+TEST_F(RunnerTest, CapturesThatCannotBeWrittenAreReported) {
+  EXPECT_EQ(run({"--type", "Esc", "--shot", "no/such/folder/s.png", "--text", "no/such/folder/t.txt"}), 3);
+  for (const char* name : {"s.png", "t.txt"}) {
+    const std::string line = "halvoran-headless: cannot write " + (dir / "no/such/folder" / name).string() + "\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
   }
 }
 

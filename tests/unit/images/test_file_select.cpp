@@ -245,3 +245,13 @@ TEST_F(FileSelect, DirectorySetsTheNextInputNameAndLoadsNothing) {
   EXPECT_EQ(directorycmd(), 2);
   EXPECT_STREQ(App.InputName, "KEEP.IM");
 }
+
+TEST_F(FileSelect, DirectoryAsksForTheFileNamePattern) {
+  static std::string message_row;
+  Host.wait_key = [] {
+    message_row = screen_text::two_colour_cells(23, 1, 40);
+    test_host::type("\x1b");
+  };
+  EXPECT_EQ(directorycmd(), 2);
+  EXPECT_EQ(message_row.substr(1, 15), "Enter Filename ") << message_row;
+}

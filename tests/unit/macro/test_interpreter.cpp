@@ -1,5 +1,6 @@
 // The statements: the rejection and advance rules, the find condition
 // table, the settings, buffers and image files, run and exit.
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,7 @@ TEST_F(Interpreter, RunReplacesTheProcessWithItsWordsAsArguments) {
   // The replaced process writes its arguments; the test sees it through a pipe.
   write_file("args.sh", "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > args.txt\n");
   std::filesystem::permissions("args.sh", std::filesystem::perms::owner_all);
+  std::fflush(nullptr);   // the child must not write this process's buffered output again
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -248,6 +248,15 @@ Bytes with_length(int length, const Bytes& data) {
   return p;
 }
 
+TEST_F(Vlr, AHeaderThatCannotReachTheDiskIsReported) {
+  // /dev/full takes the bytes into the stream's buffer and refuses them
+  // when they are flushed: the header that opening for writing puts down
+  // fails, and so does the open.
+  EXPECT_EQ(vlr_open("/dev/full", "w+b", 32), -1);
+  EXPECT_NE(test_host::console().find("Writing vlr header data in /dev/full\r\n"), std::string::npos)
+      << test_host::console();
+}
+
 TEST_F(Vlr, DamagedChainsFailWithWhatWasCopied) {
   RawFile raw;
   // Claims 1000 bytes but points back at itself.
@@ -284,10 +293,14 @@ TEST_F(Vlr, DamagedChainsFailWithWhatWasCopied) {
     int32_t result = -2;
     Bytes got = read_back(f, c.at, &result);
     if (c.at == loop) {
-      // The loop is found once the chain outgrows the file.
+      // The loop is found once the chain has read more block bytes than
+      // the file holds after its 16-byte header: the looping block (21
+      // bytes with its length byte) is read as many whole times as fit,
+      // giving 13 bytes the first time (after the length word) and 15 each
+      // time after.
+      const std::size_t visits = (raw.bytes.size() - 16) / 21;
       EXPECT_EQ(result, -1);
-      EXPECT_GE(got.size(), 13u);
-      EXPECT_LT(got.size(), 200u);
+      EXPECT_EQ(got.size(), 13 + (visits - 1) * 15);
       continue;
     }
     EXPECT_EQ(result, c.result);

@@ -28,9 +28,20 @@ std::string cells_down(int row1, int col1, int n) {
 }
 
 // Actions run one by one whenever the code under test waits for a key with
-// the queue empty; each checks the screen and pushes the next keys.
+// the queue empty; each checks the screen and pushes the next keys. The
+// returned guard fails the test when it ends with actions that never ran
+// (the code returned without waiting for them).
 std::vector<std::function<void()>>& waits() { static std::vector<std::function<void()>> w; return w; }
-void when_waiting(std::vector<std::function<void()>> actions) {
+struct [[nodiscard]] AllWaitsRun {
+  AllWaitsRun() = default;
+  AllWaitsRun(const AllWaitsRun&) = delete;
+  AllWaitsRun& operator=(const AllWaitsRun&) = delete;
+  ~AllWaitsRun() {
+    EXPECT_TRUE(waits().empty()) << waits().size() << " queued check(s) never ran";
+    waits().clear();
+  }
+};
+AllWaitsRun when_waiting(std::vector<std::function<void()>> actions) {
   waits() = std::move(actions);
   Host.wait_key = [] {
     if (waits().empty()) throw OutOfKeys();
@@ -38,6 +49,7 @@ void when_waiting(std::vector<std::function<void()>> actions) {
     waits().erase(waits().begin());
     f();
   };
+  return {};
 }
 
 bool open_window(int slot) { return WindowTable[slot].used == 1; }
@@ -114,7 +126,7 @@ TEST(Profile, DrawsTheRowMovesWithTheKeysAndKeepsTheLastLine) {
   add_buffer(image);
   App.WorkArea = {0, 10, 0, 10};   // the profile ignores the work area
   App.ResultValid = 1;
-  when_waiting({
+  const AllWaitsRun checked = when_waiting({
       [] {
         for (int x = 0; x < 128; x += 7) EXPECT_EQ(plot_at(x, 0), kWhite) << x;   // 255 >> 1 = 127 -> y 0
         for (int c = 0; c <= 5; ++c) EXPECT_EQ(screen_at(129 + c, 20 + 64), kWhite) << "marker column " << c;
@@ -210,7 +222,7 @@ TEST(Profile, FileKeysBeepAndF4ShowsTheNextImage) {
   test_host::key(Scan::F2);
   test_host::key(Scan::ShiftF6);
   test_host::key(Scan::F4);
-  when_waiting({[] {
+  const AllWaitsRun checked = when_waiting({[] {
     EXPECT_EQ(plot_at(30, 127), kWhite) << "the curve of buffer A (all 0)";
     EXPECT_EQ(plot_at(30, 0), 0);
     test_host::type("\x1b");
@@ -218,6 +230,24 @@ TEST(Profile, FileKeysBeepAndF4ShowsTheNextImage) {
   EXPECT_EQ(profile("10"), 1);
   EXPECT_EQ(std::count(test_host::events().begin(), test_host::events().end(), "beep"), 2);
   EXPECT_STREQ(Ring.current->name, "A");
+}
+
+TEST(Profile, LineOutsideTheImageIsRefusedWithItsMessage) {
+  for (const char* line : {"128", "-1", "300"}) {
+    SCOPED_TRACE(line);
+    system_state::reset(true);
+    add_buffer(ramp());
+    const AllWaitsRun checked = when_waiting({[] {
+      const std::string text = "Invalid Line Number (Use 0-127)";
+      bool found = false;
+      for (int row = 1; row <= 25; ++row)
+        found = found || screen_text::two_colour_cells(row, 1, 40).find(text) != std::string::npos;
+      EXPECT_TRUE(found) << "no message box";
+      test_host::type("\x1b");
+    }});
+    EXPECT_EQ(profile(line), 0);
+    EXPECT_EQ(cells(24, 2, 35), std::string(35, ' ')) << "the instructions are gone";
+  }
 }
 
 TEST(Profile, NothingWithoutDisplayOrText) {
@@ -258,7 +288,7 @@ TEST(RangeSelection, MarkersKeepElevenColumnsApart) {
 TEST(RangeSelection, DrawsTheStripAndPutsTheScreenBack) {
   system_state::reset(true);
   for (int x = 192; x < 320; ++x) vid_put_pixel(x, 165, 9);   // something under the strip
-  when_waiting({
+  const AllWaitsRun checked = when_waiting({
       [] {
         EXPECT_EQ(screen_at(192, 160), App.TextColour) << "the border";
         EXPECT_EQ(screen_at(250, 165), 0) << "the cleared strip";
