@@ -25,6 +25,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-run
+	@$(MAKE) --no-print-directory web-test
 
 # The same tests once more with AddressSanitizer and UBSan, without benchmarks.
 test-asan: deps

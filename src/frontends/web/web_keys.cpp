@@ -112,13 +112,14 @@ void web_key_down(const WebKeyEvent& e, std::vector<BiosKey>& out) {
   p.caps_lock = e.caps_lock;
   bool known = key_press(e, p);
   if (!known || p.kind == KeyPress::Kind::Char) {
-    // What the key types, when it types something without Ctrl or Alt.
-    if (is_text(e.key) && !p.ctrl && !p.alt) {
+    // What the key types, when it types something without Ctrl or Alt; a
+    // dead key or one composing a character types nothing yet.
+    bool plain = !p.ctrl && !p.alt;
+    if (plain && is_text(e.key)) {
       std::vector<BiosKey> keys = sdl_text_to_bios(e.key.c_str());
       out.insert(out.end(), keys.begin(), keys.end());
-      return;
     }
-    if (!known) return;
+    if (plain || !known) return;
   }
   BiosKey key;
   if (key_press_to_bios(p, key)) out.push_back(key);

@@ -30,7 +30,9 @@ const Halvoran = {
   syncing: false,
   dirty: false,
   syncWaiters: [],
-  firstWaitMs: 0,
+  firstWaitMs: 0,    // when the program first waited for a key
+  lastKeyMs: 0,      // the last key-down
+  idleMs: 0,         // the last time the program began to wait
 
   present(rgb) {
     const out = image.data;
@@ -41,7 +43,8 @@ const Halvoran = {
   },
 
   nextEvent() {
-    if (!this.waits++) this.firstWaitMs = performance.now();
+    this.idleMs = performance.now();
+    if (!this.waits++) this.firstWaitMs = this.idleMs;
     return new Promise(resolve => {
       this.wake = resolve;
       this.idle = true;
@@ -131,6 +134,7 @@ canvas.addEventListener('keydown', e => {
   const mods = (e.shiftKey ? MOD_SHIFT : 0) | (e.ctrlKey ? MOD_CTRL : 0) | (e.altKey ? MOD_ALT : 0) |
     (e.getModifierState('AltGraph') ? MOD_ALTGR : 0) | (e.getModifierState('NumLock') ? MOD_NUMLOCK : 0) |
     (e.getModifierState('CapsLock') ? MOD_CAPSLOCK : 0);
+  Halvoran.lastKeyMs = performance.now();
   Halvoran.keys.push({code: e.code, key: e.key, mods});
   Halvoran.wakeUp();
 });
