@@ -5,7 +5,7 @@ FUZZBUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
 CMAKE_GEN  = -G Ninja
 
-.PHONY: all deps configure build run test test-asan fuzz fuzz-run bench clean web web-run web-test
+.PHONY: all deps configure build run test test-asan fuzz fuzz-run bench clean web web-run web-test web-bench
 
 all: build
 
@@ -63,6 +63,12 @@ web-run: web
 web-test: web
 	@cmake --build $(BUILD) -j $(JOBS) --target halvoran-headless halvoran-im
 	@node tests/web/browser_test.mjs $(WEB) $(BUILD)
+
+# The web build's speed beside the native build's (figures, not tests).
+web-bench: web
+	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS) --target web-bench-programs
+	@cmake --build $(BUILD) -j $(JOBS) --target halvoran-headless
+	@node bench/web/web_bench.mjs $(WEB) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) $(WEB)
