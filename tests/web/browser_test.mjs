@@ -91,24 +91,27 @@ await check('Keys.F5IsKeptFromTheBrowser', async () => {
   assert(differingPixels(await canvasRgb(page), native) === 0, 'the screen after F5 differs from the runner\'s');
 });
 
-// ---- a picture through the file input, against halvoran-im import
+// ---- pictures through the file input, against halvoran-im import
 await check('Picture.OpenedLikeImImport', async () => {
   const page = session.page;
-  const picture = path.join(work, 'picture.png');
-  // A colour picture wider than high, so fit, crop and stretch all differ.
-  execFileSync('convert', ['-size', '300x170', 'plasma:fractal', '-seed', '7', '+noise', 'Random', '-depth', '8',
-                           picture]);
-  for (const [mode, flag] of [[0, '--fit'], [1, '--crop'], [2, '--stretch']]) {
+  const png = path.join(work, 'picture.png'), jpeg = path.join(work, 'photo.jpg');
+  // Colour pictures wider than high, so fit, crop and stretch all differ.
+  execFileSync('convert', ['-size', '300x170', 'plasma:fractal', '-seed', '7', '+noise', 'Random', '-depth', '8', png]);
+  execFileSync('convert', ['-size', '170x300', 'plasma:fractal', '-seed', '9', '-quality', '85', jpeg]);
+  const cases = [[png, 0, '--fit'], [png, 1, '--crop'], [png, 2, '--stretch'], [jpeg, 1, '--crop']];
+  for (const [picture, mode, flag] of cases) {
+    const name = path.basename(picture).replace(/\..*/, '').toUpperCase() + '.IM';
     const expected = path.join(work, `expected${mode}.im`);
     execFileSync(session.imTool, ['import', flag, picture, expected]);
     await page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await page.select('#fit', String(mode));
     await (await page.$('#picture')).uploadFile(picture);
-    await page.waitForFunction(() => document.getElementById('status').textContent.includes('PICTURE.IM'),
-                               {timeout: 20000});
+    await page.waitForFunction(name => document.getElementById('status').textContent.includes(name),
+                               {timeout: 20000}, name);
     await settled(page);
-    const made = await pageFile(page, 'PICTURE.IM');
-    assert(made && made.equals(fs.readFileSync(expected)), `${flag}: the page's PICTURE.IM differs from halvoran-im's`);
+    const made = await pageFile(page, name);
+    assert(made && made.equals(fs.readFileSync(expected)),
+           `${path.basename(picture)} ${flag}: the page's ${name} differs from halvoran-im's`);
   }
 });
 
@@ -145,6 +148,13 @@ await check('Folder.SavedImageSurvivesReload', async () => {
   runHeadless(session, `Space F2 Enter @shot ${native}.png`, native);
   await typeScript(page, 'Space F2 Enter');
   assert(differingPixels(await canvasRgb(page), pngRgb(native + '.png')) === 0, 'the list after the reload differs');
+  // Reset folder puts the demo folder back, once confirmed (the dialog is accepted).
+  await Promise.all([page.waitForNavigation(), page.click('#reset')]);
+  await settled(page, 60000);
+  assert(!(await pageFile(page, 'kept.im')), 'kept.im is still there after the reset');
+  const demoFiles = fs.readdirSync(session.demo).sort().join(' ');
+  assert(await page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort().join(' ')) === demoFiles,
+         'the folder after the reset is not the demo folder');
 });
 
 // ---- no child programs in a page: the editor and the shell are not found
