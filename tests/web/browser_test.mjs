@@ -169,6 +169,29 @@ await check('Children.NotFoundAsOnAHostWithout', async () => {
   assert(differingPixels(await canvasRgb(page), native) === 0, 'the shell does not report its interpreter missing');
 });
 
+// ---- leaving the running program asks first; Alt-X ends it with a word in the page
+await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
+  const page = await openPage(session);
+  const dialogs = [];
+  page.on('dialog', dialog => dialogs.push(dialog.type()));
+  await typeScript(page, 'Space');
+  await page.reload();
+  await settled(page, 60000);
+  assert(dialogs.includes('beforeunload'), 'the page was left without asking');
+  await typeScript(page, 'Space');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('x');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => !Halvoran.running, {timeout: 20000});
+  const status = await page.evaluate(() => document.getElementById('status').textContent);
+  assert(status.includes('has ended (exit code 0)'), `the page says "${status}"`);
+  // Once the program has ended, leaving asks nothing.
+  dialogs.length = 0;
+  await page.reload();
+  await settled(page, 60000);
+  assert(!dialogs.includes('beforeunload'), 'leaving the ended program still asks');
+});
+
 await session.close();
 if (failures.length) {
   console.log(`${failures.length} browser test(s) failed: ${failures.join(', ')}`);

@@ -74,12 +74,21 @@ const Halvoran = {
     } catch (e) { /* no audio: the beep is silent */ }
   },
 
-  console(text) { console.log(text); },
+  // Console text (messages before the screen is up, DISPLAY = NONE) goes
+  // to the browser's console; the last line is named when the program ends
+  // with a fault, so a fatal message is seen.
+  lastConsoleLine: '',
+  console(text) {
+    console.log(text);
+    const line = text.split(/\r?\n/).filter(l => l.trim()).pop();
+    if (line) this.lastConsoleLine = line.trim();
+  },
 
   exited(code) {
     this.running = false;
     this.changed();
-    status('Halvoran has ended (exit code ' + code + '). Reload the page to start it again.');
+    const why = code && this.lastConsoleLine ? ': ' + this.lastConsoleLine : '';
+    status('Halvoran has ended (exit code ' + code + ')' + why + '. Reload the page to start it again.');
   },
 
   async writePng(path, rgba, width, height) {
@@ -144,6 +153,11 @@ canvas.addEventListener('keyup', e => e.preventDefault());
 // released while the page had no focus cannot stay held, and keys typed
 // elsewhere never reach the canvas.
 canvas.addEventListener('mousedown', () => canvas.focus());
+
+// The program's end unwinds its stack as an ExitStatus exception: no fault.
+window.addEventListener('unhandledrejection', e => {
+  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+});
 
 // Ctrl-W, Ctrl-T and closing the tab cannot be kept from the browser.
 window.addEventListener('beforeunload', e => {
