@@ -13,16 +13,24 @@ const TYPES = {
 
 // Starts the server; resolves to it once it listens (server.address().port).
 export function serve(dir, port = 0) {
-  const root = path.resolve(dir);
+  const root = fs.realpathSync(path.resolve(dir));
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(root + path.sep)) {
+    let name;
+    try {
+      name = decodeURIComponent(new URL('http://localhost' + req.url).pathname);
+    } catch (e) {
+      res.writeHead(400).end();
+      return;
+    }
+    let file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
+    // Only files inside the folder: no way out through .. or a link.
+    try { file = fs.realpathSync(file); } catch (e) { file = ''; }
+    if (file && !file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
       return;
     }
     fs.readFile(file, (err, data) => {
-      if (err) {
+      if (err || !file) {
         res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
         return;
       }
