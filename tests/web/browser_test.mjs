@@ -35,7 +35,7 @@ function assert(ok, message) {
 // The native runner's screen at the end of a script, as RGB bytes.
 function nativeScreen(script, env) {
   const file = path.join(work, `native${Math.random().toString(36).slice(2)}.png`);
-  runHeadless(session, `${script} @shot ${file}`, demoCopy(session), env);
+  runHeadless(session, `${script} @shot ${file}`, demoCopy(session), {env});
   return pngRgb(file);
 }
 
@@ -167,6 +167,18 @@ await check('Children.NotFoundAsOnAHostWithout', async () => {
   // The shell says the same over the same screen.
   await typeScript(page, 'Space A-Z');
   assert(differingPixels(await canvasRgb(page), native) === 0, 'the shell does not report its interpreter missing');
+});
+
+// ---- the beep sounds through Web Audio where the runner logs one
+await check('Sound.BeepsWhereTheRunnerLogsThem', async () => {
+  const page = await openPage(session);
+  const script = 'Space "q" "q"';
+  const log = path.join(work, 'beeps.log');
+  runHeadless(session, script, demoCopy(session), {options: ['--log', log]});
+  const native = fs.readFileSync(log, 'utf8').split('\n').filter(l => l === 'beep').length;
+  await typeScript(page, script);
+  const beeps = await page.evaluate(() => Halvoran.beeps);
+  assert(native === 2 && beeps === native, `the page beeped ${beeps} times, the runner ${native}`);
 });
 
 // ---- leaving the running program asks first; Alt-X ends it with a word in the page

@@ -68,11 +68,12 @@ export function demoCopy(session) {
   return dir;
 }
 
-// Runs the native runner over a script in dir; every script here ends with
-// the program waiting for more keys (status 3).
-export function runHeadless(session, script, dir, env = process.env) {
+// Runs the native runner over a script in dir, with more runner options if
+// given; every script here ends with the program waiting for more keys
+// (status 3).
+export function runHeadless(session, script, dir, {env = process.env, options = []} = {}) {
   try {
-    execFileSync(session.headless, ['--type', script, '--dir', dir], {cwd: dir, stdio: 'pipe', env});
+    execFileSync(session.headless, [...options, '--type', script, '--dir', dir], {cwd: dir, stdio: 'pipe', env});
   } catch (err) {
     if (err.status !== 3) throw new Error(`halvoran-headless ended with ${err.status}: ${err.stderr}`);
   }
