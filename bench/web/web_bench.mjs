@@ -19,7 +19,7 @@ const session = await startSession(webDir, nativeDir);
 const LOAD = 'Space F2 Enter Down Down Down Down Enter';   // COINS.IM
 const THRESHOLD = ' "et" Enter';
 const REGIONS = ' A-E "c" Enter';
-const REPEAT = 200;
+const REPEAT = 1000;
 const ROUNDS = 5;
 
 const median = values => [...values].sort((a, b) => a - b)[values.length >> 1];
