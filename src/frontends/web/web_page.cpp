@@ -1,4 +1,4 @@
-// The page's side lives in the global object `Halvoran` of page/halvoran.js.
+// The page's side lives in the global object `Halvoran` of page/page.js.
 #include "frontends/web/web_page.h"
 
 #include <emscripten.h>

@@ -1,4 +1,4 @@
-// The calls between the program and its page (page/halvoran.js): the
+// The calls between the program and its page (page/page.js): the
 // screen to the canvas, key events and pictures from the page, the beep,
 // console text and the end of the run. The program runs on the page's
 // thread; its key waits are unwound with Asyncify, so the page stays live
