@@ -79,7 +79,7 @@ await check('Screens.SameAsHeadlessRunner', async () => {
 
 // ---- F5 stays with the program (it copies the left image to the right)
 await check('Keys.F5IsKeptFromTheBrowser', async () => {
-  const page = session.page;
+  const page = session.page;   // where the screens left it: an operation's result shown
   await page.evaluate(() => {
     window.notReloaded = true;
     window.addEventListener('keydown', e => { if (e.code === 'F5') window.f5Prevented = e.defaultPrevented; });
@@ -93,7 +93,7 @@ await check('Keys.F5IsKeptFromTheBrowser', async () => {
 
 // ---- pictures through the file input, against halvoran-im import
 await check('Picture.OpenedLikeImImport', async () => {
-  const page = session.page;
+  const page = await openPage(session);
   const png = path.join(work, 'picture.png'), jpeg = path.join(work, 'photo.jpg');
   // Colour pictures wider than high, so fit, crop and stretch all differ.
   execFileSync('convert', ['-size', '300x170', 'plasma:fractal', '-seed', '7', '+noise', 'Random', '-depth', '8', png]);
@@ -130,11 +130,28 @@ await check('Print.PageIsAPngInTheFolder', async () => {
          'the printed page differs from the runner\'s');
 });
 
+// ---- Download gives a file of the folder as it is there
+await check('Bar.DownloadGivesTheFile', async () => {
+  const page = await openPage(session);
+  const into = path.join(work, 'downloads');
+  fs.mkdirSync(into);
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+  await page.focus('#files');
+  await page.select('#files', 'cat.im');
+  await page.click('#download');
+  const file = path.join(into, 'cat.im');
+  for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await new Promise(r => setTimeout(r, 50));
+  assert(fs.existsSync(file), 'nothing was downloaded');
+  assert(fs.readFileSync(file).equals(fs.readFileSync(path.join(session.demo, 'cat.im'))),
+         'the downloaded cat.im differs from the folder\'s');
+});
+
 // ---- a saved image is there after a reload, for the page and the program
 await check('Folder.SavedImageSurvivesReload', async () => {
-  let page = session.page;
+  let page = await openPage(session);
   // The save prompt offers the current name (CAT.IM): six Backspaces clear it.
-  await typeScript(page, 'F3 Backspace Backspace Backspace Backspace Backspace Backspace "kept.im" Enter');
+  await typeScript(page, 'Space F2 Enter Down Enter F3 Backspace Backspace Backspace Backspace Backspace Backspace "kept.im" Enter');
   const saved = await pageFile(page, 'kept.im');
   assert(saved && saved.length === 16512, 'kept.im was not saved');
   await page.evaluate(() => Halvoran.stored());

@@ -288,6 +288,7 @@ window.Module = {
   print: text => console.log(text),
   printErr: text => console.warn(text),
   setStatus: text => status(text),
+  monitorRunDependencies: left => { if (left) status('Loading Halvoran... (' + left + ' parts to go)'); },
   preRun: [() => {
     FS.mkdir(STORE);
     FS.mount(IDBFS, {}, STORE);
