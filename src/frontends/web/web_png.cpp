@@ -1,5 +1,6 @@
-// PNG files in the page: the browser encodes them (printed pages, captures),
-// so the page needs no PNG library of its own.
+// PNG files in the page: the browser encodes them (printed pages), so the
+// page needs no PNG library of its own. Only writing RGB is needed here;
+// the rest of png_file.h serves the native tools.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,23 +8,11 @@
 #include "frontends/web/web_page.h"
 #include "platform/png_file.h"
 
-namespace {
-
-bool write_rgba(const std::string& path, const uint8_t* pixels, int channels, int width, int height) {
+bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int height) {
   std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
-    for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = pixels[i * channels + (channels == 3 ? c : 0)];
+    for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = rgb[i * 3 + c];
     rgba[i * 4 + 3] = 255;
   }
   return page_write_png(path.c_str(), rgba.data(), width, height);
-}
-
-}  // namespace
-
-bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int height) {
-  return write_rgba(path, rgb, 3, width, height);
-}
-
-bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int height) {
-  return write_rgba(path, grey, 1, width, height);
 }
