@@ -5,7 +5,7 @@ FUZZBUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
 CMAKE_GEN  = -G Ninja
 
-.PHONY: all deps configure build run test test-asan fuzz fuzz-run bench clean
+.PHONY: all deps configure build run test test-asan fuzz fuzz-run bench clean web web-run web-test web-bench
 
 all: build
 
@@ -25,6 +25,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-run
+	@$(MAKE) --no-print-directory web-test
 
 # The same tests once more with AddressSanitizer and UBSan, without benchmarks.
 test-asan: deps
@@ -43,5 +44,31 @@ fuzz-run: fuzz
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The workbench as a web page (WebAssembly, Debian's emscripten). It takes
+# the font table and the demo folder from the native build; emscripten's
+# cache lives in $(WEB), seeded with links to Debian's prebuilt libraries.
+WEB     ?= build-web
+WEB_ENV  = EM_CACHE=$(CURDIR)/$(WEB)/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
+web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target halvoran_system demo
+	@[ -e $(WEB)/emcache/sysroot ] || { mkdir -p $(WEB)/emcache && \
+	  cp -rs /usr/share/emscripten/cache/sysroot /usr/share/emscripten/cache/sysroot_install.stamp $(WEB)/emcache/; }
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
+
+web-run: web
+	@node scripts/web-serve.mjs $(WEB)
+
+# The page in Debian's chromium, compared with the headless runner.
+web-test: web
+	@cmake --build $(BUILD) -j $(JOBS) --target halvoran-headless halvoran-im
+	@node tests/web/browser_test.mjs $(WEB) $(BUILD)
+
+# The web build's speed beside the native build's (figures, not tests).
+web-bench: web
+	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS) --target web-bench-programs
+	@cmake --build $(BUILD) -j $(JOBS) --target halvoran-headless
+	@node bench/web/web_bench.mjs $(WEB) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) $(WEB)

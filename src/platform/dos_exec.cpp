@@ -65,6 +65,14 @@ std::string joined(const char* word, const char* const argv[]) {
 // errno when it could not be started (the child reports exec's errno
 // through a close-on-exec pipe).
 int run_and_wait(const std::string& file, const char* const argv[]) {
+#ifdef __EMSCRIPTEN__
+  // A web page starts no processes: every child is as missing as a
+  // program that is not found.
+  (void)file;
+  (void)argv;
+  errno = ENOENT;
+  return -1;
+#endif
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   // Every stream, not only the console, so that the child finds each file
@@ -160,6 +168,11 @@ int dos_exec(const char* program, const char* const argv[]) {
   if (file.empty()) return -1;
   const char* fallback[] = {program, nullptr};
   const char* const* args = argv && argv[0] ? argv : fallback;
+#ifdef __EMSCRIPTEN__
+  (void)args;
+  errno = ENOENT;
+  return -1;
+#endif
   host_log(joined("exec", args).c_str());
   // The replaced process takes no buffers along: what an open file (a
   // macro's output, say) still holds is written now or lost.

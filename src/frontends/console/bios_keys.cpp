@@ -20,7 +20,6 @@ constexpr KeyRow kRows[] = {
     {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
 };
 
-constexpr BiosKey kMissing = {-1, 0};
 // Plain, Shift, Ctrl and Alt forms of each named key, in NamedKey order.
 constexpr BiosKey kNamed[][4] = {
     {{13, 28}, {13, 28}, {10, 28}, {0, 28}},       // Enter

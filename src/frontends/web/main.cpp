@@ -1,0 +1,79 @@
+// halvoran in a web page: the system library with the page as its host.
+// The screen goes to the page's canvas at every key wait; key events and
+// opened pictures are taken from the page while the program waits, so
+// nothing calls into the program while its wait is unwound.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "frontends/web/web_keys.h"
+#include "frontends/web/web_page.h"
+#include "frontends/web/web_picture.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace {
+
+uint8_t screen_rgb[kScreenWidth * kScreenHeight * 3];
+
+// Turns every waiting key event into BIOS keys; true when one gave a key.
+bool take_keys() {
+  bool pushed = false;
+  char text[128];
+  for (int mods; (mods = page_next_key(text, sizeof text)) >= 0;) {
+    std::string both = text;
+    std::size_t tab = both.find('\t');
+    WebKeyEvent e;
+    e.code = both.substr(0, tab);
+    e.key = tab == std::string::npos ? "" : both.substr(tab + 1);
+    e.shift = mods & kPageShift;
+    e.ctrl = mods & kPageCtrl;
+    e.alt = mods & kPageAlt;
+    e.altgr = mods & kPageAltGr;
+    e.num_lock = mods & kPageNumLock;
+    e.caps_lock = mods & kPageCapsLock;
+    std::vector<BiosKey> keys;
+    web_key_down(e, keys);
+    for (const BiosKey& k : keys) kb_push_key(k.ascii, k.scan);
+    pushed = pushed || !keys.empty();
+  }
+  return pushed;
+}
+
+void take_pictures() {
+  int width = 0, height = 0, mode = 0;
+  char name[256];
+  while (uint8_t* rgba = page_next_picture(&width, &height, name, sizeof name, &mode)) {
+    std::string error;
+    FitMode fit = mode == 1 ? FitMode::Crop : mode == 2 ? FitMode::Stretch : FitMode::Fit;
+    web_picture_to_im(rgba, width, height, fit, name, error);
+    std::free(rgba);
+    page_picture_done(name, error.c_str());
+  }
+}
+
+void wait_key() {
+  vid_screen_rgb(screen_rgb);
+  page_present(screen_rgb);
+  for (;;) {
+    take_pictures();
+    if (take_keys()) return;
+    page_wait();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Host = HostHooks{};
+  Host.wait_key = wait_key;
+  Host.poll_keys = [] { take_keys(); };
+  Host.open_display = [] { return true; };
+  Host.beep = page_beep;
+  Host.console_write = page_console;
+  Host.at_exit = page_exit;
+  halvoran_main(argc, argv);
+}

@@ -1,0 +1,33 @@
+#include "frontends/web/web_picture.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "decode.h"
+#include "im_codec.h"
+
+bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,
+                       std::string& error) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      static_cast<long>(width) * height > kMaxPixels) {
+    error = "image too large";
+    return false;
+  }
+  GreyImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * height);
+  // Transparency is laid over black, as the converter's PNG reader does.
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint8_t* p = rgba + i * 4;
+    image.pixels[i] = luma(p[0], p[1], p[2]) * (static_cast<float>(p[3]) / 255.0f);
+  }
+  uint8_t plane[kImPixels];
+  fit_to_plane(image, mode, plane);
+  std::vector<uint8_t> file = im_encode(plane);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) error = "cannot write " + path;
+  return ok;
+}

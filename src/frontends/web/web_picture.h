@@ -1,0 +1,13 @@
+// A picture opened in the page becomes a .im file in the program's folder,
+// by the converter's own grey weights, area filter and .im layout, so it
+// equals what `halvoran-im import` makes of the same pixels.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "resample.h"
+
+// rgba: width x height unpremultiplied 8-bit pixels as the browser decoded
+// them. False with a reason when the file cannot be written.
+bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,
+                       std::string& error);

@@ -1,0 +1,82 @@
+// Browser key-down events, as the page hands them over (code, key and
+// modifier states), to the BIOS keys the program reads.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frontends/web/web_keys.h"
+
+namespace {
+
+struct Key {
+  int ascii, scan;
+  bool operator==(const Key& o) const { return ascii == o.ascii && scan == o.scan; }
+};
+
+enum Mods { None = 0, Shift = 1, Ctrl = 2, Alt = 4, AltGr = 8, NumLock = 16, CapsLock = 32 };
+
+struct Case {
+  const char* what;
+  const char* code;
+  const char* key;
+  int mods;
+  std::vector<Key> keys;
+};
+
+std::vector<Key> keys_of(const Case& c) {
+  WebKeyEvent e;
+  e.code = c.code;
+  e.key = c.key;
+  e.shift = c.mods & Shift;
+  e.ctrl = c.mods & Ctrl;
+  e.alt = c.mods & Alt;
+  e.altgr = c.mods & AltGr;
+  e.num_lock = c.mods & NumLock;
+  e.caps_lock = c.mods & CapsLock;
+  std::vector<BiosKey> out;
+  web_key_down(e, out);
+  std::vector<Key> keys;
+  for (const BiosKey& k : out) keys.push_back({k.ascii, k.scan});
+  return keys;
+}
+
+TEST(WebKeys, EachKeyDownGivesTheBiosKeysOfTheWindow) {
+  const Case cases[] = {
+      {"letter", "KeyA", "a", None, {{'a', 30}}},
+      {"shifted letter", "KeyA", "A", Shift, {{'A', 30}}},
+      {"space", "Space", " ", None, {{' ', 57}}},
+      {"German Shift-7 types a slash", "Digit7", "/", Shift, {{'/', 53}}},
+      {"AltGr types what the layout gives", "KeyQ", "@", AltGr | Ctrl | Alt, {{'@', 3}}},
+      {"layout letter outside ASCII", "BracketLeft", "\xC3\xBC", None, {{0x81, 0}}},
+      {"AltGr e gives a character the screen lacks", "KeyE", "\xE2\x82\xAC", AltGr, {}},
+      {"dead key waits for the next key", "BracketLeft", "Dead", None, {}},
+      {"bare modifier", "ShiftLeft", "Shift", Shift, {}},
+      {"Alt-X", "KeyX", "x", Alt, {{0, 45}}},
+      {"Alt-A on a French layout, by the letter the key types", "KeyQ", "a", Alt, {{0, 30}}},
+      {"Alt-1", "Digit1", "1", Alt, {{0, 120}}},
+      {"Alt with punctuation gives nothing", "Slash", "/", Alt, {}},
+      {"Ctrl-A", "KeyA", "a", Ctrl, {{1, 30}}},
+      {"Ctrl with a digit gives nothing", "Digit1", "1", Ctrl, {}},
+      {"Enter", "Enter", "Enter", None, {{13, 28}}},
+      {"Escape", "Escape", "Escape", None, {{27, 1}}},
+      {"Tab and Shift-Tab", "Tab", "Tab", Shift, {{0, 15}}},
+      {"Backspace", "Backspace", "Backspace", None, {{8, 14}}},
+      {"cursor key", "ArrowUp", "ArrowUp", None, {{0, 72}}},
+      {"Ctrl-Home", "Home", "Home", Ctrl, {{0, 119}}},
+      {"Delete", "Delete", "Delete", None, {{0, 83}}},
+      {"F1", "F1", "F1", None, {{0, 59}}},
+      {"F5 (the browser's reload)", "F5", "F5", None, {{0, 63}}},
+      {"Shift-F1", "F1", "F1", Shift, {{0, 84}}},
+      {"Alt-F9", "F9", "F9", Alt, {{0, 112}}},
+      {"F11 has no PC key here", "F11", "F11", None, {}},
+      {"keypad digit with Num Lock", "Numpad8", "8", NumLock, {{'8', 72}}},
+      {"keypad digit without Num Lock is its cursor key", "Numpad8", "ArrowUp", None, {{0, 72}}},
+      {"keypad 5 without Num Lock gives nothing", "Numpad5", "Clear", None, {}},
+      {"keypad Enter", "NumpadEnter", "Enter", NumLock, {{13, 28}}},
+      {"keypad plus", "NumpadAdd", "+", NumLock, {{'+', 78}}},
+      {"Caps Lock letter", "KeyA", "A", CapsLock, {{'A', 30}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keys_of(c), c.keys) << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The web build in a real browser (Debian's chromium through puppeteer-core):
+// the page's canvas against halvoran-headless for the same keys and folder,
+// a picture opened in the page against halvoran-im import, printed pages,
+// the folder kept over a reload, F5 kept from the browser, and child
+// programs reported missing. Screenshots of the page go to WEB_BUILD/shots.
+//   node tests/web/browser_test.mjs WEB_BUILD NATIVE_BUILD
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {settled, typeScript} from './key_script.mjs';
+import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
+
+const [webDir, nativeDir] = process.argv.slice(2).map(d => path.resolve(d));
+if (!webDir || !nativeDir) {
+  console.error('usage: node tests/web/browser_test.mjs WEB_BUILD NATIVE_BUILD');
+  process.exit(2);
+}
+const shotDir = path.join(webDir, 'shots');
+fs.mkdirSync(shotDir, {recursive: true});
+const session = await startSession(webDir, nativeDir);
+const work = session.work;
+
+function differingPixels(a, b) {
+  if (a.length !== b.length) return `sizes differ (${a.length} and ${b.length} bytes)`;
+  let n = 0;
+  for (let i = 0; i < a.length; i += 3) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  return n;
+}
+
+function assert(ok, message) {
+  if (!ok) throw new Error(message);
+}
+
+// The native runner's screen at the end of a script, as RGB bytes.
+function nativeScreen(script, env) {
+  const file = path.join(work, `native${Math.random().toString(36).slice(2)}.png`);
+  runHeadless(session, `${script} @shot ${file}`, demoCopy(session), {env});
+  return pngRgb(file);
+}
+
+const failures = [];
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok    ${name}`);
+  } catch (err) {
+    failures.push(name);
+    console.log(`FAIL  ${name}: ${err.message}`);
+  }
+}
+
+// ---- the screens, pixel for pixel: start-up, a pull-down, the help, a list, an operation
+const SCREENS = `@shot startup.png Space A-F @shot pulldown.png Esc
+  F1 @shot help.png Esc
+  F2 Enter @shot list.png Down Enter "et" Enter @shot operation.png`;
+
+await check('Screens.SameAsHeadlessRunner', async () => {
+  runHeadless(session, SCREENS.replace(/@shot\s+(\S+)/g, (_, f) => `@shot ${path.join(work, 'native-' + f)}`),
+              demoCopy(session));
+  const page = await openPage(session);
+  const bad = [];
+  let shots = 0;
+  await typeScript(page, SCREENS, async name => {
+    ++shots;
+    const web = await canvasRgb(page);
+    await page.screenshot({path: path.join(shotDir, 'page-' + name)});
+    const diff = differingPixels(web, pngRgb(path.join(work, 'native-' + name)));
+    if (diff !== 0) {
+      bad.push(`${name}: ${diff} pixels differ`);
+      fs.copyFileSync(path.join(work, 'native-' + name), path.join(shotDir, 'native-' + name));
+      execFileSync('convert', ['-size', '320x200', '-depth', '8', 'rgb:-', path.join(shotDir, 'canvas-' + name)],
+                   {input: web});
+    }
+  });
+  assert(shots === 5, `${shots} of the five screens were captured`);
+  assert(!bad.length, bad.join('; '));
+});
+
+// ---- F5 stays with the program (it copies the left image to the right)
+await check('Keys.F5IsKeptFromTheBrowser', async () => {
+  const page = session.page;   // where the screens left it: an operation's result shown
+  await page.evaluate(() => {
+    window.notReloaded = true;
+    window.addEventListener('keydown', e => { if (e.code === 'F5') window.f5Prevented = e.defaultPrevented; });
+  });
+  await typeScript(page, 'F5');
+  assert(await page.evaluate(() => window.notReloaded === true), 'the page was reloaded');
+  assert(await page.evaluate(() => window.f5Prevented === true), 'F5 was left to the browser');
+  const native = nativeScreen('Space F2 Enter Down Enter "et" Enter F5');
+  assert(differingPixels(await canvasRgb(page), native) === 0, 'the screen after F5 differs from the runner\'s');
+});
+
+// ---- pictures through the file input, against halvoran-im import
+await check('Picture.OpenedLikeImImport', async () => {
+  const page = await openPage(session);
+  const png = path.join(work, 'picture.png'), jpeg = path.join(work, 'photo.jpg');
+  // Colour pictures wider than high, so fit, crop and stretch all differ.
+  execFileSync('convert', ['-size', '300x170', 'plasma:fractal', '-seed', '7', '+noise', 'Random', '-depth', '8', png]);
+  execFileSync('convert', ['-size', '170x300', 'plasma:fractal', '-seed', '9', '-quality', '85', jpeg]);
+  const cases = [[png, 0, '--fit'], [png, 1, '--crop'], [png, 2, '--stretch'], [jpeg, 1, '--crop']];
+  for (const [picture, mode, flag] of cases) {
+    const name = path.basename(picture).replace(/\..*/, '').toUpperCase() + '.IM';
+    const expected = path.join(work, `expected${mode}.im`);
+    execFileSync(session.imTool, ['import', flag, picture, expected]);
+    await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    await page.select('#fit', String(mode));
+    await (await page.$('#picture')).uploadFile(picture);
+    await page.waitForFunction(name => document.getElementById('status').textContent.includes(name),
+                               {timeout: 20000}, name);
+    await settled(page);
+    const made = await pageFile(page, name);
+    assert(made && made.equals(fs.readFileSync(expected)),
+           `${path.basename(picture)} ${flag}: the page's ${name} differs from halvoran-im's`);
+  }
+});
+
+// ---- a printed page is a PNG file in the folder, the same as the runner's
+await check('Print.PageIsAPngInTheFolder', async () => {
+  const page = await openPage(session);
+  const script = 'Space F2 Enter Down Enter A-P';
+  await typeScript(page, script);
+  const printed = await pageFile(page, 'lpt1-0001.png');
+  assert(printed, 'no lpt1-0001.png in the folder');
+  const web = path.join(work, 'web-lpt1.png');
+  fs.writeFileSync(web, printed);
+  const dir = demoCopy(session);
+  runHeadless(session, script, dir);
+  assert(differingPixels(pngRgb(web), pngRgb(path.join(dir, 'lpt1-0001.png'))) === 0,
+         'the printed page differs from the runner\'s');
+});
+
+// ---- Download gives a file of the folder as it is there
+await check('Bar.DownloadGivesTheFile', async () => {
+  const page = await openPage(session);
+  const into = path.join(work, 'downloads');
+  fs.mkdirSync(into);
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+  await page.focus('#files');
+  await page.select('#files', 'cat.im');
+  await page.click('#download');
+  const file = path.join(into, 'cat.im');
+  for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await new Promise(r => setTimeout(r, 50));
+  assert(fs.existsSync(file), 'nothing was downloaded');
+  assert(fs.readFileSync(file).equals(fs.readFileSync(path.join(session.demo, 'cat.im'))),
+         'the downloaded cat.im differs from the folder\'s');
+});
+
+// ---- a saved image is there after a reload, for the page and the program
+await check('Folder.SavedImageSurvivesReload', async () => {
+  let page = await openPage(session);
+  // The save prompt offers the current name (CAT.IM): six Backspaces clear it.
+  await typeScript(page, 'Space F2 Enter Down Enter F3 Backspace Backspace Backspace Backspace Backspace Backspace "kept.im" Enter');
+  const saved = await pageFile(page, 'kept.im');
+  assert(saved && saved.length === 16512, 'kept.im was not saved');
+  await page.evaluate(() => Halvoran.stored());
+  page = await openPage(session);
+  const after = await pageFile(page, 'kept.im');
+  assert(after && after.equals(saved), 'kept.im is gone or changed after the reload');
+  // The program lists it (the file list shows it among the demo images).
+  const native = path.join(work, 'native-kept');
+  fs.cpSync(session.demo, native, {recursive: true});
+  fs.writeFileSync(path.join(native, 'kept.im'), saved);
+  runHeadless(session, `Space F2 Enter @shot ${native}.png`, native);
+  await typeScript(page, 'Space F2 Enter');
+  assert(differingPixels(await canvasRgb(page), pngRgb(native + '.png')) === 0, 'the list after the reload differs');
+  // Reset folder puts the demo folder back, once confirmed (the dialog is accepted).
+  await Promise.all([page.waitForNavigation(), page.click('#reset')]);
+  await settled(page, 60000);
+  assert(!(await pageFile(page, 'kept.im')), 'kept.im is still there after the reset');
+  const demoFiles = fs.readdirSync(session.demo).sort().join(' ');
+  assert(await page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort().join(' ')) === demoFiles,
+         'the folder after the reset is not the demo folder');
+});
+
+// ---- no child programs in a page: the editor and the shell are not found
+await check('Children.NotFoundAsOnAHostWithout', async () => {
+  const page = await openPage(session);
+  const editor = 'Space A-F9 "edges.scr" Enter';
+  const native = nativeScreen(editor, {...process.env, PATH: '/nonexistent'});
+  await typeScript(page, editor);
+  assert(differingPixels(await canvasRgb(page), native) === 0, 'the editor\'s message differs from the runner\'s');
+  // The shell says the same over the same screen.
+  await typeScript(page, 'Space A-Z');
+  assert(differingPixels(await canvasRgb(page), native) === 0, 'the shell does not report its interpreter missing');
+});
+
+// ---- the beep sounds through Web Audio where the runner logs one
+await check('Sound.BeepsWhereTheRunnerLogsThem', async () => {
+  const page = await openPage(session);
+  const script = 'Space "q" "q"';
+  const log = path.join(work, 'beeps.log');
+  runHeadless(session, script, demoCopy(session), {options: ['--log', log]});
+  const native = fs.readFileSync(log, 'utf8').split('\n').filter(l => l === 'beep').length;
+  await typeScript(page, script);
+  const beeps = await page.evaluate(() => Halvoran.beeps);
+  assert(native === 2 && beeps === native, `the page beeped ${beeps} times, the runner ${native}`);
+});
+
+// ---- leaving the running program asks first; Alt-X ends it with a word in the page
+await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
+  const page = await openPage(session);
+  const dialogs = [];
+  page.on('dialog', dialog => dialogs.push(dialog.type()));
+  await typeScript(page, 'Space');
+  await page.reload();
+  await settled(page, 60000);
+  assert(dialogs.includes('beforeunload'), 'the page was left without asking');
+  await typeScript(page, 'Space');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('x');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => !Halvoran.running, {timeout: 20000});
+  const status = await page.evaluate(() => document.getElementById('status').textContent);
+  assert(status.includes('has ended (exit code 0)'), `the page says "${status}"`);
+  // Once the program has ended, leaving asks nothing.
+  dialogs.length = 0;
+  await page.reload();
+  await settled(page, 60000);
+  assert(!dialogs.includes('beforeunload'), 'leaving the ended program still asks');
+});
+
+await session.close();
+if (failures.length) {
+  console.log(`${failures.length} browser test(s) failed: ${failures.join(', ')}`);
+  process.exit(1);
+}
+console.log(`browser tests passed; screenshots in ${shotDir}`);

@@ -1,0 +1,110 @@
+// What the browser tests and the page benchmark share: the web build served
+// on 127.0.0.1, Debian's chromium driven by puppeteer-core, the native
+// headless runner over copies of the demo folder, and screen pixels of
+// both sides as 320 x 200 RGB bytes.
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import {serve} from '../../scripts/web-serve.mjs';
+import {settled} from './key_script.mjs';
+
+// The browser: CHROMIUM if set, else chromium on PATH, else Debian's.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir || '.', 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  return '/usr/bin/chromium';
+}
+
+// Starts the server and the browser (a fresh profile, so a fresh folder).
+export async function startSession(webDir, nativeDir) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'halvoran-web-'));
+  const server = await serve(webDir);
+  // These flags keep chromium from reaching out: the machine's network is closed.
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args, userDataDir: path.join(work, 'profile'),
+  });
+  const session = {
+    work, browser, page: null,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    headless: path.join(nativeDir, 'bin/halvoran-headless'),
+    imTool: path.join(nativeDir, 'bin/halvoran-im'),
+    demo: path.join(nativeDir, 'demo'),
+    async close() {
+      await browser.close();
+      server.close();
+      fs.rmSync(work, {recursive: true, force: true});
+    },
+  };
+  return session;
+}
+
+// A new tab on the page, with the program waiting at its first key.
+export async function openPage(session) {
+  if (session.page) await session.page.close();
+  const page = await session.browser.newPage();
+  page.on('dialog', dialog => dialog.accept());
+  page.on('pageerror', err => console.error('page error:', err.message));
+  await page.setViewport({width: 1000, height: 700});
+  await page.goto(session.url);
+  await settled(page, 60000);
+  session.page = page;
+  return page;
+}
+
+let copies = 0;
+// A fresh copy of the demo folder, for one run of the native runner.
+export function demoCopy(session) {
+  const dir = path.join(session.work, `demo${++copies}`);
+  fs.cpSync(session.demo, dir, {recursive: true});
+  return dir;
+}
+
+// Runs the native runner over a script in dir, with more runner options if
+// given; every script here ends with the program waiting for more keys
+// (status 3).
+export function runHeadless(session, script, dir, {env = process.env, options = []} = {}) {
+  try {
+    execFileSync(session.headless, [...options, '--type', script, '--dir', dir], {cwd: dir, stdio: 'pipe', env});
+  } catch (err) {
+    if (err.status !== 3) throw new Error(`halvoran-headless ended with ${err.status}: ${err.stderr}`);
+  }
+}
+
+// The RGB bytes of a PNG file, through ImageMagick.
+export function pngRgb(file) {
+  return execFileSync('convert', [file, '-depth', '8', 'rgb:-'], {maxBuffer: 1 << 24});
+}
+
+export async function canvasRgb(page) {
+  const base64 = await page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < data.length; i += 4) s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    return btoa(s);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// A file of the program's folder in the page, or null.
+export async function pageFile(page, name) {
+  const base64 = await page.evaluate(name => {
+    try {
+      const bytes = FS.readFile(name);
+      let s = '';
+      for (let i = 0; i < bytes.length; ++i) s += String.fromCharCode(bytes[i]);
+      return btoa(s);
+    } catch (e) {
+      return null;
+    }
+  }, name);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
