@@ -100,8 +100,25 @@ int read_statement() {
   return accept();
 }
 
+// `write result F`: the result image to a file, as Shift-F3 does; without
+// F the prompt of Shift-F3.
+int write_result() {
+  const char* name = line_word();
+  if (!name) {
+    writeright();
+  } else if (!App.ResultValid) {
+    message_box("No Image In Right Window");
+  } else {
+    char copy[kLineBufferSize];
+    set_text(copy, sizeof copy - 1, name);
+    saveimage(copy, App.ResultImage);
+  }
+  return accept();
+}
+
 int write_statement() {
   const char* word = next();
+  if (is(word, "result")) return write_result();
   if (is(word, "image")) {
     const char* name = line_word();
     if (!name) {
@@ -244,6 +261,21 @@ int rename_statement() {
   restore_window();
   return accept();
 }
+
+// `subtract image`, `add image`, `and image`, `or image`: the menu's image
+// arithmetic with the marked image. Any other word after the first is left
+// unread, so a lone first word is rejected with the advance of an unknown
+// word ("and" left over from a rejected find list goes on as before).
+int arithmetic_statement(int (*cmd)()) {
+  if (!is(next(), "image")) return 0;
+  cmd();
+  return accept();
+}
+
+int subtract_statement() { return arithmetic_statement(subtractcmd); }
+int add_statement() { return arithmetic_statement(addcmd); }
+int and_statement() { return arithmetic_statement(andcmd); }
+int or_statement() { return arithmetic_statement(orcmd); }
 
 int print_statement() {
   if (!is(next(), "screen")) return reject();
@@ -466,7 +498,8 @@ constexpr Statement kStatements[] = {
     {"print", print_statement},         {"set", set_statement},             {"display", display_statement},
     {"mark", mark_statement},           {"rename", rename_statement},       {"close", close_statement},
     {"open", open_statement},           {"find", find_statement},           {"recognize", recognize_statement},
-    {"exit", exit_statement},           {"run", run_statement_run},
+    {"exit", exit_statement},           {"run", run_statement_run},         {"subtract", subtract_statement},
+    {"add", add_statement},             {"and", and_statement},             {"or", or_statement},
 };
 }  // namespace
 
