@@ -167,7 +167,9 @@ TEST(DosFile, DeviceNamesWorkInAnyFolderWithAnyExtensionAndCase) {
     EXPECT_EQ(dos_fputs("line\n", out), 0);
     EXPECT_EQ(dos_fclose(out), 0);
     EXPECT_EQ(test_host::console(), c.device == Con ? "line\n" : "");
-    if (c.device == Printer) EXPECT_EQ(host_bytes(c.printed_to), "line\r\n");
+    if (c.device == Printer) {
+      EXPECT_EQ(host_bytes(c.printed_to), "line\r\n");
+    }
     // Reading: the console gives the typed line; the others give nothing.
     test_host::type("typed\r");
     DosFile* in = dos_fopen(c.name, "r");
