@@ -204,17 +204,24 @@ void next_buffers(const State& now) {
   for (int i = 0; i < steps; ++i) put("display next image");
 }
 
+// A clear works only while there is a display: replayed in batch it
+// leaves the result valid, or the left buffer holding its image.
 void cleared(const State& now) {
   if (now == before) return;
   put("clear result");
-  if (now.result_left)
-    not_exact("clearing the left image makes its buffer empty only with a display; in batch it stays");
+  not_exact("without a display (in batch) clearing changes nothing");
 }
 
+// Burns leaves its orientation picture in the destination only while there
+// is a display, and `find lines` always writes the result image.
 void burns_lines(const State& now) {
   if (now == before) return;
-  if (!now.result_left) put("find lines");
-  else not_exact("Burns lines in place in the left image; `find lines` always writes the result image");
+  if (now.result_left) {
+    not_exact("Burns lines in place in the left image; `find lines` always writes the result image");
+    return;
+  }
+  put("find lines");
+  not_exact("without a display (in batch) Burns leaves the result image as it was");
 }
 
 void record_command(char code, const State& now) {
