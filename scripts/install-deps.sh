@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick
   libopencv-dev
+  parallel
 )
 
 missing=()
