@@ -341,7 +341,9 @@ void rec_start(int argc, char** argv) {
     replay += std::string(" ") + argv[i];
     ++images;
   }
-  comment("Replay: " + replay + " " + rec.name);
+  // Replayed from the folder that holds it and what the session started with.
+  std::string file = rec.name.substr(rec.name.find_last_of("/\\") + 1);
+  comment("Replay: " + replay + " " + file);
   dos_fputs("-- Replays exactly: ", rec.file);
   rec.exact_at = dos_ftell(rec.file);
   put("yes");

@@ -102,7 +102,7 @@ std::ostream& operator<<(std::ostream& os, const Session& s) { return os << s.na
 
 class RecordedSession : public ::testing::TestWithParam<Session> {};
 
-TEST_P(RecordedSession, ReplaysInBatchToTheSameEndStateAndFiles) {
+TEST_P(RecordedSession, ReplaysToTheSameEndStateAndFiles) {
   const Session& s = GetParam();
   e2e::TempDir session_dir, replay_dir;
   Recorded rec = record(session_dir, s.keys + kRunDump, s.images);
@@ -175,12 +175,29 @@ TEST(Recorder, HeaderNamesTheReplayAndStartsAnEmptySessionWithItsBuffer) {
   std::vector<std::string> lines = e2e::split_lines(rec.recording);
   ASSERT_EQ(lines.size(), 7u) << rec.recording;
   EXPECT_EQ(lines[0].rfind("-- Halvoran session recorded ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1], "-- Replay: halvoran " + (dir.meta / "session.scr").string() + "\r");
+  EXPECT_EQ(lines[1], "-- Replay: halvoran session.scr\r");
   EXPECT_EQ(lines[2], "-- Replays exactly: yes\r");
   EXPECT_EQ(lines[4], "open image\r");
   EXPECT_EQ(lines[5], "-- read the help\r");
   EXPECT_EQ(lines[6], "-- looked at pixel values\r");
   for (const std::string& line : lines) EXPECT_EQ(line.back(), '\r') << "CR LF line ends";
+}
+
+TEST(Recorder, CommittedSampleIsWhatItsKeyScriptRecords) {
+  e2e::TempDir dir;
+  std::string keys = e2e::read_file(fs::path(HALVORAN_DEMO_DIR) / "coins-session.keys");
+  ASSERT_FALSE(keys.empty());
+  Recorded rec = record(dir, keys, {"coins.im"});
+  ASSERT_EQ(rec.session.status, 0) << rec.session.err;
+  std::vector<std::string> made = e2e::split_lines(rec.recording);
+  std::vector<std::string> sample = e2e::split_lines(e2e::read_file(fs::path(HALVORAN_DEMO_DIR) / "coins-session.scr"));
+  ASSERT_FALSE(made.empty());
+  ASSERT_FALSE(sample.empty());
+  // All but the date; the replay line names the file as it was recorded.
+  made.erase(made.begin());
+  sample.erase(sample.begin());
+  made[0] = "-- Replay: halvoran coins.im coins-session.scr\r";
+  EXPECT_EQ(made, sample);
 }
 
 TEST(Recorder, CancelledDialogsRecordNothing) {
