@@ -199,6 +199,7 @@ void run_macro() {
   }
   rec_macro(App.MacroName);
   run_program(file);
+  rec_macro_done();
   dos_fclose(file);
 }
 

@@ -21,6 +21,7 @@
 #include "images/imfile.h"
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
+#include "tui/dialogue.h"
 
 namespace {
 
@@ -35,7 +36,12 @@ struct Recording {
   bool exact = true;
   int depth = 0;                  // actions in progress; inner ones record nothing
   std::string image_path, working_path;   // at the start: recorded names resolve against them
+  std::string macro;           // the macro running, its statements already written
+  long macro_answers = 0;      // keys read by its dialogs so far
 };
+
+// Keys read other than by message boxes, which only wait for one.
+long answers() { return kb_reads() - message_box_keys(); }
 Recording rec;
 
 void put(const std::string& line) {
@@ -391,7 +397,16 @@ void rec_macro(const char* name) {
   lines.pop_back();
   for (const std::string& line : lines) put(line);
   if (!unended.empty()) comment("(not run, it has no line end) " + unended);
-  comment(std::string("end of ") + name);
+  rec.macro = name;
+  rec.macro_answers = answers();
+}
+
+void rec_macro_done() {
+  if (!rec.file || rec.macro.empty()) return;
+  if (answers() != rec.macro_answers)
+    not_exact("the macro asked for answers (a prompt, a list, a question or wait); the replay asks again");
+  comment("end of " + rec.macro);
+  rec.macro.clear();
 }
 
 const char* rec_title() { return rec.title.c_str(); }

@@ -22,7 +22,9 @@ void rec_command(char code);   // after the menu command `code`
 void rec_key(int scan);        // after the hot key `scan`
 void rec_buffer_key(int c);    // after '+' or '-'
 void rec_help();               // after a help page was read
-// A macro about to run: its statements as they stand in the file.
+// A macro about to run: its statements as they stand in the file; and the
+// end of its run (a macro that asked for keys replays only by asking again).
 void rec_macro(const char* name);
+void rec_macro_done();
 // The window's title: "Halvoran", naming the recording while there is one.
 const char* rec_title();

@@ -11,6 +11,9 @@ extern char InputBuffer[kInputMax + 1];
 
 int message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int message_box2(const char* text1, const char* text2);
+// Keys read by message_box so far: answers that change nothing, told apart
+// from the answers of prompts and questions by the session recorder.
+long message_box_keys();
 // No format check: the closing call passes an empty format on purpose.
 void status_box(const char* format, ...);
 const char* prompt(const char* label, const char* deflt);   // text lives in InputBuffer

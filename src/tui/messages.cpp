@@ -91,13 +91,22 @@ int read_key(int* scan) {
   return c;
 }
 
+namespace {
+long message_keys = 0;
+}
+
+long message_box_keys() { return message_keys; }
+
 int message_box(const char* format, ...) {
   char text[kFormatBytes];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  return box_key(text, nullptr);
+  long reads = kb_reads();
+  int c = box_key(text, nullptr);
+  message_keys += kb_reads() - reads;
+  return c;
 }
 
 int message_box2(const char* text1, const char* text2) {

@@ -50,6 +50,7 @@ void starting_folder(const e2e::TempDir& dir) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   dir.write("dump.scr", kDump);
   dir.write("find.scr", "find regions where ( area > 40 and area < 2000 )\n");
+  dir.write("ask.scr", "threshold\nmessage \"done\"\n");
 }
 
 std::map<std::string, std::string> folder_files(const fs::path& folder) {
@@ -221,6 +222,7 @@ TEST(Recorder, WhatTheLanguageCannotSayIsMarkedNotExact) {
       {"\"e\" \"t\" Enter A-C A-X", "-- not exact: without a display"},
       {"\"f\" \"r\" \"x.im\" Enter A-X", "-- not exact: renamed the image to X.IM"},
       {"\"+\" F4 F2 \"cat.im\" Enter \"y\" A-X", "-- not exact: loaded over the image"},
+      {"F9 \"ask.scr\" Enter F10 Right Enter Space A-X", "threshold\r\nmessage \"done\"\r\n-- not exact: the macro asked"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
