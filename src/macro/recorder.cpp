@@ -339,13 +339,10 @@ void rec_start(int argc, char** argv) {
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
   comment(std::string("Halvoran session recorded ") + when);
   std::string replay = "halvoran";
-  int images = 0;
   for (int i = 1; i < argc; ++i) {
     std::size_t n = std::strlen(argv[i]);
     bool macro = i == argc - 1 && n >= 4 && strcasecmp(argv[i] + n - 4, ".scr") == 0;
-    if (macro) continue;
-    replay += std::string(" ") + argv[i];
-    ++images;
+    if (!macro) replay += std::string(" ") + argv[i];
   }
   // Replayed from the folder that holds it and what the session started with.
   std::string file = rec.name.substr(rec.name.find_last_of("/\\") + 1);
@@ -353,7 +350,9 @@ void rec_start(int argc, char** argv) {
   dos_fputs("-- Replays exactly: ", rec.file);
   rec.exact_at = dos_ftell(rec.file);
   put("yes");
-  if (images == 0) {
+  // Without a command line the program starts with one empty buffer; the
+  // replay's command line names the recording, so it starts with none.
+  if (argc < 2) {
     comment("The session began with the empty buffer NONAME.IM.");
     put("open image");
   }

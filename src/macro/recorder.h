@@ -14,8 +14,8 @@
 bool rec_open(const char* path);   // creates the file; false when it cannot be
 bool rec_on();
 // The header comments: when, how to replay, whether the replay is exact.
-// argv is the program's command line (argv[0] the program); when it names
-// no image, the session's NONAME.IM buffer is the recording's first statement.
+// argv is the program's command line (argv[0] the program); when it is
+// empty, the session's NONAME.IM buffer is the recording's first statement.
 void rec_start(int argc, char** argv);
 void rec_before();
 void rec_command(char code);   // after the menu command `code`

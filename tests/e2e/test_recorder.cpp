@@ -51,6 +51,7 @@ void starting_folder(const e2e::TempDir& dir) {
   dir.write("dump.scr", kDump);
   dir.write("find.scr", "find regions where ( area > 40 and area < 2000 )\n");
   dir.write("ask.scr", "threshold\nmessage \"done\"\n");
+  dir.write("start.scr", "contour at 100\nfind regions where ( area > 100 )\ncopy left to new left\n");
 }
 
 std::map<std::string, std::string> folder_files(const fs::path& folder) {
@@ -98,6 +99,7 @@ struct Session {
   std::string keys;
   std::vector<std::string> statements;   // lines the recording must hold
   Replay how = Replay::Batch;            // Burns needs the display to fill the result image
+  std::string startup_macro = "";        // named last on the session's command line only
 };
 std::ostream& operator<<(std::ostream& os, const Session& s) { return os << s.name; }
 
@@ -106,7 +108,9 @@ class RecordedSession : public ::testing::TestWithParam<Session> {};
 TEST_P(RecordedSession, ReplaysToTheSameEndStateAndFiles) {
   const Session& s = GetParam();
   e2e::TempDir session_dir, replay_dir;
-  Recorded rec = record(session_dir, s.keys + kRunDump, s.images);
+  std::vector<std::string> args = s.images;
+  if (!s.startup_macro.empty()) args.push_back(s.startup_macro);
+  Recorded rec = record(session_dir, s.keys + kRunDump, args);
   ASSERT_EQ(rec.session.status, 0) << rec.session.err << rec.session.screen();
   EXPECT_NE(rec.recording.find(s.how == Replay::Batch ? "-- Replays exactly: yes\r\n" : "-- Replays exactly:  no\r\n"),
             std::string::npos)
@@ -167,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"contour at 126", "-- browsed the regions", "find regions where ( area > 40 and area < 2000 )",
                  "find lines", "-- not exact: without a display (in batch) Burns leaves the result image as it was",
                  "write image b.im"},
-                Replay::Window}));
+                Replay::Window},
+        Session{"MacroNamedOnTheCommandLine",
+                {"cat.im", "shapes.im"},
+                "\"e\" \"t\" Enter",
+                {"-- ran the macro start.scr:", "contour at 100", "copy left to new left", "-- end of start.scr",
+                 "threshold at 100"},
+                Replay::Batch,
+                "start.scr"}));
 
 TEST(Recorder, HeaderNamesTheReplayAndStartsAnEmptySessionWithItsBuffer) {
   e2e::TempDir dir;
