@@ -30,19 +30,20 @@ namespace {
 // The recording: set up by rec_open, lives for the whole run.
 struct Recording {
   DosFile* file = nullptr;
-  std::string name;               // as given on the command line
+  std::string name;               // as given to --record
   std::string title = "Halvoran";
   long exact_at = -1;             // where the header's "yes" stands
   bool exact = true;
   int depth = 0;                  // actions in progress; inner ones record nothing
   std::string image_path, working_path;   // at the start: recorded names resolve against them
-  std::string macro;           // the macro running, its statements already written
-  long macro_answers = 0;      // keys read by its dialogs so far
+  std::string macro;              // the macro running, its statements already written
+  long macro_answers = 0;         // answers() when it started
 };
+
+Recording rec;
 
 // Keys read other than by message boxes, which only wait for one.
 long answers() { return kb_reads() - message_box_keys(); }
-Recording rec;
 
 void put(const std::string& line) {
   if (!rec.file) return;
