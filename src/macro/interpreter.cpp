@@ -24,7 +24,6 @@
 #include "ops/region_browser.h"
 #include "ops/regions.h"
 #include "platform/dos_exec.h"
-#include "platform/keyboard.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
@@ -424,8 +423,7 @@ int recognize_statement() {
 // --- the rest ---------------------------------------------------------------------
 
 int wait_statement() {
-  int c = kb_getch();
-  if (c == 0 && kb_getch() == Scan::AltX) quit(0);
+  any_key();
   return accept();
 }
 

@@ -42,8 +42,8 @@ struct Recording {
 
 Recording rec;
 
-// Keys read other than by message boxes, which only wait for one.
-long answers() { return kb_reads() - message_box_keys(); }
+// Keys read other than by message boxes and `wait`, which only wait for one.
+long answers() { return kb_reads() - plain_keys(); }
 
 void put(const std::string& line) {
   if (!rec.file) return;
@@ -404,7 +404,7 @@ void rec_macro(const char* name) {
 void rec_macro_done() {
   if (!rec.file || rec.macro.empty()) return;
   if (answers() != rec.macro_answers)
-    not_exact("the macro asked for answers (a prompt, a list, a question or wait); the replay asks again");
+    not_exact("the macro asked for answers (a prompt, a list or a question); the replay asks again");
   comment("end of " + rec.macro);
   rec.macro.clear();
 }

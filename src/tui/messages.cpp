@@ -92,10 +92,18 @@ int read_key(int* scan) {
 }
 
 namespace {
-long message_keys = 0;
+long plain_key_count = 0;
 }
 
-long message_box_keys() { return message_keys; }
+long plain_keys() { return plain_key_count; }
+
+int any_key() {
+  long reads = kb_reads();
+  int scan = 0;
+  int c = read_key(&scan);
+  plain_key_count += kb_reads() - reads;
+  return c;
+}
 
 int message_box(const char* format, ...) {
   char text[kFormatBytes];
@@ -105,7 +113,7 @@ int message_box(const char* format, ...) {
   va_end(args);
   long reads = kb_reads();
   int c = box_key(text, nullptr);
-  message_keys += kb_reads() - reads;
+  plain_key_count += kb_reads() - reads;
   return c;
 }
 

@@ -3,9 +3,11 @@
 // files (every buffer in ring order, the result, the regions, the work area
 // and the mark); the recording is then replayed in batch by halvoran in a
 // fresh copy of the starting folder, and every file of the two folders must
-// be the same, byte for byte.
+// be the same, byte for byte; replayed in the window too, the screens that
+// show the buffers' names must be the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,20 +22,27 @@ namespace fs = std::filesystem;
 
 // The end state as files. It runs inside the session, so the recording
 // holds it too and the replay writes the same files from its own state.
+// Each buffer waits for a key once written, so that the screen, and the
+// buffer's name on it, can be captured.
 const char kDump[] =
     "write result end-result.im\n"
     "open file end-regions.txt\n"
     "write region id \" \" area \" \" perimeter \" \" left \" \" top \" \" right \" \" bottom \"\\n\"\n"
     "close file\n"
     "write image end-1.im\n"
+    "wait\n"
     "display next image\n"
     "write image end-2.im\n"
+    "wait\n"
     "display next image\n"
     "write image end-3.im\n"
+    "wait\n"
     "display next image\n"
     "write image end-4.im\n"
+    "wait\n"
     "display next image\n"
     "write image end-5.im\n"
+    "wait\n"
     "set result to right\n"
     "invert\n"
     "write result end-area.im\n"
@@ -41,8 +50,22 @@ const char kDump[] =
     "write result end-mark.im\n"
     "exit\n";
 
-// F9, F10 on the dump; its message boxes (no regions, no result) take a key each.
-const char kRunDump[] = " F9 \"dump.scr\" Enter F10 Space Space Space Space Space Space";
+// F9, F10 on the dump.
+const char kRunDump[] = " F9 \"dump.scr\" Enter F10";
+
+// A key for each wait and message box of the dump (no regions, no result),
+// the screen captured into the runner's folder before each.
+constexpr int kDumpKeys = 9;
+std::string dump_keys(const e2e::TempDir& dir) {
+  std::string keys;
+  for (int i = 1; i <= kDumpKeys; ++i) keys += " @text " + (dir.meta / ("screen-" + std::to_string(i) + ".txt")).string() + " Space";
+  return keys;
+}
+std::vector<std::string> dump_screens(const e2e::TempDir& dir) {
+  std::vector<std::string> screens;
+  for (int i = 1; i <= kDumpKeys; ++i) screens.push_back(e2e::read_file(dir.meta / ("screen-" + std::to_string(i) + ".txt")));
+  return screens;
+}
 
 void starting_folder(const e2e::TempDir& dir) {
   for (const auto& entry : fs::directory_iterator(HALVORAN_DEMO_DIR))
@@ -85,7 +108,7 @@ int replay(const e2e::TempDir& dir, const std::string& recording, const std::vec
   dir.write("session.scr", recording);
   std::vector<std::string> args = images;
   args.push_back("session.scr");
-  if (how == Replay::Window) return e2e::run(dir, "Space Space Space Space Space Space", args).status;
+  if (how == Replay::Window) return e2e::run(dir, dump_keys(dir), args).status;
   std::ofstream(dir.meta / "none.cfg", std::ios::binary) << e2e::kConfigNone;
   std::vector<std::string> argv = {std::string(HALVORAN_BIN_DIR) + "/halvoran", "--config",
                                    (dir.meta / "none.cfg").string()};
@@ -110,7 +133,7 @@ TEST_P(RecordedSession, ReplaysToTheSameEndStateAndFiles) {
   e2e::TempDir session_dir, replay_dir;
   std::vector<std::string> args = s.images;
   if (!s.startup_macro.empty()) args.push_back(s.startup_macro);
-  Recorded rec = record(session_dir, s.keys + kRunDump, args);
+  Recorded rec = record(session_dir, s.keys + kRunDump + dump_keys(session_dir), args);
   ASSERT_EQ(rec.session.status, 0) << rec.session.err << rec.session.screen();
   EXPECT_NE(rec.recording.find(s.how == Replay::Batch ? "-- Replays exactly: yes\r\n" : "-- Replays exactly:  no\r\n"),
             std::string::npos)
@@ -133,6 +156,18 @@ TEST_P(RecordedSession, ReplaysToTheSameEndStateAndFiles) {
               return names;
             }()));
   for (const auto& [name, bytes] : made) EXPECT_TRUE(replayed[name] == bytes) << name << " differs";
+
+  // Names show only on the screen: replayed in the window, each wait and
+  // message of the dump shows the screen the session showed.
+  e2e::TempDir window_dir;
+  if (s.how == Replay::Batch) {
+    EXPECT_EQ(replay(window_dir, rec.recording, s.images, Replay::Window), 0);
+  }
+  std::vector<std::string> session_screens = dump_screens(session_dir);
+  std::vector<std::string> replay_screens = dump_screens(s.how == Replay::Window ? replay_dir : window_dir);
+  EXPECT_GE(std::count_if(session_screens.begin(), session_screens.end(), [](const std::string& t) { return !t.empty(); }),
+            5);
+  for (int i = 0; i < kDumpKeys; ++i) EXPECT_EQ(replay_screens[i], session_screens[i]) << "screen " << i + 1;
 }
 
 // Add function picks these from the list of available functions.
