@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool imagemagick
   libopencv-dev
   emscripten node-acorn chromium nodejs
+  parallel
 )
 # npm comes with some builds of nodejs; Debian's own nodejs needs the package.
 command -v npm >/dev/null || packages+=(npm)

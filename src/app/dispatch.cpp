@@ -13,6 +13,7 @@
 #include "images/ring.h"
 #include "images/workarea.h"
 #include "macro/macro_reader.h"
+#include "macro/recorder.h"
 #include "services/dos_shell.h"
 #include "ops/op_commands.h"
 #include "platform/keyboard.h"
@@ -35,6 +36,7 @@ void open_image() {
 }  // namespace
 
 void buffer_key(int c) {
+  rec_before();
   restore_all();
   if (c == '+') {
     open_image();
@@ -43,9 +45,25 @@ void buffer_key(int c) {
     closebuffer(1);
     remember_item(kMenuFile, 4);
   }
+  rec_buffer_key(c);
 }
 
-int run_command(char code, int* menu) {
+void result_key() {
+  rec_before();
+  toggleresult();
+  rec_command('T');
+}
+
+void next_key() {
+  rec_before();
+  restore_all();
+  nextbuffer();
+  rec_command('n');
+}
+
+namespace {
+
+int command(char code, int* menu) {
   switch (code) {
     case 'r': readcmd(); return kResultDone;
     case 'w': writecmd(); return kResultDone;
@@ -91,7 +109,7 @@ int run_command(char code, int* menu) {
   }
 }
 
-int hot_key(int scan) {
+int key_command(int scan) {
   switch (scan) {
     case Scan::F2: readcurrent(); return 1;
     case Scan::ShiftF2: readnew(); return 1;
@@ -118,4 +136,21 @@ int hot_key(int scan) {
     case Scan::Alt1: case Scan::Alt2: restore_all(); return 1;
     default: return 0;
   }
+}
+
+}  // namespace
+
+// Every command and hot key passes here, so the recorder sees each one once.
+int run_command(char code, int* menu) {
+  rec_before();
+  int result = command(code, menu);
+  rec_command(code);
+  return result;
+}
+
+int hot_key(int scan) {
+  rec_before();
+  int handled = key_command(scan);
+  rec_key(handled ? scan : 0);
+  return handled;
 }

@@ -9,3 +9,5 @@ enum : int { kResultOtherMenu = 0, kResultDone = 1, kResultStay = 2 };
 int run_command(char code, int* menu);
 int hot_key(int scan);              // 1 when the key was handled
 void buffer_key(int c);             // '+' new buffer, '-' close buffer, at either level
+void result_key();                  // Tab: the other result side
+void next_key();                    // F4: the next image in the ring

@@ -18,6 +18,7 @@
 #include "display/windows.h"
 #include "images/imfile.h"
 #include "images/ring.h"
+#include "macro/recorder.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
@@ -58,6 +59,12 @@ void menu_help(const LoopState& s) {
   else if (s.current == kMenuExit) up_help_topic(22);
   else if (s.item > 0) up_context_help(MenuBar[s.current].codes[s.item]);
   else up_context_help(MenuBar[s.current].codes[0]);
+  rec_help();
+}
+
+void general_help() {
+  up_help_topic(25);
+  rec_help();
 }
 
 // Runs the highlighted item and follows its result.
@@ -83,7 +90,7 @@ void bar_key(LoopState& s, int c) {
       else open_current(s);
       return;
     case '+': case '-': buffer_key(c); return;
-    case 9: toggleresult(); return;
+    case 9: result_key(); return;
     case 'f': select_menu(s, kMenuFile); return;
     case 's': select_menu(s, kMenuSnap); return;
     case 'e': select_menu(s, kMenuExec); return;
@@ -102,8 +109,8 @@ void bar_extended(LoopState& s, int scan) {
     return;
   }
   switch (scan) {
-    case Scan::F1: up_help_topic(25); return;
-    case Scan::F4: restore_all(); nextbuffer(); return;
+    case Scan::F1: general_help(); return;
+    case Scan::F4: next_key(); return;
     case Scan::ShiftF1: menu_help(s); return;
     case Scan::Left: select_menu(s, menu_left(s.current)); return;
     case Scan::Right: select_menu(s, menu_right(s.current)); return;
@@ -118,7 +125,7 @@ void pulldown_key(LoopState& s, int c) {
     case 13: run_item(s); return;
     case 27: restore_window(); go_to_bar(s); return;
     case '+': case '-': buffer_key(c); go_to_bar(s); return;
-    case 9: toggleresult(); return;
+    case 9: result_key(); return;
     default:
       if (find_item(s.current, c, &code, &item)) {
         if (item != s.item) move_item(s.current, s.item, item);
@@ -143,11 +150,10 @@ void pulldown_extended(LoopState& s, int scan) {
       restore_window();
       select_menu(s, scan == Scan::Left ? menu_left(s.current) : menu_right(s.current));
       return;
-    case Scan::F1: up_help_topic(25); return;
+    case Scan::F1: general_help(); return;
     case Scan::ShiftF1: menu_help(s); return;
     case Scan::F4:
-      restore_all();
-      nextbuffer();
+      next_key();
       remember_item(kMenuFile, 5);
       go_to_bar(s);
       return;
@@ -237,6 +243,7 @@ void halvoran_main(int argc, char** argv) {
   // The marker follows the result side the configuration asked for.
   if (App.ResultLeftRequested) toggleresult();
 
+  rec_start(argc, argv);
   LoopState s;
   if (argc >= 2) {
     cmdimages(argc, argv);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/host_options.h"
 #include "core/menu_table.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
@@ -122,7 +123,8 @@ void readconfig(DosFile* stream) {
 }
 
 void startconfig() {
-  DosFile* f = dos_fopen(kConfigFile, "r");
+  // `--config FILE` names another file than the one in the current folder.
+  DosFile* f = dos_fopen(HostOpts.config_file.empty() ? kConfigFile : HostOpts.config_file.c_str(), "r");
   if (!f) return;
   // The display is not up yet, so a message about a bad value takes its
   // console form instead of waiting for a key on a screen nobody sees.

@@ -15,6 +15,8 @@
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
+SavedImages Saved;
+
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -216,6 +218,10 @@ void saveimage(const char* name, const uint8_t* plane) {
   close_status();
   // An empty file that only the probe made goes again; an earlier file stays.
   if (result != 0 && created) dos_remove(path);
+  if (result == 0) {
+    Saved.count += 1;
+    copy_cut(Saved.last_name, kPathSize, name);
+  }
 }
 
 void writeleft() {

@@ -9,6 +9,15 @@
 // result is cut to fit.
 constexpr int kPathSize = 256;
 
+// The image files saveimage has written, counted, and the name the last one
+// was given (blanks before it dropped): how the session recorder learns what
+// F3 and Shift-F3 wrote. Lives for the whole run.
+struct SavedImages {
+  long count = 0;
+  char last_name[kPathSize] = "";
+};
+extern SavedImages Saved;
+
 void loadimage(int redraw, int window, const char* name);
 void readfile(const char* shortname, const char* path, int redraw, int window);
 void saveimage(const char* name, const uint8_t* plane);

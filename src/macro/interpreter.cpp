@@ -24,7 +24,6 @@
 #include "ops/region_browser.h"
 #include "ops/regions.h"
 #include "platform/dos_exec.h"
-#include "platform/keyboard.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
@@ -99,7 +98,24 @@ int read_statement(const char*) {
   return accept();
 }
 
+// `write result F`: the result image to a file, as Shift-F3 does; without
+// F the prompt of Shift-F3.
+int write_result() {
+  const char* name = line_word();
+  if (!name) {
+    writeright();
+  } else if (!App.ResultValid) {
+    message_box("No Image In Right Window");
+  } else {
+    char copy[kLineBufferSize];
+    set_text(copy, sizeof copy - 1, name);
+    saveimage(copy, App.ResultImage);
+  }
+  return accept();
+}
+
 int write_statement(const char* word) {
+  if (is(word, "result")) return write_result();
   if (is(word, "image")) {
     const char* name = line_word();
     if (!name) {
@@ -221,6 +237,22 @@ int rename_statement(const char*) {
   restore_window();
   return accept();
 }
+
+// `subtract image`, `add image`, `and image`, `or image`: the menu's image
+// arithmetic with the marked image. They check their second word here, not
+// through the table's second words, so that a lone first word is rejected
+// with the advance of an unknown word ("and" left over from a rejected find
+// list goes on as before).
+int arithmetic_statement(int (*cmd)()) {
+  if (!is(next(), "image")) return 0;
+  cmd();
+  return accept();
+}
+
+int subtract_statement(const char*) { return arithmetic_statement(subtractcmd); }
+int add_statement(const char*) { return arithmetic_statement(addcmd); }
+int and_statement(const char*) { return arithmetic_statement(andcmd); }
+int or_statement(const char*) { return arithmetic_statement(orcmd); }
 
 int print_statement(const char*) {
   up_print_screen();
@@ -359,8 +391,7 @@ int recognize_statement(const char* word) {
 // --- the rest ---------------------------------------------------------------------
 
 int wait_statement(const char*) {
-  int c = kb_getch();
-  if (c == 0 && kb_getch() == Scan::AltX) quit(0);
+  any_key();
   return accept();
 }
 
@@ -439,7 +470,7 @@ const MacroStatement kMacroStatements[] = {
     {"contour", nullptr, contour_statement},
     {"average", nullptr, average_statement},
     {"read", "image", read_statement},
-    {"write", "image string region", write_statement},
+    {"write", "image string region result", write_statement},
     {"wait", nullptr, wait_statement},
     {"message", nullptr, message_statement},
     {"profile", nullptr, profile_statement},
@@ -463,6 +494,10 @@ const MacroStatement kMacroStatements[] = {
     {"recognize", "all first", recognize_statement},
     {"exit", nullptr, exit_statement},
     {"run", nullptr, run_statement_run},
+    {"subtract", nullptr, subtract_statement},
+    {"add", nullptr, add_statement},
+    {"and", nullptr, and_statement},
+    {"or", nullptr, or_statement},
 };
 const std::size_t kMacroStatementCount = sizeof kMacroStatements / sizeof kMacroStatements[0];
 

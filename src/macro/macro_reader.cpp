@@ -4,10 +4,12 @@
 // right after the separator that ended the word read last.
 #include "macro/macro_reader.h"
 
+
 #include <cstring>
 
 #include "core/app_state.h"
 #include "macro/interpreter.h"
+#include "macro/recorder.h"
 #include "platform/dos_file.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
@@ -195,7 +197,9 @@ void run_macro() {
     message_box("No macro file");
     return;
   }
+  rec_macro(App.MacroName);
   run_program(file);
+  rec_macro_done();
   dos_fclose(file);
 }
 

@@ -1,10 +1,12 @@
 // DOS buffered streams over host stdio. Text mode is done here, a byte at a
 // time: "\n" goes out as CR LF; on reading CR LF comes back as "\n" and
-// Ctrl-Z ends the text. The standard streams talk to the console.
+// Ctrl-Z ends the text. The standard streams talk to the console, and so do
+// the device names (CON, NUL, PRN, LPT1, LPT2) wherever they are opened.
 #include "platform/dos_file.h"
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -81,6 +83,46 @@ int get_console_byte(DosFile* f) {
 
 void dos_set_disk_space(long bytes) { disk_space = bytes < 0 ? -1 : bytes; }
 
+namespace {
+
+// DOS finds its devices by the name part alone: in any folder, with any
+// extension, in any case. Returns "CON", "NUL", "LPT1", "LPT2" or null; PRN
+// is LPT1.
+const char* device_of(const char* name) {
+  const char* base = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
+  std::string stem;
+  for (const char* p = base; *p && *p != '.'; ++p) stem += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  static const char* const kDevices[][2] = {{"CON", "CON"}, {"NUL", "NUL"}, {"PRN", "LPT1"}, {"LPT1", "LPT1"}, {"LPT2", "LPT2"}};
+  for (const auto& d : kDevices)
+    if (stem == d[0]) return d[1];
+  return nullptr;
+}
+
+// The console reads standard input and writes standard output; NUL takes
+// everything and gives nothing. Text sent to a printer goes, in text mode,
+// to lpt1.txt or lpt2.txt in the current folder, beside the printed pages;
+// a printer has nothing to read.
+DosFile* open_device(const char* device, bool reading) {
+  auto* f = new DosFile;
+  std::string dev = device;
+  if (dev == "CON") {
+    f->kind = reading ? Kind::ConsoleIn : Kind::ConsoleOut;
+  } else if (dev == "NUL" || reading) {
+    f->kind = Kind::Null;
+  } else {
+    f->host = std::fopen(dev == "LPT1" ? "lpt1.txt" : "lpt2.txt", "ab");
+    if (!f->host) {
+      delete f;
+      return nullptr;
+    }
+  }
+  return f;
+}
+
+}  // namespace
+
 DosFile* dos_fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   char base = mode[0];
@@ -90,6 +132,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
   }
   bool plus = std::strchr(mode, '+') != nullptr;
   bool binary = std::strchr(mode, 'b') != nullptr;
+  if (const char* device = device_of(name)) return open_device(device, base == 'r' && !plus);
   std::string path = dos_host_path(name);
   if (path.empty()) {
     errno = ENOENT;
@@ -114,8 +157,8 @@ DosFile* dos_fopen(const char* name, const char* mode) {
 int dos_fclose(DosFile* f) {
   if (!f) return -1;
   if (is_standard(f)) return 0;
-  bool failed = f->error || std::ferror(f->host);
-  if (std::fclose(f->host) != 0) failed = true;
+  bool failed = f->error || (f->host && std::ferror(f->host));
+  if (f->host && std::fclose(f->host) != 0) failed = true;
   delete f;
   return failed ? -1 : 0;
 }

@@ -15,11 +15,15 @@ struct KeyCode {
 std::deque<KeyCode> queue;
 int pending_scan = -1;     // the scan code still owed after an extended key's 0
 bool input_ended = false;
+long reads = 0;            // every kb_getch, for the session recorder
 }  // namespace
 
 void kb_push_key(int ascii, int scan) { queue.push_back({ascii & 0xFF, scan & 0xFF}); }
 
+long kb_reads() { return reads; }
+
 int kb_getch() {
+  ++reads;
   if (pending_scan >= 0) {
     int scan = pending_scan;
     pending_scan = -1;

@@ -6,6 +6,7 @@
 
 void kb_push_key(int ascii, int scan);  // host side
 int kb_getch();                         // waits (through Host.wait_key) when empty
+long kb_reads();                        // kb_getch calls so far: whether a command asked for keys
 bool kb_hit();                          // a key is waiting (asks Host.poll_keys)
 void kb_flush();                        // drops queued keys and a pending scan code
 // The host has no more input (standard input ended): every read gives Esc.

@@ -11,6 +11,11 @@ extern char InputBuffer[kInputMax + 1];
 
 int message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int message_box2(const char* text1, const char* text2);
+// One key press, discarded (Alt-X leaves), as the macro statement wait reads it.
+int any_key();
+// Keys read by message_box and any_key so far: keys that change nothing,
+// told apart from the answers of prompts and questions by the session recorder.
+long plain_keys();
 // No format check: the closing call passes an empty format on purpose.
 void status_box(const char* format, ...);
 const char* prompt(const char* label, const char* deflt);   // text lives in InputBuffer

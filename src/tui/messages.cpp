@@ -91,13 +91,30 @@ int read_key(int* scan) {
   return c;
 }
 
+namespace {
+long plain_key_count = 0;
+}
+
+long plain_keys() { return plain_key_count; }
+
+int any_key() {
+  long reads = kb_reads();
+  int scan = 0;
+  int c = read_key(&scan);
+  plain_key_count += kb_reads() - reads;
+  return c;
+}
+
 int message_box(const char* format, ...) {
   char text[kFormatBytes];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  return box_key(text, nullptr);
+  long reads = kb_reads();
+  int c = box_key(text, nullptr);
+  plain_key_count += kb_reads() - reads;
+  return c;
 }
 
 int message_box2(const char* text1, const char* text2) {

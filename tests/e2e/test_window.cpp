@@ -233,4 +233,32 @@ TEST_F(WindowTest, WindowShowsTheHeadlessScreenScaledAndAltXEndsWithCodeZero) {
   EXPECT_EQ(program.status, 0) << e2e::read_file(dir.meta / "halvoran.out");
 }
 
+// Recording in the window: the title names the file, and what is done is in it.
+TEST_F(WindowTest, TitleNamesTheRecordingAndTheSessionIsWrittenAsItGoes) {
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  dir.copy_in(fs::path(HALVORAN_DEMO_DIR) / "coins.im");
+  program.start({std::string(HALVORAN_BIN_DIR) + "/halvoran", "--record", "s.scr", "coins.im"}, env, dir.path,
+                dir.meta / "halvoran.out");
+  std::string found;
+  for (auto deadline = Clock::now() + std::chrono::seconds(20); Clock::now() < deadline && found.empty();) {
+    found = run_tool({"xdotool", "search", "--name", "^Halvoran - recording s.scr$"}, env, dir.meta, 5);
+    if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(found.empty()) << "no window with the title: " << e2e::read_file(dir.meta / "halvoran.out");
+  window_id = found.substr(0, found.find('\n'));
+  send_text("et");
+  send_key("Right");
+  send_key("Return");
+  std::string recording;
+  for (auto deadline = Clock::now() + std::chrono::seconds(15);
+       Clock::now() < deadline && recording.find("threshold at") == std::string::npos;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    recording = dir.read("s.scr");
+  }
+  EXPECT_NE(recording.find("\r\nthreshold at "), std::string::npos) << recording;   // before the program ends
+  send_key("alt+x");
+  ASSERT_TRUE(program.wait(std::chrono::seconds(15))) << "Alt-X did not end the program";
+  EXPECT_EQ(program.status, 0);
+}
+
 }  // namespace

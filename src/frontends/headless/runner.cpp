@@ -15,8 +15,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/host_options.h"
 #include "frontends/headless/key_script.h"
 #include "frontends/headless/text_grid.h"
 #include "platform/heap.h"
@@ -111,7 +113,8 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "halvoran-headless: %s\n"
                "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
-               "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--] [program arguments ...]\n",
+               "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--config FILE] [--record FILE.scr]\n"
+               "                         [--] [program arguments ...]\n",
                why.c_str());
   return kBadUsage;
 }
@@ -149,6 +152,7 @@ int headless_run(int argc, char** argv, ProgramMain program) {
   std::error_code ec;
   std::filesystem::path start = std::filesystem::current_path(ec);
   std::string keys_file, type_script, dir, log_file;
+  std::vector<std::pair<std::string, std::string>> host_options;   // taken once the arguments are known good
   bool have_keys = false, have_type = false, have_limit = false;
   std::size_t limit = 0;
   int first_program_arg = argc;
@@ -163,12 +167,14 @@ int headless_run(int argc, char** argv, ProgramMain program) {
       break;
     }
     static const char* const kWithValue[] = {"--keys", "--type", "--shot", "--text", "--log", "--heap-limit", "--dir"};
-    bool known = false;
+    bool known = is_host_option(opt);
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
     if (i + 1 >= argc) return usage(opt + " needs a value");
     std::string value = argv[++i];
-    if (opt == "--keys") {
+    if (is_host_option(opt)) {
+      host_options.emplace_back(opt, from_start(start, value));
+    } else if (opt == "--keys") {
       keys_file = value;
       have_keys = true;
     } else if (opt == "--type") {
@@ -206,6 +212,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
   }
   if (!dir.empty() && chdir(dir.c_str()) != 0)
     return usage("cannot change to " + dir + ": " + std::strerror(errno));
+  for (const auto& [option, value] : host_options)
+    if (std::string why; !set_host_option(option, value, why)) return usage(why);
   if (have_limit) heap_set_cap(limit);   // 0 too: then nothing fits
 
   install_host();

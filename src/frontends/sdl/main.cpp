@@ -3,6 +3,7 @@
 // screen once the program sets a graphics mode and a window could be opened.
 #include <cstdio>
 
+#include "app/host_options.h"
 #include "app/main_loop.h"
 #include "frontends/console/console_host.h"
 #include "frontends/sdl/sdl_loader.h"
@@ -48,5 +49,9 @@ int main(int argc, char** argv) {
     if (const SdlWindowApi* w = sdl_window_loaded()) w->shutdown();
     console_restore_terminal();
   };
-  halvoran_main(argc, argv);
+  // The host options come first; the program's own command line follows.
+  int first = take_host_options(argc, argv);
+  if (first < 0) return 2;
+  argv[first - 1] = argv[0];
+  halvoran_main(argc - first + 1, argv + first - 1);
 }

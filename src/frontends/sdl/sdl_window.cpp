@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/sdl/sdl_feed.h"
+#include "macro/recorder.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -80,7 +81,7 @@ bool sdl_window_open() {
   sdl.tried = true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  sdl.window = SDL_CreateWindow("Halvoran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * kScale,
+  sdl.window = SDL_CreateWindow(rec_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * kScale,
                                 kScreenHeight * kScale, SDL_WINDOW_RESIZABLE);
   if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (sdl.renderer)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "display/windows.h"
+#include "images/imfile.h"
+#include "ops/op_commands.h"
 #include "macro_fixture.h"
 #include "support/screen_text.h"
 
@@ -203,3 +205,104 @@ TEST_F(Interpreter, ClearResultBlanksThePlotLabelsAlsoWithoutAPlot) {
 }
 
 }  // namespace
+
+// The image arithmetic and `write result` statements against the commands
+// they mirror: from the same state, the same planes, messages and files.
+struct EndState {
+  std::vector<uint8_t> current, result;
+  int16_t valid = 0;
+  Messages messages;
+  std::string written;
+  bool operator==(const EndState&) const = default;
+};
+
+class NewStatements : public MacroTest {
+ protected:
+  // Two buffers (or one) with distinct planes, the result side as asked.
+  void prepare(int buffers, bool left, bool valid) {
+    reset_state();
+    free_ring();
+    App.LeftWindow = 1;
+    App.RightWindow = 2;
+    App.ResultWindow = left ? 1 : 2;
+    for (int b = 0; b < buffers; ++b) {
+      ASSERT_EQ(newbuffer(), 1);
+      for (int i = 0; i < kPlaneBytes; ++i) Ring.current->plane[i] = static_cast<uint8_t>(i * (b + 3) + b * 50);
+      Ring.current->state = 1;
+      namebuffer(b == 0 ? "ONE.IM" : "TWO.IM");
+    }
+    for (int i = 0; i < kPlaneBytes; ++i) App.ResultImage[i] = static_cast<uint8_t>(i / 64);
+    App.ResultValid = valid ? 1 : 0;
+    std::filesystem::remove("out.im");
+    test_host::console().clear();
+  }
+  EndState end_state(Messages messages) {
+    EndState s;
+    if (Ring.count > 0) s.current.assign(Ring.current->plane, Ring.current->plane + kPlaneBytes);
+    s.result.assign(App.ResultImage, App.ResultImage + kPlaneBytes);
+    s.valid = App.ResultValid;
+    s.messages = std::move(messages);
+    s.written = read_file("out.im");
+    free_ring();
+    return s;
+  }
+};
+
+TEST_F(NewStatements, ImageArithmeticDoesWhatTheMenuDoes) {
+  struct Case {
+    const char* statement;
+    int (*command)();
+  } cases[] = {{"subtract image\n", subtractcmd}, {"add image\n", addcmd}, {"and image\n", andcmd}, {"or image\n", orcmd}};
+  for (const Case& c : cases)
+    for (int buffers : {1, 2})
+      for (bool left : {false, true}) {
+        SCOPED_TRACE(std::string(c.statement) + " buffers " + std::to_string(buffers) + (left ? " left" : " right"));
+        prepare(buffers, left, false);
+        c.command();
+        EndState menu = end_state(console_messages());
+        prepare(buffers, left, false);
+        EndState macro = end_state(run(c.statement));
+        EXPECT_EQ(macro, menu);
+        EXPECT_EQ(menu.messages.size(), buffers == 1 ? 1u : 0u);
+      }
+}
+
+TEST_F(NewStatements, WriteResultDoesWhatShiftF3Does) {
+  // Shift-F3 answered with the name (a key script types it), then Enter.
+  for (bool valid : {true, false}) {
+    SCOPED_TRACE(valid ? "valid" : "no result");
+    prepare(1, false, valid);
+    kb_set_input_ended(false);
+    test_host::type("out.im\n");
+    writeright();
+    kb_set_input_ended(true);
+    EndState menu = end_state(console_messages());
+    prepare(1, false, valid);
+    EndState macro = end_state(run("write result out.im\n"));
+    EXPECT_EQ(macro.result, menu.result);
+    EXPECT_EQ(macro.written, menu.written);
+    EXPECT_EQ(macro.messages, (valid ? Messages{} : Messages{"No Image In Right Window"}));
+    EXPECT_EQ(menu.written.size(), valid ? 16512u : 0u);
+  }
+}
+
+TEST_F(NewStatements, LoneFirstWordsAreRejectedLikeUnknownWords) {
+  struct Case {
+    const char* text;
+    Messages expected;
+  } cases[] = {
+      {"and message \"B\"\n", {"Error at message", "B"}},
+      {"add images message \"B\"\n", {"Error at images", "Error at message", "B"}},
+      {"or\nmessage \"B\"\n", {"Error at message", "B"}},
+      {"subtract left message \"B\"\n", {"Error at left", "Error at message", "B"}},
+      {"nosuch message \"B\"\n", {"Error at message", "B"}},
+      {"write results out.im\nmessage \"B\"\n", {"Error at out.im", "Error at message", "B"}},
+      {"find regions where ( perimeter > 10 and area < 500 ) message \"B\"\n",
+       {"Error at >", "Error at 10", "Error at and", "Error at area", "Error at <", "Error at 500", "Error at )",
+        "Error at message", "B"}},
+  };
+  for (const Case& c : cases) {
+    prepare(2, false, false);
+    EXPECT_EQ(run(c.text), c.expected) << c.text;
+  }
+}

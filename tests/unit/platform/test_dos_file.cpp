@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,4 +142,49 @@ TEST(DosFile, StandardStreamsUseTheConsole) {
   test_host::type("typed\r");
   char line[32];
   EXPECT_STREQ(dos_fgets(line, sizeof line, dos_stdin()), "typed\n");
+}
+
+// DOS devices are found by the name part alone: any folder, any extension,
+// any case; no file of that name is made.
+TEST(DosFile, DeviceNamesWorkInAnyFolderWithAnyExtensionAndCase) {
+  enum Device { Con, Nul, Printer };
+  struct Case {
+    const char* name;
+    Device device;
+    const char* printed_to;   // the printer's text file
+  } cases[] = {
+      {"CON", Con, ""},          {"con.txt", Con, ""},         {"sub\\Con.Dat", Con, ""},   {"NUL", Nul, ""},
+      {"nul.out", Nul, ""},      {"C:\\X\\NuL", Nul, ""},     {"PRN", Printer, "lpt1.txt"}, {"prn.txt", Printer, "lpt1.txt"},
+      {"LPT1", Printer, "lpt1.txt"}, {"sub/lpt1.lst", Printer, "lpt1.txt"}, {"LPT2", Printer, "lpt2.txt"},
+      {"Lpt2.Prn", Printer, "lpt2.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    test_host::install();
+    DosFile* out = dos_fopen(c.name, "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(dos_fputs("line\n", out), 0);
+    EXPECT_EQ(dos_fclose(out), 0);
+    EXPECT_EQ(test_host::console(), c.device == Con ? "line\n" : "");
+    if (c.device == Printer) {
+      EXPECT_EQ(host_bytes(c.printed_to), "line\r\n");
+    }
+    // Reading: the console gives the typed line; the others give nothing.
+    test_host::type("typed\r");
+    DosFile* in = dos_fopen(c.name, "r");
+    ASSERT_NE(in, nullptr);
+    char line[32] = "";
+    char* got = dos_fgets(line, sizeof line, in);
+    EXPECT_EQ(dos_fclose(in), 0);
+    if (c.device == Con) {
+      EXPECT_STREQ(got, "typed\n");
+    } else {
+      EXPECT_EQ(got, nullptr);
+    }
+    // Nothing but the printer's text was made.
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename() != c.printed_to;
+    EXPECT_EQ(entries, 0u);
+  }
 }

@@ -1,0 +1,3 @@
+#include "core/host_options.h"
+
+HostOptions HostOpts;

@@ -1,0 +1,412 @@
+// The session recorder. An action is recorded from what it changed: the
+// state a macro can see is taken before the action and compared after it,
+// so a cancelled dialog (nothing changed) records nothing, and the values
+// chosen in a dialog are read from where the command left them.
+//
+// Sections: the file; the state an action may change; the statements of
+// each action; the entry points.
+#include "macro/recorder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/buffer_ring.h"
+#include "core/region_table.h"
+#include "images/imfile.h"
+#include "platform/dos_file.h"
+#include "platform/keyboard.h"
+#include "tui/dialogue.h"
+
+namespace {
+
+// --- the file -------------------------------------------------------------------
+
+// The recording: set up by rec_open, lives for the whole run.
+struct Recording {
+  DosFile* file = nullptr;
+  std::string name;               // as given to --record
+  std::string title = "Halvoran";
+  long exact_at = -1;             // where the header's "yes" stands
+  bool exact = true;
+  int depth = 0;                  // actions in progress; inner ones record nothing
+  std::string image_path, working_path;   // at the start: recorded names resolve against them
+  std::string macro;              // the macro running, its statements already written
+  long macro_answers = 0;         // answers() when it started
+};
+
+Recording rec;
+
+// Keys read other than by message boxes and `wait`, which only wait for one.
+long answers() { return kb_reads() - plain_keys(); }
+
+void put(const std::string& line) {
+  if (!rec.file) return;
+  dos_fputs(line.c_str(), rec.file);
+  dos_fputc('\n', rec.file);
+  dos_fflush(rec.file);
+}
+
+void comment(const std::string& text) { put("-- " + text); }
+
+// What the language cannot say: a comment here, and the header's answer
+// turns to "no" (written over in place, so the file stays written as it goes).
+void not_exact(const std::string& what) {
+  comment("not exact: " + what);
+  if (!rec.exact || rec.exact_at < 0) return;
+  rec.exact = false;
+  long end = dos_ftell(rec.file);
+  dos_fseek(rec.file, rec.exact_at, SEEK_SET);
+  dos_fputs(" no", rec.file);
+  dos_fseek(rec.file, end, SEEK_SET);
+  dos_fflush(rec.file);
+}
+
+// A name that a statement takes as one word of its line.
+std::string word_for(const char* name, const char* what) {
+  std::string word = name;
+  if (word.find_first_of(" \t,;") != std::string::npos)
+    not_exact(std::string(what) + " \"" + word + "\": a statement cannot name it");
+  return word;
+}
+
+// --- the state an action may change -------------------------------------------------
+
+uint64_t hash_bytes(const void* data, std::size_t n, uint64_t h = 1469598103934665603ull) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+struct Buffer {
+  uint64_t plane = 0;
+  uint64_t name_state = 0;
+  bool operator==(const Buffer&) const = default;
+};
+
+struct State {
+  std::vector<Buffer> buffers;   // in ring order from Ring.first
+  int current = -1;
+  int marked = -1;               // index of the marked buffer, -1 none
+  uint64_t result = 0;
+  int16_t valid = 0;
+  bool result_left = false;
+  int16_t area[4] = {0, 0, 0, 0};
+  uint64_t regions = 0;
+  long saved = 0;
+  bool operator==(const State&) const = default;
+  int count() const { return static_cast<int>(buffers.size()); }
+  bool current_had_image() const { return current >= 0 && (buffers[current].name_state & 1) != 0; }
+};
+
+uint64_t hash_regions() {
+  uint64_t h = hash_bytes(&RegionCount, sizeof RegionCount);
+  h = hash_bytes(&RegionsExist, sizeof RegionsExist, h);
+  for (int i = kRootLabel; i < RegionCount && i < kRegionTableSize; ++i) {
+    const RegionRecord* r = RegionTable[i];
+    if (!r) continue;
+    const int16_t fields[] = {r->colour, r->label, r->maxx, r->minx, r->maxy, r->miny, r->area,
+                              r->xcenter, r->ycenter, r->holes, r->perimeter, r->selected,
+                              static_cast<int16_t>(r->parent ? r->parent->label : -1)};
+    h = hash_bytes(fields, sizeof fields, h);
+  }
+  return h;
+}
+
+State capture() {
+  State s;
+  const ImageBuffer* b = Ring.first;
+  for (int i = 0; i < Ring.count; ++i, b = b->next) {
+    Buffer one;
+    one.plane = hash_bytes(b->plane, kPlaneBytes);
+    // The low bit keeps the image state where current_had_image finds it.
+    uint64_t named = b->name ? hash_bytes(b->name, std::strlen(b->name)) : 0;
+    one.name_state = (named & ~1ull) | (b->state == 1 ? 1u : 0u);
+    if (b == Ring.current) s.current = i;
+    if (App.MarkedImage == b->plane) s.marked = i;
+    s.buffers.push_back(one);
+  }
+  s.result = hash_bytes(App.ResultImage, kPlaneBytes);
+  s.valid = App.ResultValid;
+  s.result_left = App.ResultWindow == App.LeftWindow;
+  const WorkAreaRect& w = App.WorkArea;
+  s.area[0] = w.first_col;
+  s.area[1] = w.first_row;
+  s.area[2] = w.end_col;
+  s.area[3] = w.end_row;
+  s.regions = hash_regions();
+  s.saved = Saved.count;
+  return s;
+}
+
+State before;
+
+// --- the statements of each action -----------------------------------------------------
+
+void paths_as_at_start(const char* what, const char* path, const std::string& at_start) {
+  if (at_start != path)
+    not_exact(std::string(what) + " after the path changed to \"" + path + "\"; the replay uses its own configuration");
+}
+
+// A file picked or typed in the load prompt, in the form the prompt loaded
+// it: `read image` resolves it through the ImagePath the same way.
+void loaded(const State& now, bool into_new) {
+  if (now == before) return;   // cancelled, or nothing found
+  paths_as_at_start("an image was loaded", App.ImagePath, rec.image_path);
+  std::string read = "read image " + word_for(App.InputName, "the image file");
+  if (into_new || now.count() > before.count()) {
+    put("open image");
+    put(read);
+  } else if (!before.current_had_image()) {
+    put(read);
+  } else if (before.current == before.count() - 1) {
+    // Overwritten after "Overwrite? y". The statement would ask again, but
+    // the last buffer of the ring can be closed and opened again in place.
+    put("close image");
+    put("open image");
+    put(read);
+    if (before.marked == before.current) put("mark image");
+  } else {
+    not_exact("loaded over the image in the buffer; the statement asks \"Overwrite?\" again");
+    put(read);
+  }
+}
+
+void saved(const char* statement) {
+  if (Saved.count == before.saved) return;
+  paths_as_at_start("an image was written", App.WorkingPath, rec.working_path);
+  put(std::string(statement) + " " + word_for(Saved.last_name, "the output file"));
+}
+
+void when_changed(const State& now, const std::string& statement) {
+  if (!(now == before)) put(statement);
+}
+
+// Which copy it was, from what it changed: a new buffer holding the current
+// image or the result, the result, or the current image.
+void copied(const State& now) {
+  if (now == before) return;
+  if (now.count() > before.count() && before.count() > 0)
+    put(before.current >= 0 && now.buffers[now.current].plane == before.buffers[before.current].plane
+            ? "copy left to new left"
+            : "copy right to new left");
+  else if (now.result != before.result || now.valid != before.valid)
+    put("copy left to right");
+  else
+    put("copy right to left");
+}
+
+void result_side(const State& now) {
+  if (now.result_left != before.result_left) put(now.result_left ? "set result to left" : "set result to right");
+}
+
+void next_buffers(const State& now) {
+  if (now.count() != before.count() || now.current == before.current || now.count() == 0) return;
+  int steps = (now.current - before.current + now.count()) % now.count();
+  for (int i = 0; i < steps; ++i) put("display next image");
+}
+
+// A clear works only while there is a display: replayed in batch it
+// leaves the result valid, or the left buffer holding its image.
+void cleared(const State& now) {
+  if (now == before) return;
+  put("clear result");
+  not_exact("without a display (in batch) clearing changes nothing");
+}
+
+// Burns leaves its orientation picture in the destination only while there
+// is a display, and `find lines` always writes the result image.
+void burns_lines(const State& now) {
+  if (now == before) return;
+  if (now.result_left) {
+    not_exact("Burns lines in place in the left image; `find lines` always writes the result image");
+    return;
+  }
+  put("find lines");
+  not_exact("without a display (in batch) Burns leaves the result image as it was");
+}
+
+void record_command(char code, const State& now) {
+  switch (code) {
+    case 'r': loaded(now, false); return;
+    case 'w': saved("write image"); return;
+    case 'h': when_changed(now, "histogram"); return;
+    case 'p': when_changed(now, "profile"); return;
+    case 't': when_changed(now, std::string("threshold at ") + App.ThresholdText); return;
+    case 'V': when_changed(now, std::string("contour at ") + App.ThresholdText); return;
+    case '9': when_changed(now, "stretch from " + std::to_string(App.RangeLow) + " to " + std::to_string(App.RangeHigh)); return;
+    case 'j': when_changed(now, "roberts"); return;
+    case 'A': when_changed(now, "average"); return;
+    case 'S': when_changed(now, "enhance"); return;
+    case '5': when_changed(now, "invert"); return;
+    case '3': when_changed(now, "sobel"); return;
+    case '!': when_changed(now, "prewitt"); return;
+    case '?': when_changed(now, "log"); return;
+    case '8': when_changed(now, "subtract image"); return;
+    case '4': when_changed(now, "add image"); return;
+    case '7': when_changed(now, "and image"); return;
+    case '6': when_changed(now, "or image"); return;
+    case '*': burns_lines(now); return;
+    case 'o': when_changed(now, "open image"); return;
+    case 'c': when_changed(now, "close image"); return;
+    case 'n': when_changed(now, "display next image"); return;
+    case 'W':
+      if (!(now == before))
+        not_exact(std::string("renamed the image to ") + (Ring.current && Ring.current->name ? Ring.current->name : "")
+                  + "; `rename image` asks for the name");
+      return;
+    case 'v': comment("looked at pixel values"); return;
+    case 'P': put("print screen"); return;
+    case 'C': cleared(now); return;
+    case 'T': result_side(now); return;
+    case 'D': copied(now); return;
+    case 'B': comment(std::string("File / Directory: the load prompt now offers ") + App.InputName); return;
+    case 'd':
+      comment(std::string("Pathnames: image path \"") + App.ImagePath + "\", working path \"" + App.WorkingPath
+              + "\", command path \"" + App.CommandPath + "\", current path \"" + App.CurrentPath + "\"");
+      return;
+    case 'z': comment(std::string("Option / Write config: ") + App.ConfigName); return;
+    case 'Z':
+      comment(std::string("Option / Load config: ") + App.ConfigName);
+      result_side(now);
+      return;
+    case '+': comment("Exec / Add function"); return;
+    case '-': comment("Exec / Del function"); return;
+    case 'X': put("suspend"); return;
+    default: return;
+  }
+}
+
+void record_key(int scan, const State& now) {
+  switch (scan) {
+    case Scan::F2: loaded(now, false); return;
+    case Scan::ShiftF2: loaded(now, true); return;
+    case Scan::F3: saved("write image"); return;
+    case Scan::ShiftF3: saved("write result"); return;
+    case Scan::F4: record_command('n', now); return;
+    case Scan::AltW:
+      if (!(now == before))
+        put("set window to " + std::to_string(now.area[0]) + " " + std::to_string(now.area[1]) + " "
+            + std::to_string(now.area[2]) + " " + std::to_string(now.area[3]));
+      return;
+    case Scan::F9: comment(std::string("chose the macro file ") + App.MacroName); return;
+    case Scan::AltF9: comment(std::string("edited the macro file ") + App.MacroName); return;
+    case Scan::F5: case Scan::F6: case Scan::ShiftF5: case Scan::ShiftF6: copied(now); return;
+    case Scan::AltP: record_command('P', now); return;
+    case Scan::AltD: comment("browsed the regions"); return;
+    case Scan::AltZ: record_command('X', now); return;
+    case Scan::AltC: cleared(now); return;
+    case Scan::AltB: next_buffers(now); return;
+    case Scan::AltM: when_changed(now, "mark image"); return;
+    default: return;   // F10 and a macro named at start-up: rec_macro wrote its statements
+  }
+}
+
+// True when the action that ends here is the outermost one.
+bool leave() {
+  if (!rec.file || rec.depth == 0) return false;
+  return --rec.depth == 0;
+}
+
+}  // namespace
+
+// --- the entry points -------------------------------------------------------------------
+
+bool rec_open(const char* path) {
+  if (rec.file) dos_fclose(rec.file);
+  rec = Recording{};
+  rec.file = dos_fopen(path, "w");
+  if (!rec.file) return false;
+  rec.name = path;
+  rec.title = "Halvoran - recording " + rec.name;
+  return true;
+}
+
+bool rec_on() { return rec.file != nullptr; }
+
+void rec_start(int argc, char** argv) {
+  if (!rec.file) return;
+  rec.image_path = App.ImagePath;
+  rec.working_path = App.WorkingPath;
+  std::time_t t = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
+  comment(std::string("Halvoran session recorded ") + when);
+  std::string replay = "halvoran";
+  for (int i = 1; i < argc; ++i) {
+    std::size_t n = std::strlen(argv[i]);
+    bool macro = i == argc - 1 && n >= 4 && strcasecmp(argv[i] + n - 4, ".scr") == 0;
+    if (!macro) replay += std::string(" ") + argv[i];
+  }
+  // Replayed from the folder that holds it and what the session started with.
+  std::string file = rec.name.substr(rec.name.find_last_of("/\\") + 1);
+  comment("Replay: " + replay + " " + file);
+  dos_fputs("-- Replays exactly: ", rec.file);
+  rec.exact_at = dos_ftell(rec.file);
+  put("yes");
+  // Without a command line the program starts with one empty buffer; the
+  // replay's command line names the recording, so it starts with none.
+  if (argc < 2) {
+    comment("The session began with the empty buffer NONAME.IM.");
+    put("open image");
+  }
+}
+
+void rec_before() {
+  if (!rec.file) return;
+  if (rec.depth++ == 0) before = capture();
+}
+
+void rec_command(char code) {
+  if (leave()) record_command(code, capture());
+}
+
+void rec_key(int scan) {
+  if (leave()) record_key(scan, capture());
+}
+
+void rec_buffer_key(int c) {
+  if (leave()) when_changed(capture(), c == '+' ? "open image" : "close image");
+}
+
+void rec_help() {
+  if (rec.file && rec.depth == 0) comment("read the help");
+}
+
+void rec_macro(const char* name) {
+  if (!rec.file) return;
+  // Read whole first: a macro may be the recording itself.
+  DosFile* f = dos_fopen(name, "r");
+  if (!f) return;
+  std::vector<std::string> lines(1);
+  for (int c; (c = dos_fgetc(f)) >= 0;) {
+    if (c == '\n') lines.emplace_back();
+    else lines.back() += static_cast<char>(c);
+  }
+  dos_fclose(f);
+  comment(std::string("ran the macro ") + name + ":");
+  // A last line without a line end is not run by the reader.
+  std::string unended = lines.back();
+  lines.pop_back();
+  for (const std::string& line : lines) put(line);
+  if (!unended.empty()) comment("(not run, it has no line end) " + unended);
+  rec.macro = name;
+  rec.macro_answers = answers();
+}
+
+void rec_macro_done() {
+  if (!rec.file || rec.macro.empty()) return;
+  if (answers() != rec.macro_answers)
+    not_exact("the macro asked for answers (a prompt, a list or a question); the replay asks again");
+  comment("end of " + rec.macro);
+  rec.macro.clear();
+}
+
+const char* rec_title() { return rec.title.c_str(); }
