@@ -86,9 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"\"i\"", kImages, kImages, 0, false}, BarCase{"\"o\"", kOption, kOption, 0, false},
         BarCase{"\"s\"", kSnap, 0, 0, true}, BarCase{"\"q\" \"1\" \"X\"", kFile, 0, 3, false},
         BarCase{"Enter", kFile, kFile, 0, false}, BarCase{"Left", kExit, 0, 0, false},
-        BarCase{"Left Right", kFile, kFile, 0, false}, BarCase{"Right", kSnap, 0, 0, true},
-        BarCase{"Right Space Right", kExec, kExec, 0, false}, BarCase{"Right Space Enter", kSnap, 0, 0, true},
-        BarCase{"Right Space \"f\"", kFile, kFile, 0, false}, BarCase{"A-O", kOption, kOption, 0, false},
+        BarCase{"Left Right", kFile, kFile, 0, false}, BarCase{"Right", kSnap, 0, 0, false},
+        // Arrowing onto Snap opens nothing; its code runs only on Enter, 's' and Alt-S.
+        BarCase{"Right Right", kExec, kExec, 0, false}, BarCase{"Right Enter", kSnap, 0, 0, true},
+        BarCase{"Left Left Left Left Left", kSnap, 0, 0, false},
+        BarCase{"Right \"f\"", kFile, kFile, 0, false}, BarCase{"A-O", kOption, kOption, 0, false},
         BarCase{"A-I", kImages, kImages, 0, false}, BarCase{"A-S", kSnap, 0, 0, true},
         BarCase{"\"o\" Esc Left", kImages, kImages, 0, false},
         // An unclaimed extended key is ignored without a beep.
@@ -206,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PullDownSides,
     ::testing::Values(SideCase{"\"e\" Right", kImages, kImages, false}, SideCase{"\"i\" Left", kExec, kExec, false},
                       SideCase{"\"f\" Left", kExit, 0, false}, SideCase{"\"o\" Right", kExit, 0, false},
-                      SideCase{"\"f\" Right", kSnap, 0, true}, SideCase{"\"o\" Right Right", kFile, kFile, false},
+                      SideCase{"\"f\" Right", kSnap, 0, false}, SideCase{"\"f\" Right Right", kExec, kExec, false}, SideCase{"\"o\" Right Right", kFile, kFile, false},
                       SideCase{"\"f\" A-O", kOption, kOption, false}, SideCase{"\"o\" A-F", kFile, kFile, false},
                       SideCase{"\"e\" A-S", kSnap, 0, true}, SideCase{"\"e\" A-E", kExec, kExec, false},
                       // A global hot key closes the pull-down and goes to the bar.
