@@ -145,6 +145,27 @@ TEST_F(RunnerTest, ProgramEndWritesLastGraphicsScreenLogAndItsExitCode) {
   EXPECT_EQ(text("log.txt"), "exit 0\n");
 }
 
+// A capture or the log that could not be written ends the run with 4, the
+// message naming the file, whether the program ended or the script ran out.
+TEST_F(RunnerTest, UnwritableCaptureOrLogExits4AndNamesTheFile) {
+  const struct {
+    std::vector<std::string> args;
+    const char* file;
+  } cases[] = {
+      {{"--type", "A-X", "--shot", "none/s.png"}, "none/s.png"},
+      {{"--type", "\"q\"", "--text", "none/t.txt"}, "none/t.txt"},
+      {{"--type", "\"a\" @shot none/d.png \"b\""}, "none/d.png"},
+      {{"--type", "@text none/d.txt A-X"}, "none/d.txt"},
+      {{"--type", "\"!\" A-X", "--log", "/dev/full"}, "/dev/full"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), 4) << c.file;
+    EXPECT_NE(err.find(std::string("cannot write ")), std::string::npos) << err;
+    EXPECT_NE(err.find(c.file), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot write", err.find("cannot write") + 1), std::string::npos) << "said once: " << err;
+  }
+}
+
 TEST_F(RunnerTest, CaptureDirectivesSeeExactlyTheKeysBeforeThem) {
   EXPECT_EQ(run({"--type", "@text zero.txt \"a\" @text one.txt \"b\" @shot two.png @text two.txt"}), 3);
   EXPECT_EQ(first_line(text("zero.txt")), std::string(40, ' '));
