@@ -214,9 +214,8 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
     ASSERT_GT(grid.size(), 4u);
     EXPECT_TRUE(starts_with(page_row(grid[4]), help.first_row(context_topic(m.letter)))) << shot_text("menu");
   }
-  // Snap and eXit (right and left of File in the bar) have fixed topics;
-  // reaching Snap shows its camera message first.
-  e2e::Run snap = e2e::run(dir, "Right Enter S-F1", {"cat.im"});
+  // Snap and eXit (right and left of File in the bar) have fixed topics.
+  e2e::Run snap = e2e::run(dir, "Right S-F1", {"cat.im"});
   EXPECT_TRUE(starts_with(page_row(snap.line(4)), help.first_row(12))) << snap.screen();
   e2e::Run exit = e2e::run(dir, "Left S-F1", {"cat.im"});
   EXPECT_TRUE(starts_with(page_row(exit.line(4)), help.first_row(22))) << exit.screen();
@@ -227,6 +226,21 @@ TEST_F(Help, MissingHelpFileIsReportedAndTheProgramGoesOn) {
   e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"});
   EXPECT_NE(shot_text("first").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("first");
   EXPECT_TRUE(r.screen_has("Cannot find help file")) << r.screen();
+}
+
+// Too little memory for the topic index or for the viewer's box: no help,
+// "Not Enough Memory" in a box or on the message row, and the session goes on.
+TEST_F(Help, ShortHeapRefusesHelpAndTheSessionGoesOn) {
+  for (int limit : {51450, 51500, 51850, 60000}) {
+    SCOPED_TRACE(limit);
+    e2e::Options o;
+    o.runner_options = {"--heap-limit", std::to_string(limit)};
+    e2e::Run r = e2e::run(dir, "Esc F1 " + capture("help") + "Esc Esc A-X", {"cat.im"}, o);
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(r.logged("exit 0"));
+    EXPECT_NE(shot_text("help").find("Not Enough Memory"), std::string::npos) << shot_text("help");
+    EXPECT_NE(r.line(19).find("CAT.IM"), std::string::npos) << "the image is kept: " << r.screen();
+  }
 }
 
 TEST(HelpCompiler, RejectsPagesThatDoNotFitAndLinksToNowhere) {

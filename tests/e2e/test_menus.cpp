@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MenuHelp,
     ::testing::Values(HelpCase{"F1", "GENERAL HELP", 0}, HelpCase{"S-F1", "FILE MENU", 0},
                       HelpCase{"\"o\" Esc S-F1", "OPTION MENU", 0}, HelpCase{"Left S-F1", "EXIT", 0},
-                      HelpCase{"Right Space S-F1", "SNAP", 0}, HelpCase{"\"i\" F1", "GENERAL HELP", kImages},
+                      HelpCase{"Right S-F1", "SNAP", 0}, HelpCase{"\"i\" F1", "GENERAL HELP", kImages},
                       HelpCase{"\"f\" S-F1", "LOAD IMAGE  (F2)", kFile},
                       HelpCase{"\"e\" Down S-F1", "PROFILE", kExec},
                       HelpCase{"\"o\" Up S-F1", "SUSPEND  (Alt-Z)", kOption},
