@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "core/app_state.h"
 #include "e2e/runner.h"
@@ -241,6 +243,20 @@ TEST_F(Help, ShortHeapRefusesHelpAndTheSessionGoesOn) {
     EXPECT_NE(shot_text("help").find("Not Enough Memory"), std::string::npos) << shot_text("help");
     EXPECT_NE(r.line(19).find("CAT.IM"), std::string::npos) << "the image is kept: " << r.screen();
   }
+}
+
+// On a disk that fails on the way (here a file size limit, with the
+// signal for it ignored as a full disk would be) hlpc says one line naming
+// the output file and the reason, exits 1 and leaves no file behind.
+TEST(HelpCompiler, FailingDiskGivesOneLineAndNoFile) {
+  e2e::TempDir dir;
+  const std::string hlpc = std::string(HALVORAN_BIN_DIR) + "/hlpc";
+  const std::string sources = std::string(HALVORAN_SOURCE_DIR) + "/data/help/*.txt";
+  e2e::Process p = e2e::run_process({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec " + hlpc + " -o out.hlp " + sources},
+                                    dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, std::string("hlpc: could not write out.hlp: ") + std::strerror(EFBIG) + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "a file left behind";
 }
 
 TEST(HelpCompiler, RejectsPagesThatDoNotFitAndLinksToNowhere) {

@@ -1,9 +1,11 @@
 // hlpc, the help compiler: reads the readable help source files, checks
 // them and writes the help file through the vlr layer, so that the file is
 // exactly what the viewer reads. The file is written under a temporary name
-// and renamed at the end, so a failed run leaves no half-built help file.
+// and renamed at the end, so a failed run leaves no half-built help file
+// and says so in one line.
 //
 //   hlpc -o build/demo/halvoran.hlp data/help/*.txt
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,10 +19,13 @@
 #include "macro/vstr.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/safe_file.h"
 #include "source.h"
 
 namespace {
 constexpr int32_t kFirstAddress = 32;   // the viewer opens the file with this
+int first_errno = 0;                    // the reason of the first fault the libraries met
 
 int usage() {
   std::fprintf(stderr, "usage: hlpc -o OUTPUT.hlp SOURCE.txt ...\n");
@@ -99,8 +104,13 @@ int main(int argc, char** argv) {
   }
   if (output.empty() || inputs.empty()) return usage();
 
-  // The record file library talks through the console; here that is stderr.
-  Host.console_write = [](const char* text, std::size_t n) { std::fwrite(text, 1, n, stderr); };
+  // The record file library reports its faults through the console and
+  // waits for a key; here a fault is told in one line at the end, with the
+  // reason the system gave when the first fault happened.
+  Host.console_write = [](const char*, std::size_t) {
+    if (first_errno == 0) first_errno = errno;
+  };
+  Host.wait_key = [] { kb_push_key(13, 28); };
   App.DisplayOn = 0;
   rf_init();
 
@@ -120,10 +130,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hlpc: %zu error(s); %s not written\n", source.errors.size(), output.c_str());
     return 1;
   }
-  std::string temporary = output + ".tmp";
-  if (!write_help(temporary, source) || dos_rename(temporary.c_str(), output.c_str()) != 0) {
-    dos_remove(temporary.c_str());
-    std::fprintf(stderr, "hlpc: could not write %s\n", output.c_str());
+  char temporary[kSafeNameBytes];
+  errno = 0;
+  bool written = safe_temp_name(output.c_str(), temporary, sizeof temporary) && write_help(temporary, source);
+  if (first_errno == 0) first_errno = errno;
+  if (!safe_commit(temporary, output.c_str(), written)) {
+    if (first_errno == 0) first_errno = errno;
+    std::fprintf(stderr, "hlpc: could not write %s: %s\n", output.c_str(),
+                 first_errno ? std::strerror(first_errno) : "the help file could not be built");
     return 1;
   }
   return 0;
