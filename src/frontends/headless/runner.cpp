@@ -19,6 +19,7 @@
 
 #include "frontends/headless/key_script.h"
 #include "frontends/headless/text_grid.h"
+#include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -31,6 +32,7 @@ struct RunnerState {
   std::vector<ScriptStep> steps;
   std::size_t next = 0;           // the next step to hand over
   std::string shot_file, text_file, log_file;
+  std::string counts_file;        // --counts: the run's allocations and disk writes
   std::FILE* log = nullptr;
   bool write_failed = false;      // a capture or the log could not be written
 };
@@ -79,6 +81,12 @@ void log_line(const char* line) {
 // Closes the log; the run's status says whether every capture and the log were written.
 int end_status(int status) {
   std::fflush(stdout);
+  if (!runner.counts_file.empty()) {
+    std::FILE* f = std::fopen(runner.counts_file.c_str(), "w");
+    bool written = f && std::fprintf(f, "allocations %ld\nwrites %ld\n", heap_allocations(), dos_disk_writes()) > 0;
+    if (f && std::fclose(f) != 0) written = false;
+    if (!written) cannot_write(runner.counts_file);
+  }
   if (runner.log && std::fclose(runner.log) != 0) cannot_write(runner.log_file);
   runner.log = nullptr;
   return runner.write_failed ? kWriteFailed : status;
@@ -124,7 +132,8 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "halvoran-headless: %s\n"
                "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
-               "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--] [program arguments ...]\n",
+               "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--] [program arguments ...]\n"
+               "fault tests:             [--fail-alloc N] [--fail-write N] [--counts FILE]\n",
                why.c_str());
   return kBadUsage;
 }
@@ -175,7 +184,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
       first_program_arg = i;
       break;
     }
-    static const char* const kWithValue[] = {"--keys", "--type", "--shot", "--text", "--log", "--heap-limit", "--dir"};
+    static const char* const kWithValue[] = {"--keys",     "--type",       "--shot",       "--text",  "--log",
+                                             "--heap-limit", "--dir", "--fail-alloc", "--fail-write", "--counts"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
@@ -193,6 +203,13 @@ int headless_run(int argc, char** argv, ProgramMain program) {
       runner.text_file = from_start(start, value);
     } else if (opt == "--log") {
       runner.log_file = from_start(start, value);
+    } else if (opt == "--counts") {
+      runner.counts_file = from_start(start, value);
+    } else if (opt == "--fail-alloc" || opt == "--fail-write") {
+      std::size_t n = 0;
+      if (!parse_bytes(value, n)) return usage(opt + " needs a number, not " + value);
+      if (opt == "--fail-alloc") heap_fail_at(static_cast<long>(n));
+      else dos_fail_write_at(static_cast<long>(n));
     } else if (opt == "--heap-limit") {
       if (!parse_bytes(value, limit)) return usage("--heap-limit needs a number of bytes, not " + value);
       have_limit = true;
