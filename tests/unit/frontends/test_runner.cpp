@@ -186,6 +186,7 @@ TEST_F(RunnerTest, BadCommandLinesExit2) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"--keys"}, {"--keys", "missing.txt"}, {"--heap-limit", "12k"},
       {"--keys", "k.txt", "--type", "Esc"}, {"--dir", "no/such/folder"}, {"--log", "no/such/folder/log"},
+      {"--fail-alloc", "first"}, {"--fail-write", "-1"},
   };
   std::ofstream(dir / "k.txt") << "Esc";
   for (const auto& args : cases) {
@@ -224,6 +225,18 @@ TEST_F(RunnerTest, ProgramArgumentsFollowTheOptionsAndHeapLimitApplies) {
   // A cap of 0 bytes is a cap too, not "no limit".
   EXPECT_EQ(run({"--heap-limit", "0", "--text", "t.txt"}), 3);
   EXPECT_EQ(text("t.txt").substr(41, 1), "N");
+}
+
+// The fault options reach the platform's hooks, and --counts tells how
+// many allocations and disk writes the run made.
+TEST_F(RunnerTest, FaultOptionsFailTheNamedAllocationAndCountsAreWritten) {
+  EXPECT_EQ(run({"--counts", "c.txt", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "Y");
+  EXPECT_EQ(text("c.txt"), "allocations 1\nwrites 0\n");
+  EXPECT_EQ(run({"--fail-alloc", "1", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "N");
+  EXPECT_EQ(run({"--fail-alloc", "2", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "Y");
 }
 
 TEST_F(RunnerTest, ConsoleProgramWritesToStdoutAndReadsTheScript) {
