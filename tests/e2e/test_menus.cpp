@@ -284,6 +284,27 @@ TEST(MenuBar, PlusWithoutMemoryForABufferSaysSoAndKeepsTheRing) {
   EXPECT_EQ(app_e2e::highlighted_item(after, kFile, 7), 3) << after.screen();
 }
 
+// Without memory to save the screen under a pull-down the menu stays shut,
+// the message row says so, nothing is drawn over the images and the session
+// goes on.
+TEST(PullDown, WithoutMemoryForItsBoxStaysShutAndSaysSo) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  e2e::Options o;
+  o.runner_options = {"--heap-limit", "52000"};   // the image's planes fit, a pull-down's box not
+  e2e::Run plain = e2e::run(dir, "", {"a.im"}, o);
+  e2e::Run refused = e2e::run(dir, "\"e\" Down Down", {"a.im"}, o);
+  EXPECT_EQ(refused.status, 3) << refused.err;
+  EXPECT_EQ(open_menu_count(refused), 0) << refused.screen();
+  EXPECT_NE(refused.line(22).find("Not Enough Memory"), std::string::npos) << refused.screen();
+  // Between the menu bar (where Exec is now highlighted) and the bottom box
+  // the screen is as it was.
+  for (int y = 20; y < 172; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(refused.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+  e2e::Run after = e2e::run(dir, "\"e\" Down Esc A-X", {"a.im"}, o);
+  EXPECT_EQ(after.status, 0) << after.err;
+}
+
 TEST(PullDown, DirectoryKeepsFileOpenAndTheNextOpeningStartsThere) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im", "b.im"});

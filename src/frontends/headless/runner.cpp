@@ -78,7 +78,8 @@ void log_line(const char* line) {
   runner.log = nullptr;
 }
 
-// Closes the log; the run's status says whether every capture and the log were written.
+// Writes the counts and closes the log; the run's status says whether every
+// capture, the counts and the log were written.
 int end_status(int status) {
   std::fflush(stdout);
   if (!runner.counts_file.empty()) {
@@ -184,8 +185,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
       first_program_arg = i;
       break;
     }
-    static const char* const kWithValue[] = {"--keys",     "--type",       "--shot",       "--text",  "--log",
-                                             "--heap-limit", "--dir", "--fail-alloc", "--fail-write", "--counts"};
+    static const char* const kWithValue[] = {"--keys",  "--type",       "--shot",       "--text",   "--log",
+                                             "--dir",   "--heap-limit", "--fail-alloc", "--fail-write", "--counts"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
