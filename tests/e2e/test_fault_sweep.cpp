@@ -97,7 +97,7 @@ Baseline baseline() {
 
 // How a faulty run ended: cleanly, refused at start-up (too little memory
 // for the program's own planes ends it with "Not Enough Memory" and 0, as
-// specified), or with what went wrong.
+// the program has always done), or with what went wrong.
 struct Outcome {
   bool startup = false;
   std::string fault;
