@@ -3,9 +3,10 @@ BUILD     ?= build
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
+FUZZ_MINUTES ?= 10
 CMAKE_GEN  = -G Ninja
 
-.PHONY: all deps configure build run test test-asan fuzz fuzz-run bench clean web web-run web-test web-bench
+.PHONY: all deps configure build run test test-asan fuzz fuzz-run fuzz-long bench clean web web-run web-test web-bench
 
 all: build
 
@@ -40,6 +41,10 @@ fuzz: deps
 # A short run of every fuzz target over its committed seeds.
 fuzz-run: fuzz
 	@bash scripts/fuzz-run.sh $(FUZZBUILD)/bin
+
+# A campaign: FUZZ_MINUTES minutes a target on every core (make fuzz-long FUZZ_MINUTES=60).
+fuzz-long: fuzz
+	@FUZZ_SECONDS=$$(( $(FUZZ_MINUTES) * 60 )) FUZZ_FORKS=$(JOBS) bash scripts/fuzz-run.sh $(FUZZBUILD)/bin
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

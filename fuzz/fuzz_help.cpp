@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/app_state.h"
+#include "fuzz_folder.h"
 #include "display/adapter.h"
 #include "macro/record_file.h"
 #include "platform/host.h"
@@ -39,8 +40,7 @@ void push_key(uint8_t k) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/fuzz-help-XXXXXX";
-  if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+  fuzz_enter_folder("fuzz-help");
   Host = HostHooks{};
   Host.console_write = [](const char*, std::size_t) {};
   Host.open_display = [] { return true; };

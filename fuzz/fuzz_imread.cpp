@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "fuzz_folder.h"
 #include "core/buffer_ring.h"
 #include "images/imfile.h"
 #include "images/imio.h"
@@ -18,17 +19,8 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
-namespace {
-char work_dir[] = "/tmp/fuzz-imread-XXXXXX";
-void remove_work_dir() {
-  std::remove("f.im");
-  if (chdir("/") == 0) rmdir(work_dir);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!mkdtemp(work_dir) || chdir(work_dir) != 0) std::abort();
-  std::atexit(remove_work_dir);
+  fuzz_enter_folder("fuzz-imread");
   Host = HostHooks{};
   Host.console_write = [](const char*, std::size_t) {};
   Host.wait_key = [] { kb_push_key(27, 1); };

@@ -40,7 +40,7 @@ void chooser_bar(int item) {
 
 // Lets the user pick an Exec item; 0 when cancelled.
 int choose_exec_item() {
-  draw_pulldown(kMenuExec);
+  if (!draw_pulldown(kMenuExec)) return 0;   // no memory for the box: as if cancelled
   int k = 1;
   chooser_bar(k);
   for (;;) {

@@ -45,13 +45,19 @@ void open_current(LoopState& s) {
   s.item = open_menu(s.current) ? MenuBar[s.current].remembered : 0;
 }
 
-// Makes another menu current, highlighted and open (Snap runs its code).
+// Makes another menu current, highlighted and open; arrowing onto Snap
+// opens nothing and stays quiet.
 void select_menu(LoopState& s, int menu) {
   if (menu != s.bar) move_bar(s.bar, menu);
   s.current = s.bar = menu;
   s.item = 0;
+  open_current(s);
+}
+
+// Selects a menu by its letter or Alt key, where Snap runs its code.
+void choose_menu(LoopState& s, int menu) {
+  select_menu(s, menu);
   if (menu == kMenuSnap) run_command('1', &s.current);
-  else open_current(s);
 }
 
 void menu_help(const LoopState& s) {
@@ -79,7 +85,7 @@ void run_item(LoopState& s) {
   int chosen = s.current;
   s.current = before;
   restore_all();
-  select_menu(s, chosen);
+  choose_menu(s, chosen);
 }
 
 void bar_key(LoopState& s, int c) {
@@ -91,11 +97,11 @@ void bar_key(LoopState& s, int c) {
       return;
     case '+': case '-': buffer_key(c); return;
     case 9: result_key(); return;
-    case 'f': select_menu(s, kMenuFile); return;
-    case 's': select_menu(s, kMenuSnap); return;
-    case 'e': select_menu(s, kMenuExec); return;
-    case 'i': select_menu(s, kMenuImages); return;
-    case 'o': select_menu(s, kMenuOption); return;
+    case 'f': choose_menu(s, kMenuFile); return;
+    case 's': choose_menu(s, kMenuSnap); return;
+    case 'e': choose_menu(s, kMenuExec); return;
+    case 'i': choose_menu(s, kMenuImages); return;
+    case 'o': choose_menu(s, kMenuOption); return;
     case 'x': quit(0);
     default: beep(); return;
   }
@@ -105,7 +111,7 @@ void bar_extended(LoopState& s, int scan) {
   if (hot_key(scan)) return;
   if (int m = alt_menu(scan)) {
     restore_all();
-    select_menu(s, m);
+    choose_menu(s, m);
     return;
   }
   switch (scan) {
@@ -165,7 +171,7 @@ void pulldown_extended(LoopState& s, int scan) {
   }
   if (int menu = alt_menu(scan)) {
     restore_all();
-    select_menu(s, menu);
+    choose_menu(s, menu);
   }
 }
 

@@ -16,17 +16,22 @@ void move_bar(int old_menu, int new_menu) {
   highlight_title(new_menu);
 }
 
-void draw_pulldown(int menu) {
+bool draw_pulldown(int menu) {
   const MenuRecord& m = MenuBar[menu];
-  open_box(m.box.top, m.box.left, m.box.bottom, m.box.right);
+  if (!open_box(m.box.top, m.box.left, m.box.bottom, m.box.right)) return false;
   // Without a display the pull-down is open only as a state of the loop.
   for (int i = 1; App.DisplayOn && i <= m.count; ++i)
     print_at(m.position[i] % 40 + 1, m.position[i] / 40 + 1, "%s", m.text[i]);
+  return true;
 }
 
 bool open_menu(int menu) {
   if (MenuBar[menu].count < 1) return false;
-  draw_pulldown(menu);
+  // Without memory for its box the pull-down stays shut; the message row says why.
+  if (!draw_pulldown(menu)) {
+    restore_window();
+    return false;
+  }
   item_bar(menu, MenuBar[menu].remembered);
   return true;
 }

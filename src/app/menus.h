@@ -6,8 +6,9 @@
 void highlight_title(int menu);              // inverts a title: twice restores it
 void move_bar(int old_menu, int new_menu);
 bool open_menu(int menu);                      // true when a pull-down opened
-// The pull-down box of a menu with its item texts, no highlight.
-void draw_pulldown(int menu);
+// The pull-down box of a menu with its item texts, no highlight; false
+// (nothing drawn, a refused pop-up on the stack) without memory for the box.
+bool draw_pulldown(int menu);
 // The item above (up) or below an item, wrapping at both ends.
 int neighbour_item(int menu, int item, bool up);
 void item_bar(int menu, int item);             // inverts that item's highlight bar

@@ -52,7 +52,12 @@ bool closes_everything(int scan) {
 }  // namespace
 
 int pathnames_dialog(int* menu) {
-  open_box(22, 33, 40, 68);
+  if (!open_box(22, 33, 40, 68)) {
+    // No memory for the box: the dialog is not shown (the message row says why).
+    restore_window();
+    restore_window();
+    return 1;
+  }
   for (int i = 0; App.DisplayOn && i < 4; ++i) print_at(18, 7 + i, "%s", rows[i].title);
   int s = 0;
   highlight(s);

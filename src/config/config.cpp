@@ -8,6 +8,7 @@
 #include "core/menu_table.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
+#include "platform/safe_file.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
@@ -150,7 +151,10 @@ void loadconfig(const char* name) {
 
 void saveconfig(const char* name) {
   if (!name || !*name) return;
-  DosFile* f = dos_fopen(name, "w");
+  // Written beside its name and renamed at the end, so that a failed
+  // write leaves the earlier file as it was.
+  SafeFile out;
+  DosFile* f = safe_open(out, name, "w");
   if (!f) {
     message_box("Cannot open configuration file");
     return;
@@ -170,7 +174,7 @@ void saveconfig(const char* name) {
   dos_fprintf(f, "CURRENT_PATH = %s\n", path(App.CurrentPath));
   dos_fprintf(f, "PRINTER = %s\n", App.PrinterPort == 0 ? "LPT1" : "LPT2");
   // A write that did not reach the disk is not reported as done.
-  if (dos_fclose(f) != 0) message_box("Cannot write configuration file");
+  if (!safe_close(out)) message_box("Cannot write configuration file");
 }
 
 void loadconfigcmd() {

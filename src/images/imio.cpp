@@ -9,6 +9,7 @@
 #include "core/plane.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
+#include "platform/safe_file.h"
 #include "tui/dialogue.h"
 
 ImioSlot Imio[kImioSlots];
@@ -94,23 +95,6 @@ void buffered_write(int slot, long pos, const uint8_t* data, long n) {
   }
 }
 
-// A name beside the target, in the same folder, that no file has yet.
-bool make_temp_name(int slot, ImioSlot& s) {
-  const char* name = s.target;
-  int cut = 0;
-  for (int i = 0; name[i]; ++i)
-    if (name[i] == '\\' || name[i] == '/' || (i == 1 && name[i] == ':')) cut = i + 1;
-  if (cut + 13 >= kImNameSize) return false;
-  for (int k = 0; k < 100; ++k) {
-    std::memcpy(s.temp, name, static_cast<std::size_t>(cut));
-    std::snprintf(s.temp + cut, sizeof s.temp - static_cast<std::size_t>(cut), "~IM%d%02d.TMP", slot, k);
-    DosFile* f = dos_fopen(s.temp, "rb");
-    if (!f) return true;
-    dos_fclose(f);
-  }
-  return false;
-}
-
 void release(ImioSlot& s) {
   if (transfer_owner == &s - Imio) {
     transfer_owner = -1;
@@ -156,7 +140,7 @@ int imopen(const char* name, int mode, int reclen) {
     }
   } else if (mode == 'w') {
     // The new file is written under a temporary name; imclose renames it.
-    s.stream = fits && make_temp_name(slot, s) ? dos_fopen(s.temp, "wb") : nullptr;
+    s.stream = fits && safe_temp_name(s.target, s.temp, sizeof s.temp) ? dos_fopen(s.temp, "wb") : nullptr;
     if (!s.stream) {
       message_box("Error Opening File");
     } else {
@@ -236,8 +220,7 @@ int imfinish(int slot) {
     if (dos_fflush(s.stream) != 0 || dos_ferror(s.stream)) s.failed = true;
     if (dos_fclose(s.stream) != 0) s.failed = true;
     s.stream = nullptr;
-    if (s.failed || dos_rename(s.temp, s.target) != 0) {
-      dos_remove(s.temp);
+    if (!safe_commit(s.temp, s.target, !s.failed)) {
       message_box("%s", kWriteErrorText);
       result = -1;
     }

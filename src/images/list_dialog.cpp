@@ -125,10 +125,17 @@ int listadd(const char* name, NameList* list) {
 }
 
 const char* filelist(NameList* list, int* index) {
-  open_box(26, 23, 74, 57);
+  bool shown = open_box(26, 23, 74, 57);
   window_print(8, 15, "\x18");   // the scroll hint between the boxes: text rows 16 and 17, column 28
   window_print(9, 15, "\x19");
-  open_box(30, 25, 70, 51);
+  shown = open_box(30, 25, 70, 51) && shown;
+  if (!shown) {
+    // No memory for the boxes: no list, as if the user had left it.
+    restore_window();
+    restore_window();
+    *index = 0;
+    return nullptr;
+  }
 
   ListView v{list};
   v.n = listcount(list);

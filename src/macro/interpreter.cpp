@@ -375,7 +375,11 @@ int find_regions() {
 
 int find_statement(const char* word) {
   if (is(word, "lines") || is(word, "line")) {
-    if (Ring.count > 0) burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
+    if (Ring.count > 0) {
+      burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
+      // The right window now shows the ResultImage, as after Burns from the menu.
+      if (App.ResultWindow == App.RightWindow) App.ResultValid = 1;
+    }
     return accept();
   }
   if (!is(next(), "where")) return reject();

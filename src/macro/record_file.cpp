@@ -98,6 +98,16 @@ int rf_close(int index) {
   return failed ? -1 : 0;
 }
 
+int rf_flush(int index) {
+  if (!rf_check(index)) return -1;
+  FileSlot& slot = FileTable[index];
+  if (dos_fflush(slot.stream) == 0 && !dos_ferror(slot.stream)) return 0;
+  int error_number = errno;
+  if (!slot.write_failed) message_box("%d - %s", error_number, slot_name(index));
+  slot.write_failed = true;
+  return -1;
+}
+
 int rf_seek(int index, int32_t record, int origin) {
   if (!rf_check(index)) return -1;
   const FileSlot& slot = FileTable[index];

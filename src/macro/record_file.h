@@ -13,6 +13,7 @@ struct FileSlot {
   char* name = nullptr;        // far-heap copy owned by the slot
   uint16_t record_size = 0;    // record n starts at byte n x record_size
   int8_t last_direction = 0;   // of the last transfer: 1 write, 2 read, 0 none yet
+  bool write_failed = false;   // a failed write was reported (once a file)
 };
 
 constexpr int kFileTableSize = 20;
@@ -28,6 +29,9 @@ void rf_release(int index);
 int rf_check(int index);                                                // 1 or 0
 int rf_info(int index, DosFile** stream, const char** name, int* record_size);  // 0 or -1
 int rf_open(const char* name, const char* mode, int record_size);      // index or -1
+// Sends what was written to the disk; the first failure of a file is
+// reported as at close ("errno - name"). 0 or -1.
+int rf_flush(int index);
 int rf_close(int index);                                                // 0 or -1
 int rf_seek(int index, int32_t record, int origin);                     // origin 0 start, 1 current
 // Record -1 transfers where the stream stands; direction 1 writes, any other reads.

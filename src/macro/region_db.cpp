@@ -280,6 +280,7 @@ void write_string(DosFile* file) {
   for (int i = 0; i < Scratch.count; ++i)
     if (Scratch.items[i].kind == FieldKind::Literal) add_literal(out, Scratch.items[i].text);
   write_text(out);
+  rf_flush(rf_current());   // a full disk is told at the statement that met it
 }
 
 void write_region(DosFile* file) {
@@ -306,6 +307,7 @@ void write_region(DosFile* file) {
     add_items(out, &Scratch, n, RegionTable[n]);
     write_text(out);
   }
+  rf_flush(rf_current());
 }
 
 int open_file(const char* name) { return rf_open(name, "wt", 1) >= 0 ? 1 : 0; }

@@ -180,7 +180,10 @@ int32_t vlr_read(int index, vstr* v, int32_t address) {
                    static_cast<unsigned>(wanted), static_cast<unsigned>(element));
         break;
       }
-      if (v->capacity < wanted / element && !vstr_resize(v, wanted / element)) break;
+      if (v->capacity < wanted / element && !vstr_resize(v, wanted / element)) {
+        if (v->growth == 0) break;   // a fixed size that the data does not suit
+        return kVlrNoMemory;
+      }
       data += 2;
       room -= 2;
       first = false;

@@ -33,7 +33,9 @@ int vlr_read_block(int index, int32_t address, uint8_t buffer[kVlrBlockMax], int
 // Reads the record at address into v, stopping once the data length is
 // copied; data length in bytes, or -1 (v's count then holds the whole
 // elements copied) when the chain ends or leaves the file first, a block is
-// unreadable or too short, or the length does not suit v.
+// unreadable or too short, or the length does not suit v; kVlrNoMemory
+// (v then empty) when v could not grow to the data length.
+constexpr int32_t kVlrNoMemory = -2;
 int32_t vlr_read(int index, vstr* v, int32_t address);
 // Stores v as a new record (reusing free blocks first); 0 and *address, or -1.
 int vlr_store(int index, const vstr* v, int32_t* address);

@@ -15,11 +15,13 @@
 namespace {
 
 // The box covers one 128 x 128 image window (screen rows 20..147), in box
-// units of 2 pixels down and 4 across: the left window x 0..128, the right
-// one x 188..316 (its last columns would lie off the screen's box grid).
+// units of 2 pixels down and 4 across. Its lines are 16 characters that
+// start one cell inside the border, so the box is 18 cells wide to hold them:
+// x 0..144 on the left, x 176..316 on the right (its last columns would lie
+// off the screen's box grid), reaching into the gap between the windows.
 constexpr int kBoxTop = 10, kBoxBottom = 74;
-constexpr int kLeftBoxLeft = 0, kLeftBoxRight = 32;
-constexpr int kRightBoxLeft = 47, kRightBoxRight = 79;
+constexpr int kLeftBoxLeft = 0, kLeftBoxRight = 36;
+constexpr int kRightBoxLeft = 44, kRightBoxRight = 79;
 
 void show_region(int label) {
   if (!RegionTable[label]) return;

@@ -44,6 +44,8 @@ DosFile std_aux = make_standard(Kind::Null);
 DosFile std_prn = make_standard(Kind::Null);
 
 long disk_space = -1;   // bytes that may still be written; -1 without limit
+long disk_writes = 0;   // write calls on disk files since the start
+long fail_write_at = 0; // the write call that is to fail; 0: none
 
 bool is_standard(const DosFile* f) {
   return f == &std_in || f == &std_out || f == &std_err || f == &std_aux || f == &std_prn;
@@ -123,6 +125,10 @@ DosFile* open_device(const char* device, bool reading) {
 
 }  // namespace
 
+void dos_fail_write_at(long n) { fail_write_at = n; }
+
+long dos_disk_writes() { return disk_writes; }
+
 DosFile* dos_fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   char base = mode[0];
@@ -192,9 +198,17 @@ int dos_fgetc(DosFile* f) {
   return c;
 }
 
-int dos_fputc(int c, DosFile* f) {
-  if (!f) return -1;
-  unsigned char byte = static_cast<unsigned char>(c);
+namespace {
+// Counts one write call on a disk file; false for the call that is to fail,
+// which then fails as a device error would.
+bool write_allowed(DosFile* f) {
+  if (f->kind != Kind::Disk || ++disk_writes != fail_write_at) return true;
+  f->error = true;
+  errno = EIO;
+  return false;
+}
+
+int put_byte(unsigned char byte, DosFile* f) {
   switch (f->kind) {
     case Kind::ConsoleOut: con_write(reinterpret_cast<const char*>(&byte), 1); return byte;
     case Kind::Null: return byte;
@@ -203,6 +217,12 @@ int dos_fputc(int c, DosFile* f) {
   }
   if (f->text && byte == '\n' && !put_raw(f, '\r')) return -1;
   return put_raw(f, byte) ? byte : -1;
+}
+}  // namespace
+
+int dos_fputc(int c, DosFile* f) {
+  if (!f || !write_allowed(f)) return -1;
+  return put_byte(static_cast<unsigned char>(c), f);
 }
 
 std::size_t dos_fread(void* buf, std::size_t size, std::size_t n, DosFile* f) {
@@ -235,13 +255,14 @@ std::size_t dos_fwrite(const void* buf, std::size_t size, std::size_t n, DosFile
     return n;
   }
   if (f->kind == Kind::Null) return n;
+  if (!write_allowed(f)) return 0;
   if (f->kind == Kind::Disk && !f->text && disk_space < 0) {
     std::size_t put = std::fwrite(buf, size, n, f->host);
     if (put < n) f->error = true;
     return put;
   }
   std::size_t done = 0;
-  while (done < total && dos_fputc(in[done], f) >= 0) ++done;
+  while (done < total && put_byte(in[done], f) >= 0) ++done;
   return done / size;
 }
 

@@ -34,3 +34,8 @@ int dos_rename(const char* from, const char* to);  // 0 on success; replaces an 
 // Fault injection for tests: after this many more bytes written to disk
 // files, every write fails as on a full disk (-1: no limit, the default).
 void dos_set_disk_space(long bytes);
+// Fault injection for tests: the n-th write call (fputc, fwrite, fputs,
+// fprintf) on a disk file since the start (1-based) fails as a device error
+// (0: none), and the count of those calls so far.
+void dos_fail_write_at(long n);
+long dos_disk_writes();

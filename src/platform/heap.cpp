@@ -15,9 +15,12 @@ union BlockHeader {
 std::size_t bytes_in_use = 0;
 std::size_t byte_limit = 0;
 bool limited = false;
+long allocations = 0;   // calls of far_alloc since the start
+long fail_at = 0;       // the allocation that is to fail; 0: none
 }  // namespace
 
 void* far_alloc(std::size_t bytes) {
+  if (++allocations == fail_at) return nullptr;
   if (limited && (bytes > byte_limit || bytes_in_use > byte_limit - bytes)) return nullptr;
   auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (bytes ? bytes : 1)));
   if (!header) return nullptr;
@@ -44,3 +47,7 @@ void heap_set_cap(std::size_t bytes) {
 }
 
 std::size_t heap_in_use() { return bytes_in_use; }
+
+void heap_fail_at(long n) { fail_at = n; }
+
+long heap_allocations() { return allocations; }

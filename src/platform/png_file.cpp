@@ -8,31 +8,37 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos_file.h"
+#include "platform/safe_file.h"
+
 namespace {
 // libpng's faults end in a long jump back to the caller, silently: the
 // caller reports them its own way.
 void png_fault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_warning_ignored(png_structp, png_const_charp) {}
 
-bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
-               int channels) {
-  if (width <= 0 || height <= 0) return false;
-  std::FILE* fp = std::fopen(path.c_str(), "wb");
-  if (!fp) return false;
+// libpng writes through a DOS stream, so the platform's disk limits and
+// write faults reach PNG files as well.
+void put_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* f = static_cast<DosFile*>(png_get_io_ptr(png));
+  if (dos_fwrite(data, 1, length, f) != length) png_error(png, "write");
+}
+void flush_bytes(png_structp png) { dos_fflush(static_cast<DosFile*>(png_get_io_ptr(png))); }
+
+// The libpng part of writing, free of objects with destructors so that a
+// long jump out of libpng leaves nothing behind.
+bool write_rows(DosFile* f, const uint8_t* pixels, int width, int height, int colour_type, int channels) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fault, png_warning_ignored);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(fp);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(fp);
-    std::remove(path.c_str());
     return false;
   }
-  png_init_io(png, fp);
+  png_set_write_fn(png, f, put_bytes, flush_bytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -40,7 +46,18 @@ bool write_png(const std::string& path, const uint8_t* pixels, int width, int he
     png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width * channels));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(fp) == 0;
+  return true;
+}
+
+// A PNG is complete or not there: it is written beside its name and
+// renamed when it closed without error.
+bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
+               int channels) {
+  if (width <= 0 || height <= 0) return false;
+  SafeFile out;
+  if (!safe_open(out, path.c_str(), "wb")) return false;
+  bool ok = write_rows(out.stream, pixels, width, height, colour_type, channels);
+  return safe_close(out, ok);
 }
 }  // namespace
 

@@ -176,8 +176,15 @@ void help_topic(int n) {
     return;
   }
   VlrHeader header;
-  if (!vstr_reset(&TopicIndex, 30, kTopicEntryBytes, 10) || vlr_read_header(v.file, &header) != 0 ||
-      vlr_read(v.file, &TopicIndex, header.root) < 0) {
+  bool has_room = vstr_reset(&TopicIndex, 30, kTopicEntryBytes, 10);
+  int32_t read = has_room && vlr_read_header(v.file, &header) == 0 ? vlr_read(v.file, &TopicIndex, header.root) : -1;
+  if (!has_room || read == kVlrNoMemory) {
+    // A shortage of memory is no damaged file: no help now, the session goes on.
+    rf_close(v.file);
+    message_box("Not Enough Memory");
+    return;
+  }
+  if (read < 0) {
     // The vlr layer has said why on the console.
     rf_close(v.file);
     quit(1);
@@ -186,7 +193,11 @@ void help_topic(int n) {
     rf_close(v.file);
     return;
   }
-  open_box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
+  if (!open_box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight)) {
+    restore_window();
+    rf_close(v.file);
+    return;
+  }
   v.topic = n;
   show_topic(v, true);
   for (;;) {
@@ -221,7 +232,11 @@ void help_topic(int n) {
       // Back from the shell the box is opened again on the same page, so
       // that the mark is not left on the bare screen.
       int selected = v.selected;
-      open_box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
+      if (!open_box(kBoxTop, kBoxLeft, kBoxBottom, kBoxRight)) {
+        restore_window();
+        rf_close(v.file);
+        return;
+      }
       draw_page();
       v.selected = selected;
       toggle_mark(v);

@@ -46,12 +46,17 @@ int box_key(const char* text1, const char* text2) {
   }
   int n = half_width(text1);
   int w = n < 14 ? 14 : n;
-  open_box(50, (20 - w) * 2 - 1, 66, w * 2 + 39);
-  put_box_text(14, 21 - n, text1);
-  if (text2) {
-    put_box_text(16, 21 - half_width(text2), text2);
+  if (open_box(50, (20 - w) * 2 - 1, 66, w * 2 + 39)) {
+    put_box_text(14, 21 - n, text1);
+    if (text2) {
+      put_box_text(16, 21 - half_width(text2), text2);
+    } else {
+      put_text(16, 7, App.HintColour, " Press Any Key To Continue ");
+    }
   } else {
-    put_text(16, 7, App.HintColour, " Press Any Key To Continue ");
+    // No memory for the box: the text takes the message row instead.
+    clear_message();
+    print_at(2, 23, "%.37s", text1);
   }
   int scan = 0;
   int c = read_key(&scan);
@@ -133,8 +138,8 @@ void status_box(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   int n = half_width(text);
-  open_box(50, (20 - n) * 2 - 1, 58, n * 2 + 39);
-  put_box_text(14, 21 - n, text);
+  // A refused box stays on the stack for the status_box("") that closes it.
+  if (open_box(50, (20 - n) * 2 - 1, 58, n * 2 + 39)) put_box_text(14, 21 - n, text);
 }
 
 int print_at(int col1, int row1, const char* format, ...) {
@@ -159,10 +164,11 @@ void clear_message() { print_at(2, 23, "%37s", ""); }
 
 int title_screen() {
   if (!App.DisplayOn) return 13;
-  open_box(34, 7, 70, 71);
-  put_text(10, 6, App.TitleColour, "     -- Halvoran V1.7 --  ");
-  put_text(16, 15, App.TextColour, " F1 - Help ");
-  put_text(17, 7, App.HintColour, " Press Any Key To Continue ");
+  if (open_box(34, 7, 70, 71)) {
+    put_text(10, 6, App.TitleColour, "     -- Halvoran V1.7 --  ");
+    put_text(16, 15, App.TextColour, " F1 - Help ");
+    put_text(17, 7, App.HintColour, " Press Any Key To Continue ");
+  }
   // The caller reads an extended key's scan code itself (Alt-X, F1).
   int c = kb_getch();
   restore_window();

@@ -17,26 +17,35 @@ WindowStackState WindowStack;
 
 namespace {
 constexpr int kFormatBytes = 80;
+// The slot of a pop-up that found no memory to save what lies under it:
+// nothing was drawn, so nothing is put back, and texts for it have no room.
+SavedWindow refused_window{0, 0, 0, 0, nullptr};
 }
 
-void Savewindow(int top, int left, int bottom, int right) {
+bool Savewindow(int top, int left, int bottom, int right) {
   // The program never opens more than ten pop-ups; an eleventh would have
   // nowhere to go, and restoring the wrong background later is worse.
   if (WindowStack.depth >= kWindowStackSlots) dfatal("Savewindow: too many windows");
   auto* w = static_cast<SavedWindow*>(far_alloc(sizeof(SavedWindow)));
-  if (!w) dfatal("Savewindow: out of memory");
   long size = gr_imagesize(left, top, right, bottom);
-  w->block = size > 0 ? far_alloc(static_cast<std::size_t>(size)) : nullptr;
-  if (!w->block) {
+  void* block = w && size > 0 ? far_alloc(static_cast<std::size_t>(size)) : nullptr;
+  if (!block) {
+    // Refused: the pop-up keeps its place on the stack, but shows nothing
+    // and gives nothing back, and the session goes on.
     far_free(w);
-    dfatal("Savewindow: out of memory");
+    WindowStack.slots[WindowStack.depth++] = &refused_window;
+    clear_message();
+    print_at(2, 23, "Not Enough Memory");
+    return false;
   }
+  w->block = block;
   gr_getimage(left, top, right, bottom, w->block);
   w->top = static_cast<int16_t>(top);
   w->left = static_cast<int16_t>(left);
   w->bottom = static_cast<int16_t>(bottom);
   w->right = static_cast<int16_t>(right);
   WindowStack.slots[WindowStack.depth++] = w;
+  return true;
 }
 
 void draw_box(int top, int left, int bottom, int right, int colour) {
@@ -47,16 +56,18 @@ void draw_box(int top, int left, int bottom, int right, int colour) {
   gr_rectangle(false, left, top, right, bottom);
 }
 
-void open_box(int top, int left, int bottom, int right) {
-  if (!App.DisplayOn) return;
-  Savewindow(top * 2, left * 4, bottom * 2, right * 4);
+bool open_box(int top, int left, int bottom, int right) {
+  if (!App.DisplayOn) return true;
+  if (!Savewindow(top * 2, left * 4, bottom * 2, right * 4)) return false;
   draw_box(top * 2, left * 4, bottom * 2, right * 4, App.TextColour);
+  return true;
 }
 
 void restore_window() {
   if (WindowStack.depth < 1) return;
   SavedWindow* w = WindowStack.slots[--WindowStack.depth];
   WindowStack.slots[WindowStack.depth] = nullptr;
+  if (w == &refused_window) return;
   // Without a display only the stack is touched.
   if (App.DisplayOn) gr_putimage(w->left, w->top, w->block, PutAction::Replace);
   far_free(w->block);

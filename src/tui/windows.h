@@ -20,9 +20,12 @@ struct WindowStackState {
 };
 extern WindowStackState WindowStack;
 
-void Savewindow(int top, int left, int bottom, int right);   // pixels
+// Without memory to save the pixels under it, a pop-up is refused: it
+// takes its place on the stack but draws nothing, and "Not Enough Memory"
+// goes to the message row; both then return false.
+bool Savewindow(int top, int left, int bottom, int right);   // pixels
 void draw_box(int top, int left, int bottom, int right, int colour);
-void open_box(int top, int left, int bottom, int right);     // box units
+bool open_box(int top, int left, int bottom, int right);     // box units
 void restore_window();
 void restore_all();
 void reset_windows();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -313,9 +315,8 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
     ASSERT_GT(grid.size(), 4u);
     EXPECT_EQ(trimmed(page_row(grid[4])), heading_of(m.letter)) << shot_text("menu");
   }
-  // Snap and eXit (right and left of File in the bar) have fixed topics;
-  // reaching Snap shows its camera message first.
-  e2e::Run snap = e2e::run(dir, "Right Enter S-F1", {"cat.im"});
+  // Snap and eXit (right and left of File in the bar) have fixed topics.
+  e2e::Run snap = e2e::run(dir, "Right S-F1", {"cat.im"});
   EXPECT_EQ(trimmed(page_row(snap.line(4))), heading_of('1')) << snap.screen();
   e2e::Run exit = e2e::run(dir, "Left S-F1", {"cat.im"});
   EXPECT_EQ(trimmed(page_row(exit.line(4))), heading_of('x')) << exit.screen();
@@ -326,6 +327,35 @@ TEST_F(Help, MissingHelpFileIsReportedAndTheProgramGoesOn) {
   e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"});
   EXPECT_NE(shot_text("first").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("first");
   EXPECT_TRUE(r.screen_has("Cannot find help file")) << r.screen();
+}
+
+// Too little memory for the topic index or for the viewer's box: no help,
+// "Not Enough Memory" in a box or on the message row, and the session goes on.
+TEST_F(Help, ShortHeapRefusesHelpAndTheSessionGoesOn) {
+  for (int limit : {51450, 51500, 51850, 60000}) {
+    SCOPED_TRACE(limit);
+    e2e::Options o;
+    o.runner_options = {"--heap-limit", std::to_string(limit)};
+    e2e::Run r = e2e::run(dir, "Esc F1 " + capture("help") + "Esc Esc A-X", {"cat.im"}, o);
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(r.logged("exit 0"));
+    EXPECT_NE(shot_text("help").find("Not Enough Memory"), std::string::npos) << shot_text("help");
+    EXPECT_NE(r.line(19).find("CAT.IM"), std::string::npos) << "the image is kept: " << r.screen();
+  }
+}
+
+// On a disk that fails on the way (here a file size limit, with the
+// signal for it ignored as a full disk would be) hlpc says one line naming
+// the output file and the reason, exits 1 and leaves no file behind.
+TEST(HelpCompiler, FailingDiskGivesOneLineAndNoFile) {
+  e2e::TempDir dir;
+  const std::string hlpc = std::string(HALVORAN_BIN_DIR) + "/hlpc";
+  const std::string sources = std::string(HALVORAN_SOURCE_DIR) + "/data/help/*.txt";
+  e2e::Process p = e2e::run_process({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 2; exec " + hlpc + " -o out.hlp " + sources},
+                                    dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, std::string("hlpc: could not write out.hlp: ") + std::strerror(EFBIG) + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "a file left behind";
 }
 
 TEST(HelpCompiler, RejectsPagesThatDoNotFitAndLinksToNowhere) {

@@ -77,6 +77,26 @@ TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
   EXPECT_EQ(r.pixel(192 + 5, 20 + 5), (e2e::Rgb{255, 255, 255}));
 }
 
+// After `find lines` into the right window the result is there to copy:
+// both copies take the ResultImage, and Shift-F3 has an image to save.
+TEST_F(Macros, FindLinesLeavesAResultToCopy) {
+  const std::string original = dir.read("shapes.im");
+  for (const char* copy : {"copy right to left", "copy right to new left"}) {
+    SCOPED_TRACE(copy);
+    dir.write("lines.scr", std::string("find lines\n") + copy + "\nwrite image out.im\nexit\n");
+    e2e::Run r = e2e::run(dir, "", {"shapes.im", "lines.scr"});
+    EXPECT_EQ(r.status, 0) << r.screen();
+    EXPECT_FALSE(r.screen_has("No Image")) << r.screen();
+    ASSERT_TRUE(std::filesystem::exists(dir.file("out.im")));
+    EXPECT_NE(dir.read("out.im"), original) << "the unchanged image was written";
+    std::filesystem::remove(dir.file("out.im"));
+  }
+  dir.write("lines.scr", "find lines\n");
+  e2e::Run saved = e2e::run(dir, "S-F3 \"right.im\" Enter A-X", {"shapes.im", "lines.scr"});
+  EXPECT_EQ(saved.status, 0) << saved.screen();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("right.im"))) << saved.screen();
+}
+
 TEST_F(Macros, UpperCaseScrIsAnImageName) {
   dir.write("RUN.SCR", "exit\n");
   e2e::Run r = e2e::run(dir, "@text t.txt Esc A-X", {"shapes.im", "RUN.SCR"});

@@ -87,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"\"i\"", kImages, kImages, 0, false}, BarCase{"\"o\"", kOption, kOption, 0, false},
         BarCase{"\"s\"", kSnap, 0, 0, true}, BarCase{"\"q\" \"1\" \"X\"", kFile, 0, 3, false},
         BarCase{"Enter", kFile, kFile, 0, false}, BarCase{"Left", kExit, 0, 0, false},
-        BarCase{"Left Right", kFile, kFile, 0, false}, BarCase{"Right", kSnap, 0, 0, true},
-        BarCase{"Right Space Right", kExec, kExec, 0, false}, BarCase{"Right Space Enter", kSnap, 0, 0, true},
-        BarCase{"Right Space \"f\"", kFile, kFile, 0, false}, BarCase{"A-O", kOption, kOption, 0, false},
+        BarCase{"Left Right", kFile, kFile, 0, false}, BarCase{"Right", kSnap, 0, 0, false},
+        // Arrowing onto Snap opens nothing; its code runs only on Enter, 's' and Alt-S.
+        BarCase{"Right Right", kExec, kExec, 0, false}, BarCase{"Right Enter", kSnap, 0, 0, true},
+        BarCase{"Left Left Left Left Left", kSnap, 0, 0, false},
+        BarCase{"Right \"f\"", kFile, kFile, 0, false}, BarCase{"A-O", kOption, kOption, 0, false},
         BarCase{"A-I", kImages, kImages, 0, false}, BarCase{"A-S", kSnap, 0, 0, true},
         BarCase{"\"o\" Esc Left", kImages, kImages, 0, false},
         // An unclaimed extended key is ignored without a beep.
@@ -224,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PullDownSides,
     ::testing::Values(SideCase{"\"e\" Right", kImages, kImages, false}, SideCase{"\"i\" Left", kExec, kExec, false},
                       SideCase{"\"f\" Left", kExit, 0, false}, SideCase{"\"o\" Right", kExit, 0, false},
-                      SideCase{"\"f\" Right", kSnap, 0, true}, SideCase{"\"o\" Right Right", kFile, kFile, false},
+                      SideCase{"\"f\" Right", kSnap, 0, false}, SideCase{"\"f\" Right Right", kExec, kExec, false}, SideCase{"\"o\" Right Right", kFile, kFile, false},
                       SideCase{"\"f\" A-O", kOption, kOption, false}, SideCase{"\"o\" A-F", kFile, kFile, false},
                       SideCase{"\"e\" A-S", kSnap, 0, true}, SideCase{"\"e\" A-E", kExec, kExec, false},
                       // A global hot key closes the pull-down and goes to the bar.
@@ -299,6 +301,27 @@ TEST(MenuBar, PlusWithoutMemoryForABufferSaysSoAndKeepsTheRing) {
   EXPECT_FALSE(app_e2e::all_black(after, 0, 82, 127, 147));
   EXPECT_TRUE(is_open(after, kFile)) << after.screen();
   EXPECT_EQ(app_e2e::highlighted_item(after, kFile, 7), 3) << after.screen();
+}
+
+// Without memory to save the screen under a pull-down the menu stays shut,
+// the message row says so, nothing is drawn over the images and the session
+// goes on.
+TEST(PullDown, WithoutMemoryForItsBoxStaysShutAndSaysSo) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  e2e::Options o;
+  o.runner_options = {"--heap-limit", "52000"};   // the image's planes fit, a pull-down's box not
+  e2e::Run plain = e2e::run(dir, "", {"a.im"}, o);
+  e2e::Run refused = e2e::run(dir, "\"e\" Down Down", {"a.im"}, o);
+  EXPECT_EQ(refused.status, 3) << refused.err;
+  EXPECT_EQ(open_menu_count(refused), 0) << refused.screen();
+  EXPECT_NE(refused.line(22).find("Not Enough Memory"), std::string::npos) << refused.screen();
+  // Between the menu bar (where Exec is now highlighted) and the bottom box
+  // the screen is as it was.
+  for (int y = 20; y < 172; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(refused.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
+  e2e::Run after = e2e::run(dir, "\"e\" Down Esc A-X", {"a.im"}, o);
+  EXPECT_EQ(after.status, 0) << after.err;
 }
 
 TEST(PullDown, DirectoryKeepsFileOpenAndTheNextOpeningStartsThere) {
@@ -391,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MenuHelp,
     ::testing::Values(HelpCase{"F1", "GENERAL HELP", 0}, HelpCase{"S-F1", "FILE MENU", 0},
                       HelpCase{"\"o\" Esc S-F1", "OPTION MENU", 0}, HelpCase{"Left S-F1", "EXIT", 0},
-                      HelpCase{"Right Space S-F1", "SNAP", 0}, HelpCase{"\"i\" F1", "GENERAL HELP", kImages},
+                      HelpCase{"Right S-F1", "SNAP", 0}, HelpCase{"\"i\" F1", "GENERAL HELP", kImages},
                       HelpCase{"\"f\" S-F1", "LOAD IMAGE  (F2)", kFile},
                       HelpCase{"\"e\" Down S-F1", "PROFILE", kExec},
                       HelpCase{"\"o\" Up S-F1", "SUSPEND  (Alt-Z)", kOption},

@@ -100,11 +100,11 @@ TEST_P(RandomKeys, EveryRunEndsCleanly) {
               if (x > 30 && x < 90 && y > 30 && y < 90) return (x - 40) * (x - 40) + (y - 60) * (y - 60) < 100 ? 20 : 220;
               return (x / 16 + y / 16) % 3 == 0 ? 60 : 140;
             }));
-  // The help file lets F1 open the viewer. Not with a short heap: there an
-  // unreadable topic index ends the program with code 1, as it should.
+  // The help file lets F1 open the viewer; with a short heap it says
+  // "Not Enough Memory" and the session goes on.
   const std::filesystem::path help = app_e2e::built_help();
   ASSERT_TRUE(std::filesystem::exists(help)) << "the build makes " << help;
-  if (!c.heap_limit) dir.copy_in(help);
+  dir.copy_in(help);
   const std::vector<std::string> tokens = key_tokens(c.seed, c.keys, c.typing_heavy);
   const fs::path checkpoints = dir.meta / "cp";
 

@@ -4,6 +4,7 @@
 // and a textured image ends with its message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +70,38 @@ TEST_F(RegionCommands, AltDBrowsesTheRegionsAndEscLeavesNoTrace) {
   EXPECT_FALSE(done.screen_has("Use keypad/ESC")) << done.screen();
   e2e::Run plain = e2e::run(dir, "A-E \"c\" Enter A-X", {"squares.im"});
   EXPECT_EQ(done.shot.rgb, plain.shot.rgb);  // no box, no cross left over
+}
+
+// The browser's box over either window: its longest line (the 16-character
+// wipe of the centre line) stays inside the border, so the outermost column
+// the box changed is the border itself, whole from top to bottom, and Esc
+// gives back exactly the screen that was there.
+TEST_F(RegionCommands, BrowserBoxHoldsItsTextsOverEitherWindow) {
+  for (const char* side : {"RIGHT", "LEFT"}) {
+    SCOPED_TRACE(side);
+    dir.write("halvoran.cfg", std::string(e2e::kConfigVga64) + "RESULT_WINDOW = " + side + "\n");
+    const bool results_right = std::string(side) == "RIGHT";
+    e2e::Run plain = e2e::run(dir, "A-E \"c\" Enter A-X", {"squares.im"});
+    e2e::Run open = e2e::run(dir, "A-E \"c\" Enter A-D", {"squares.im"});
+    e2e::Run closed = e2e::run(dir, "A-E \"c\" Enter A-D Esc A-X", {"squares.im"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(closed.shot.rgb, plain.shot.rgb);
+    // Changed pixels outside the result window: the box.
+    const int skip_from = results_right ? 192 : 0, skip_to = results_right ? 319 : 127;
+    int x_min = 320, x_max = -1, y_min = 200, y_max = -1;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        if (x >= skip_from && x <= skip_to) continue;
+        if (open.pixel(x, y) == plain.pixel(x, y)) continue;
+        x_min = std::min(x_min, x), x_max = std::max(x_max, x);
+        y_min = std::min(y_min, y), y_max = std::max(y_max, y);
+      }
+    ASSERT_GE(x_max, 0) << "no box drawn";
+    EXPECT_EQ(results_right, x_max < 192) << "the box covers the window without results";
+    for (int border : {x_min, x_max})
+      for (int y = y_min; y <= y_max; ++y)
+        ASSERT_EQ(open.pixel(border, y), open.pixel(border, y_min)) << "border broken at " << border << "," << y;
+  }
 }
 
 TEST_F(RegionCommands, BrowserBeforeAnyAnalysisSaysSo) {

@@ -1,9 +1,11 @@
 // hlpc, the help compiler: reads the readable help source files, checks
 // them and writes the help file through the vlr layer, so that the file is
 // exactly what the viewer reads. The file is written under a temporary name
-// and renamed at the end, so a failed run leaves no half-built help file.
+// and renamed at the end, so a failed run leaves no half-built help file
+// and says so in one line.
 //
 //   hlpc -o build/demo/halvoran.hlp data/help/*.txt
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,14 +15,14 @@
 
 #include "core/app_state.h"
 #include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
-#include "platform/dos_file.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/safe_file.h"
 #include "source.h"
+#include "write_help.h"
 
 namespace {
-constexpr int32_t kFirstAddress = 32;   // the viewer opens the file with this
+int first_errno = 0;                    // the reason of the first fault the libraries met
 
 int usage() {
   std::fprintf(stderr, "usage: hlpc -o OUTPUT.hlp SOURCE.txt ...\n");
@@ -35,58 +37,6 @@ bool read_text(const std::string& path, std::string& text) {
   text = s.str();
   return true;
 }
-
-// Stores bytes as one record (whole elements of element_size) and reads it
-// back to make sure the file says what was meant. The address, or -1.
-int32_t store_record(int file, const std::vector<uint8_t>& bytes, int element_size) {
-  int count = static_cast<int>(bytes.size()) / element_size;
-  vstr v;
-  if (!vstr_init(&v, count > 0 ? count : 1, element_size, 16)) return -1;
-  if (!bytes.empty()) std::memcpy(v.data, bytes.data(), bytes.size());
-  v.count = static_cast<uint16_t>(count);
-  int32_t address = -1;
-  if (vlr_store(file, &v, &address) != 0) address = -1;
-  vstr back;
-  bool same = address >= 0 && vstr_init(&back, 1, element_size, 16) &&
-              vlr_read(file, &back, address) == static_cast<int32_t>(bytes.size()) &&
-              (bytes.empty() || std::memcmp(back.data, bytes.data(), bytes.size()) == 0);
-  if (back.data) vstr_free(&back);
-  vstr_free(&v);
-  return same ? address : -1;
-}
-
-void put32(std::vector<uint8_t>& out, std::size_t at, int32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
-
-bool write_help(const std::string& name, const HelpSource& source) {
-  int file = vlr_open(name.c_str(), "w+b", kFirstAddress);
-  if (file < 0) return false;
-  int last = source.topics.empty() ? -1 : source.topics.rbegin()->first;
-  std::vector<uint8_t> index(static_cast<std::size_t>(last + 1) * kTopicEntryBytes, 0);
-  bool ok = true;
-  for (const auto& [number, topic] : source.topics) {
-    std::size_t at = static_cast<std::size_t>(number) * kTopicEntryBytes;
-    std::memcpy(&index[at], topic.title.c_str(), std::min<std::size_t>(topic.title.size(), kTopicNameBytes - 1));
-    int32_t text = store_record(file, topic.page, 1);
-    std::vector<uint8_t> links = link_entries(topic);
-    int32_t link_record = links.empty() ? 0 : store_record(file, links, kLinkEntryBytes);
-    if (text < 0 || link_record < 0) {
-      ok = false;
-      break;
-    }
-    put32(index, at + kTopicTextAt, text);
-    put32(index, at + kTopicLinksAt, link_record);
-  }
-  VlrHeader header;
-  int32_t root = ok ? store_record(file, index, kTopicEntryBytes) : -1;
-  ok = root >= 0 && vlr_read_header(file, &header) == 0;
-  if (ok) {
-    header.root = root;
-    ok = vlr_write_header(file, &header) == 0;
-  }
-  return rf_close(file) == 0 && ok;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,8 +49,13 @@ int main(int argc, char** argv) {
   }
   if (output.empty() || inputs.empty()) return usage();
 
-  // The record file library talks through the console; here that is stderr.
-  Host.console_write = [](const char* text, std::size_t n) { std::fwrite(text, 1, n, stderr); };
+  // The record file library reports its faults through the console and
+  // waits for a key; here a fault is told in one line at the end, with the
+  // reason the system gave when the first fault happened.
+  Host.console_write = [](const char*, std::size_t) {
+    if (first_errno == 0) first_errno = errno;
+  };
+  Host.wait_key = [] { kb_push_key(13, 28); };
   App.DisplayOn = 0;
   rf_init();
 
@@ -120,10 +75,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hlpc: %zu error(s); %s not written\n", source.errors.size(), output.c_str());
     return 1;
   }
-  std::string temporary = output + ".tmp";
-  if (!write_help(temporary, source) || dos_rename(temporary.c_str(), output.c_str()) != 0) {
-    dos_remove(temporary.c_str());
-    std::fprintf(stderr, "hlpc: could not write %s\n", output.c_str());
+  char temporary[kSafeNameBytes];
+  errno = 0;
+  bool written = safe_temp_name(output.c_str(), temporary, sizeof temporary) && write_help(temporary, source);
+  if (first_errno == 0) first_errno = errno;
+  if (!safe_commit(temporary, output.c_str(), written)) {
+    if (first_errno == 0) first_errno = errno;
+    std::fprintf(stderr, "hlpc: could not write %s: %s\n", output.c_str(),
+                 first_errno ? std::strerror(first_errno) : "the help file could not be built");
     return 1;
   }
   return 0;

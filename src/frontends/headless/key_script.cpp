@@ -9,6 +9,9 @@
 
 namespace {
 
+// A key the PC sends nothing for.
+constexpr BiosKey kNoKey{-1, -1};
+
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -40,7 +43,12 @@ bool named_key(const std::string& name, KeyMod mod, BiosKey& code) {
   for (const auto& k : kNames)
     if (name == k.name) return bios_named_key(k.key, mod, code);
   bool letter_or_digit = name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]));
-  return mod != KeyMod::None && letter_or_digit && bios_char_key(name[0], mod, code);
+  if (mod == KeyMod::None || !letter_or_digit) return false;
+  if (bios_char_key(name[0], mod, code)) return true;
+  // Ctrl with a digit other than 2 and 6: the PC's BIOS puts no key in its
+  // buffer, so the key is accepted and never delivered.
+  code = kNoKey;
+  return mod == KeyMod::Ctrl && std::isdigit(static_cast<unsigned char>(name[0]));
 }
 
 // One bare word: a key name, a prefixed key, or ext:N.
@@ -152,6 +160,6 @@ bool ks_parse(const std::string& script, std::vector<ScriptStep>& steps, std::st
     }
     BiosKey code{};
     if (!word_key(word, code)) return fail("unknown key \"" + word + "\"");
-    steps.push_back({ScriptStep::Kind::Key, code.ascii, code.scan, {}});
+    if (code.ascii != kNoKey.ascii) steps.push_back({ScriptStep::Kind::Key, code.ascii, code.scan, {}});
   }
 }

@@ -21,6 +21,7 @@
 #include "app/host_options.h"
 #include "frontends/headless/key_script.h"
 #include "frontends/headless/text_grid.h"
+#include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -32,19 +33,26 @@ namespace {
 struct RunnerState {
   std::vector<ScriptStep> steps;
   std::size_t next = 0;           // the next step to hand over
-  std::string shot_file, text_file;
+  std::string shot_file, text_file, log_file;
+  std::string counts_file;        // --counts: the run's allocations and disk writes
   std::FILE* log = nullptr;
+  bool write_failed = false;      // a capture or the log could not be written
 };
 RunnerState runner;
 
 constexpr int kBadUsage = 2;
 constexpr int kOutOfKeys = 3;
+constexpr int kWriteFailed = 4;
+
+void cannot_write(const std::string& path) {
+  std::fprintf(stderr, "halvoran-headless: cannot write %s\n", path.c_str());
+  runner.write_failed = true;
+}
 
 void write_shot(const std::string& path) {
   std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3);
   vid_screen_rgb(rgb.data());
-  if (!png_write_rgb(path, rgb.data(), kScreenWidth, kScreenHeight))
-    std::fprintf(stderr, "halvoran-headless: cannot write %s\n", path.c_str());
+  if (!png_write_rgb(path, rgb.data(), kScreenWidth, kScreenHeight)) cannot_write(path);
 }
 
 void write_text(const std::string& path) {
@@ -52,9 +60,9 @@ void write_text(const std::string& path) {
   vid_screen_rgb(rgb.data());
   std::string grid = tg_text_grid(rgb.data());
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(grid.data(), 1, grid.size(), f) != grid.size())
-    std::fprintf(stderr, "halvoran-headless: cannot write %s\n", path.c_str());
-  if (f) std::fclose(f);
+  bool written = f && std::fwrite(grid.data(), 1, grid.size(), f) == grid.size();
+  if (f && std::fclose(f) != 0) written = false;
+  if (!written) cannot_write(path);
 }
 
 void end_of_run_captures() {
@@ -65,7 +73,26 @@ void end_of_run_captures() {
 void log_line(const char* line) {
   if (!runner.log) return;
   std::fprintf(runner.log, "%s\n", line);
-  std::fflush(runner.log);   // an exec replaces the process: nothing may wait in the buffer
+  // An exec replaces the process: nothing may wait in the buffer.
+  if (std::fflush(runner.log) == 0 && !std::ferror(runner.log)) return;
+  cannot_write(runner.log_file);   // said once: the log stops here
+  std::fclose(runner.log);
+  runner.log = nullptr;
+}
+
+// Writes the counts and closes the log; the run's status says whether every
+// capture, the counts and the log were written.
+int end_status(int status) {
+  std::fflush(stdout);
+  if (!runner.counts_file.empty()) {
+    std::FILE* f = std::fopen(runner.counts_file.c_str(), "w");
+    bool written = f && std::fprintf(f, "allocations %ld\nwrites %ld\n", heap_allocations(), dos_disk_writes()) > 0;
+    if (f && std::fclose(f) != 0) written = false;
+    if (!written) cannot_write(runner.counts_file);
+  }
+  if (runner.log && std::fclose(runner.log) != 0) cannot_write(runner.log_file);
+  runner.log = nullptr;
+  return runner.write_failed ? kWriteFailed : status;
 }
 
 void host_wait_key() {
@@ -76,10 +103,7 @@ void host_wait_key() {
   }
   if (runner.next >= runner.steps.size()) {
     end_of_run_captures();
-    std::fflush(stdout);
-    if (runner.log) std::fclose(runner.log);
-    runner.log = nullptr;
-    std::exit(kOutOfKeys);
+    std::exit(end_status(kOutOfKeys));
   }
   const ScriptStep& step = runner.steps[runner.next++];
   kb_push_key(step.ascii, step.scan);
@@ -90,9 +114,7 @@ void host_console_write(const char* text, std::size_t length) { std::fwrite(text
 void host_at_exit(int code) {
   end_of_run_captures();
   log_line(("exit " + std::to_string(code)).c_str());
-  std::fflush(stdout);
-  if (runner.log) std::fclose(runner.log);
-  runner.log = nullptr;
+  if (end_status(code) != code) std::exit(kWriteFailed);
 }
 
 void install_host() {
@@ -114,7 +136,8 @@ int usage(const std::string& why) {
                "halvoran-headless: %s\n"
                "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
                "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--config FILE] [--record FILE.scr]\n"
-               "                         [--] [program arguments ...]\n",
+               "                         [--] [program arguments ...]\n"
+               "fault tests:             [--fail-alloc N] [--fail-write N] [--counts FILE]\n",
                why.c_str());
   return kBadUsage;
 }
@@ -151,7 +174,7 @@ bool parse_bytes(const std::string& text, std::size_t& bytes) {
 int headless_run(int argc, char** argv, ProgramMain program) {
   std::error_code ec;
   std::filesystem::path start = std::filesystem::current_path(ec);
-  std::string keys_file, type_script, dir, log_file;
+  std::string keys_file, type_script, dir;
   std::vector<std::pair<std::string, std::string>> host_options;   // taken once the arguments are known good
   bool have_keys = false, have_type = false, have_limit = false;
   std::size_t limit = 0;
@@ -166,7 +189,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
       first_program_arg = i;
       break;
     }
-    static const char* const kWithValue[] = {"--keys", "--type", "--shot", "--text", "--log", "--heap-limit", "--dir"};
+    static const char* const kWithValue[] = {"--keys",  "--type",       "--shot",       "--text",   "--log",
+                                             "--dir",   "--heap-limit", "--fail-alloc", "--fail-write", "--counts"};
     bool known = is_host_option(opt);
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
@@ -185,7 +209,14 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     } else if (opt == "--text") {
       runner.text_file = from_start(start, value);
     } else if (opt == "--log") {
-      log_file = from_start(start, value);
+      runner.log_file = from_start(start, value);
+    } else if (opt == "--counts") {
+      runner.counts_file = from_start(start, value);
+    } else if (opt == "--fail-alloc" || opt == "--fail-write") {
+      std::size_t n = 0;
+      if (!parse_bytes(value, n)) return usage(opt + " needs a number, not " + value);
+      if (opt == "--fail-alloc") heap_fail_at(static_cast<long>(n));
+      else dos_fail_write_at(static_cast<long>(n));
     } else if (opt == "--heap-limit") {
       if (!parse_bytes(value, limit)) return usage("--heap-limit needs a number of bytes, not " + value);
       have_limit = true;
@@ -206,9 +237,9 @@ int headless_run(int argc, char** argv, ProgramMain program) {
   for (ScriptStep& step : runner.steps)
     if (step.kind != ScriptStep::Kind::Key) step.file = from_start(start, step.file);
 
-  if (!log_file.empty()) {
-    runner.log = std::fopen(log_file.c_str(), "we");   // not inherited by child programs
-    if (!runner.log) return usage("cannot write the log " + log_file);
+  if (!runner.log_file.empty()) {
+    runner.log = std::fopen(runner.log_file.c_str(), "we");   // not inherited by child programs
+    if (!runner.log) return usage("cannot write the log " + runner.log_file);
   }
   if (!dir.empty() && chdir(dir.c_str()) != 0)
     return usage("cannot change to " + dir + ": " + std::strerror(errno));

@@ -2,6 +2,7 @@
 // writing and reading back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 
 #include "config/config.h"
 #include "core/app_state.h"
+#include "platform/dos_file.h"
 #include "support/test_host.h"
 
 namespace {
@@ -78,6 +80,30 @@ TEST_F(ConfigFile, WrittenFileReadsBackToEverySetting) {
   EXPECT_STREQ(App.CommandPath, "");
   EXPECT_EQ(App.PrinterPort, 1);
   EXPECT_TRUE(test_host::console().empty()) << test_host::console();
+}
+
+// A write that fails on the way (the disk fills up) says so and leaves the
+// earlier file, or no file at all, and no temporary behind.
+TEST_F(ConfigFile, FailedWriteSaysSoAndKeepsTheEarlierFile) {
+  const std::string earlier = "Halvoran V1.7\r\nBINARY_THRESH = 77\r\n";
+  write("halvoran.cfg", earlier);
+  for (long space : {0L, 40L, 150L}) {
+    SCOPED_TRACE(space);
+    for (const char* name : {"halvoran.cfg", "new.cfg"}) {
+      test_host::console().clear();
+      test_host::type(" ");
+      dos_set_disk_space(space);
+      saveconfig(name);
+      dos_set_disk_space(-1);
+      EXPECT_NE(test_host::console().find("Cannot write configuration file"), std::string::npos) << name;
+      EXPECT_EQ(read("halvoran.cfg"), earlier) << name;
+      EXPECT_FALSE(std::filesystem::exists("new.cfg")) << name;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "a temporary left behind";
+    }
+  }
+  // With room the file is replaced whole.
+  saveconfig("halvoran.cfg");
+  EXPECT_EQ(read("halvoran.cfg").rfind("Halvoran V1.7\r\nDISPLAY = ", 0), 0u) << read("halvoran.cfg");
 }
 
 TEST_F(ConfigFile, KeysAndValuesAreReadWithoutRegardToCase) {

@@ -41,6 +41,24 @@ TEST(KeyScript, EachKeyTokenGivesItsBiosCode) {
   }
 }
 
+// Ctrl with a digit key: the PC's BIOS gives NUL (0, 3) for Ctrl-2 and RS
+// (30, scan 7) for Ctrl-6 and puts nothing in its buffer for the others.
+TEST(KeyScript, CtrlWithADigitSendsWhatThePcSends) {
+  const KeyCase sent[] = {{"C-2", 0, 3}, {"c-6", 30, 7}};
+  for (const KeyCase& c : sent) {
+    std::vector<ScriptStep> steps = parse_ok(std::string("Esc ") + c.token + " Enter");
+    ASSERT_EQ(steps.size(), 3u) << c.token;
+    EXPECT_EQ(steps[1].ascii, c.ascii) << c.token;
+    EXPECT_EQ(steps[1].scan, c.scan) << c.token;
+  }
+  for (const char* silent : {"C-0", "C-1", "C-3", "C-4", "C-5", "C-7", "C-8", "C-9"}) {
+    std::vector<ScriptStep> steps = parse_ok(std::string("Esc ") + silent + " Enter");
+    ASSERT_EQ(steps.size(), 2u) << silent;
+    EXPECT_EQ(steps[0].ascii, 27) << silent;
+    EXPECT_EQ(steps[1].ascii, 13) << silent;
+  }
+}
+
 TEST(KeyScript, QuotedTextTypesEachCharacterWithItsScanCode) {
   std::vector<ScriptStep> steps = parse_ok(R"("aZ1 ;\"\\~")");
   const KeyCase expected[] = {{"a", 'a', 30}, {"Z", 'Z', 44}, {"1", '1', 2},   {" ", ' ', 57},

@@ -146,6 +146,27 @@ TEST_F(RunnerTest, ProgramEndWritesLastGraphicsScreenLogAndItsExitCode) {
   EXPECT_EQ(text("log.txt"), "exit 0\n");
 }
 
+// A capture or the log that could not be written ends the run with 4, the
+// message naming the file, whether the program ended or the script ran out.
+TEST_F(RunnerTest, UnwritableCaptureOrLogExits4AndNamesTheFile) {
+  const struct {
+    std::vector<std::string> args;
+    const char* file;
+  } cases[] = {
+      {{"--type", "A-X", "--shot", "none/s.png"}, "none/s.png"},
+      {{"--type", "\"q\"", "--text", "none/t.txt"}, "none/t.txt"},
+      {{"--type", "\"a\" @shot none/d.png \"b\""}, "none/d.png"},
+      {{"--type", "@text none/d.txt A-X"}, "none/d.txt"},
+      {{"--type", "\"!\" A-X", "--log", "/dev/full"}, "/dev/full"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), 4) << c.file;
+    EXPECT_NE(err.find(std::string("cannot write ")), std::string::npos) << err;
+    EXPECT_NE(err.find(c.file), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot write", err.find("cannot write") + 1), std::string::npos) << "said once: " << err;
+  }
+}
+
 TEST_F(RunnerTest, CaptureDirectivesSeeExactlyTheKeysBeforeThem) {
   EXPECT_EQ(run({"--type", "@text zero.txt \"a\" @text one.txt \"b\" @shot two.png @text two.txt"}), 3);
   EXPECT_EQ(first_line(text("zero.txt")), std::string(40, ' '));
@@ -171,6 +192,8 @@ TEST_F(RunnerTest, BadCommandLinesExit2) {
       {{"--keys", "k.txt", "--type", "Esc"}, "give either --keys or --type, not both"},
       {{"--dir", "no/such/folder"}, "cannot change to no/such/folder: No such file or directory"},
       {{"--log", "no/such/folder/log"}, "cannot write the log " + (dir / "no/such/folder/log").string()},
+      {{"--fail-alloc", "first"}, "--fail-alloc needs a number, not first"},
+      {{"--fail-write", "-1"}, "--fail-write needs a number, not -1"},
   };
   std::ofstream(dir / "k.txt") << "Esc";
   for (const auto& c : cases) {
@@ -183,7 +206,7 @@ TEST_F(RunnerTest, BadCommandLinesExit2) {
 }
 
 TEST_F(RunnerTest, CapturesThatCannotBeWrittenAreReported) {
-  EXPECT_EQ(run({"--type", "Esc", "--shot", "no/such/folder/s.png", "--text", "no/such/folder/t.txt"}), 3);
+  EXPECT_EQ(run({"--type", "Esc", "--shot", "no/such/folder/s.png", "--text", "no/such/folder/t.txt"}), 4);
   for (const char* name : {"s.png", "t.txt"}) {
     const std::string line = "halvoran-headless: cannot write " + (dir / "no/such/folder" / name).string() + "\n";
     EXPECT_NE(err.find(line), std::string::npos) << err;
@@ -219,6 +242,18 @@ TEST_F(RunnerTest, ProgramArgumentsFollowTheOptionsAndHeapLimitApplies) {
   // A cap of 0 bytes is a cap too, not "no limit".
   EXPECT_EQ(run({"--heap-limit", "0", "--text", "t.txt"}), 3);
   EXPECT_EQ(text("t.txt").substr(41, 1), "N");
+}
+
+// The fault options reach the platform's hooks, and --counts tells how
+// many allocations and disk writes the run made.
+TEST_F(RunnerTest, FaultOptionsFailTheNamedAllocationAndCountsAreWritten) {
+  EXPECT_EQ(run({"--counts", "c.txt", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "Y");
+  EXPECT_EQ(text("c.txt"), "allocations 1\nwrites 0\n");
+  EXPECT_EQ(run({"--fail-alloc", "1", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "N");
+  EXPECT_EQ(run({"--fail-alloc", "2", "--text", "t.txt"}), 3);
+  EXPECT_EQ(text("t.txt").substr(41, 1), "Y");
 }
 
 TEST_F(RunnerTest, ConsoleProgramWritesToStdoutAndReadsTheScript) {

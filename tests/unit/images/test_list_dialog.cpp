@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "images/list_dialog.h"
+#include "platform/heap.h"
 #include "support/screen_text.h"
 #include "support/system_state.h"
 
@@ -155,6 +156,23 @@ TEST(ListDialog, LeavesTheScreenAsItFoundIt) {
   filelist(&Names, &index);
   EXPECT_EQ(window_depth(), 0);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), Video.memory));
+}
+
+// Without memory for its boxes the list is not shown and nothing is picked;
+// only the message row says why.
+TEST(ListDialog, WithoutMemoryForItsBoxesPicksNothingAndDrawsNothing) {
+  for (long room : {0L, 14000L}) {   // neither box, or the outer one only
+    system_state::reset(true);
+    fill_names(12);
+    std::vector<uint8_t> before(Video.memory, Video.memory + kScreenWidth * kScreenHeight);
+    heap_set_limit(heap_in_use() + static_cast<std::size_t>(room) + 1);
+    int index = -1;
+    EXPECT_EQ(filelist(&Names, &index), nullptr) << room;
+    heap_set_limit(0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(window_depth(), 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kScreenWidth * 168, Video.memory)) << room;
+  }
 }
 
 TEST(ListDialog, NamesShowAsPlainTextCutToTwelve) {

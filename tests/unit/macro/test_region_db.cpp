@@ -48,6 +48,17 @@ TEST_F(RegionDb, FormatListsWriteTheirItemsByteForByte) {
   }
 }
 
+// A full disk is reported at the write statement that met it, once for the
+// file; the macro goes on, and close reports it as before.
+TEST_F(RegionDb, FullDiskIsToldAtTheFailingWriteOnce) {
+  dos_set_disk_space(6);
+  Messages m = run("open file out.txt\nwrite string \"abc\\n\"\nmessage \"A\"\nwrite string \"defgh\\n\"\n"
+                   "message \"B\"\nwrite string \"ijk\\n\"\nmessage \"C\"\nclose file\n");
+  dos_set_disk_space(-1);
+  const std::string full = std::to_string(ENOSPC) + " - out.txt";
+  EXPECT_EQ(m, (Messages{"A", full, "B", "C", full}));
+}
+
 TEST_F(RegionDb, LiteralsAreWrittenWholeNeverCut) {
   std::string literal(230, 'z');
   for (int i = 0; i < 4; ++i) literal[static_cast<std::size_t>(i) * 50] = '%';

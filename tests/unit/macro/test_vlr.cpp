@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "macro/vstr.h"
+#include "platform/heap.h"
 #include "macro_fixture.h"
 
 using namespace macro_test;
@@ -155,6 +156,21 @@ TEST_F(Vlr, ReadingIntoTheWrongShapeFails) {
   int32_t result = -2;
   EXPECT_TRUE(read_back(f, 0, &result).empty());
   EXPECT_EQ(result, 0);
+}
+
+// A growable array that finds no memory for the record says so apart from
+// a damaged file, so that the caller can go on.
+TEST_F(Vlr, ReadingWithoutMemoryToGrowIsNoDamage) {
+  int f = vlr_open("m.vlr", "w+b", 32);
+  int32_t big = store(f, pattern(600));
+  vstr bytes;
+  ASSERT_TRUE(vstr_init(&bytes, 1, 1, 1));
+  heap_set_limit(heap_in_use() + 100);
+  EXPECT_EQ(vlr_read(f, &bytes, big), kVlrNoMemory);
+  heap_set_limit(0);
+  EXPECT_EQ(bytes.count, 0);
+  EXPECT_EQ(vlr_read(f, &bytes, big), 600);
+  vstr_free(&bytes);
 }
 
 TEST_F(Vlr, DeletedBlocksAreReusedByTheNextStore) {

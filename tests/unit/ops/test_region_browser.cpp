@@ -138,7 +138,7 @@ TEST(RegionBrowser, BoxCoversTheOtherWindowAndTheCrossMarksTheCentre) {
     // Region 3 has its centre at (10, 10), region 4 at (41, 31); the
     // ResultWindow starts at screen x 0 (left) or 192 (right), y 20.
     const int wx = left_results ? 0 : 192;
-    Script::play({ext(Scan::Down), kEsc}, 4, left_results ? 25 : 2, 5);
+    Script::play({ext(Scan::Down), kEsc}, 4, left_results ? 24 : 2, 5);
     Script::arm_x = wx + 10 + 5;  // the end of region 3's right arm
     Script::arm_y = 20 + 10;
     Script::centre_x = wx + 10;

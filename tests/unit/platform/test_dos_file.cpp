@@ -103,6 +103,24 @@ TEST(DosFile, FullDiskIsReportedAtWriteAndClose) {
   EXPECT_EQ(host_bytes("SMALL.TXT"), "abc\r\n");
 }
 
+// The fault hook fails exactly the write call it names, on disk files only;
+// the stream then reports the error at close.
+TEST(DosFile, TheNamedWriteAloneFails) {
+  TempFolder tmp;
+  DosFile* f = dos_fopen("W.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  const long before = dos_disk_writes();
+  dos_fail_write_at(before + 2);
+  EXPECT_EQ(dos_fputs("one\n", f), 0);
+  EXPECT_EQ(dos_fprintf(dos_stdaux(), "not a disk file"), 15);   // not counted
+  EXPECT_EQ(dos_fwrite("two\n", 1, 4, f), 0u);
+  EXPECT_EQ(dos_fputc('3', f), '3');
+  dos_fail_write_at(0);
+  EXPECT_EQ(dos_disk_writes(), before + 3);
+  EXPECT_EQ(dos_fclose(f), -1);
+  EXPECT_EQ(host_bytes("W.TXT"), "one\r\n3");
+}
+
 TEST(DosFile, MissingFilesAndUnmappedDrivesDoNotOpen) {
   TempFolder tmp;
   EXPECT_EQ(dos_fopen("NOFILE.IM", "rb"), nullptr);

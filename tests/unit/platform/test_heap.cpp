@@ -53,3 +53,19 @@ TEST(FarHeap, BlocksAreAlignedAndUsable) {
   EXPECT_EQ(p[3], 1.5L);
   far_free(p);
 }
+
+// The fault hook fails exactly the allocation it names, counted from the start.
+TEST(FarHeap, TheNamedAllocationAloneFails) {
+  const long before = heap_allocations();
+  heap_fail_at(before + 2);
+  void* first = far_alloc(8);
+  void* second = far_alloc(8);
+  void* third = far_alloc(8);
+  heap_fail_at(0);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_NE(third, nullptr);
+  EXPECT_EQ(heap_allocations(), before + 3);
+  far_free(first);
+  far_free(third);
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/dos_file.h"
 #include "platform/png_file.h"
 #include "support/temp_folder.h"
 
@@ -23,6 +26,21 @@ TEST(PngFile, RgbAndGreyRoundTripAsRgb) {
   ASSERT_TRUE(png_write_grey("g.png", grey, 3, 1));
   ASSERT_TRUE(png_read_rgb("g.png", back, w, h, error)) << error;
   EXPECT_EQ(back, (std::vector<uint8_t>{0, 0, 0, 128, 128, 128, 255, 255, 255}));
+}
+
+// A PNG that cannot be written whole keeps the earlier file's bytes.
+TEST(PngFile, FailedWriteKeepsTheEarlierFile) {
+  TempFolder tmp;
+  std::ofstream("c.png", std::ios::binary) << "earlier";
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 13);
+  dos_set_disk_space(100);   // less than the image needs
+  EXPECT_FALSE(png_write_rgb("c.png", rgb.data(), 64, 64));
+  dos_set_disk_space(-1);
+  std::ifstream in("c.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
 TEST(PngFile, BadFilesAreRefusedWithAReason) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/dos_file.h"
 #include "platform/png_file.h"
 #include "platform/printer.h"
 #include "platform/video.h"
@@ -55,6 +57,28 @@ TEST(Printer, NotReadyWhenThePageCannotBeWritten) {
   EXPECT_EQ(printer_status(1) & 1, 1);                  // the time-out bit
   EXPECT_FALSE(printer_print_screen(0));
   EXPECT_TRUE(test_host::events().empty());
+}
+
+// A page that does not fit on the disk leaves no file, no truncated page
+// and no temporary; with room the same page is written whole.
+TEST(Printer, PageThatDoesNotFitLeavesNothingBehind) {
+  TempFolder tmp;
+  test_host::install();
+  ASSERT_TRUE(vid_set_mode(kModeVga));
+  // Noise, so that the page compresses to far more than the space given.
+  for (uint32_t i = 0; i < 320 * 200; ++i) vid_put_pixel(i % 320, i / 320, static_cast<uint8_t>(i * 2654435761u >> 13));
+  for (long space : {0L, 100L, 3000L}) {
+    dos_set_disk_space(space);
+    EXPECT_FALSE(printer_print_screen(0)) << space;
+    dos_set_disk_space(-1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0) << space;
+  }
+  EXPECT_TRUE(test_host::events().empty());
+  EXPECT_TRUE(printer_print_screen(0));
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  std::string error;
+  EXPECT_TRUE(png_read_rgb("lpt1-0001.png", rgb, w, h, error)) << error;
 }
 
 TEST(Printer, UnknownPortIsNotReady) {

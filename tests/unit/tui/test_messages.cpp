@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "platform/heap.h"
 #include "platform/pc_ports.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
@@ -43,6 +44,23 @@ TEST(MessageBox, BoxWidthFollowsTheTextUpToTheLargestSize) {
     EXPECT_EQ(s[99 * 320 + c.left], 0) << c.length;
     EXPECT_EQ(s[133 * 320 + c.right], 0) << c.length;
   }
+}
+
+// Without memory for its box a message takes the message row, waits for its
+// key as in the box, and leaves the rest of the screen alone.
+TEST(MessageBox, WithoutMemoryForTheBoxTheTextTakesTheMessageRow) {
+  probe::fresh_display(7);
+  const std::vector<uint8_t> before = probe::screen();
+  feed::keys({feed::ch('k')});
+  heap_set_limit(heap_in_use() + 16);
+  int c = message_box("Error Writing File");
+  heap_set_limit(0);
+  EXPECT_EQ(c, 'k');
+  ASSERT_EQ(feed::shots().size(), 1u);
+  const std::vector<uint8_t>& s = feed::shots()[0];
+  EXPECT_EQ(probe::cells(s, 23, 2, 18), "Error Writing File");
+  for (int i = 0; i < 320 * 168; ++i) ASSERT_EQ(s[i], before[i]) << "pixel " << i;
+  EXPECT_EQ(window_depth(), 0);
 }
 
 TEST(MessageBox, ShowsAtMost33CharactersCentredOnTheText) {

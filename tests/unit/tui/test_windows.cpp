@@ -89,18 +89,33 @@ TEST(InvertRect, WithoutMemoryShowsOutOfMemoryAndLeavesTheScreen) {
   EXPECT_EQ(probe::screen(), before);
 }
 
-TEST(Savewindow, NoMemoryOrAFullStackIsFatal) {
+// Without memory a pop-up is refused: it draws nothing, says so on the
+// message row, keeps its place on the stack and gives back nothing.
+TEST(Savewindow, NoMemoryRefusesThePopUpAndTheSessionGoesOn) {
   probe::fresh_display(7);
-  heap_set_limit(heap_in_use() + 64);
-  probe::Exit e = probe::exit_of([] { open_box(0, 0, 50, 50); });
+  pattern_screen();
+  std::vector<uint8_t> before = probe::screen();
+  std::size_t heap = heap_in_use();
+  heap_set_limit(heap + 64);
+  EXPECT_FALSE(open_box(0, 0, 50, 50));
   heap_set_limit(0);
-  EXPECT_EQ(e.code, 0);
-  EXPECT_EQ(e.console, "Savewindow: out of memory\n");
+  EXPECT_EQ(window_depth(), 1);
+  window_print(0, 0, "nowhere");
+  std::vector<uint8_t> refused = probe::screen();
+  EXPECT_EQ(probe::cells(refused, 23, 2, 17), "Not Enough Memory");
+  for (int y = 0; y < 100; ++y)   // the box's rectangle is untouched
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(refused[y * 320 + x], before[y * 320 + x]) << x << "," << y;
+  restore_window();
+  EXPECT_EQ(window_depth(), 0);
+  EXPECT_EQ(heap_in_use(), heap);
+  EXPECT_EQ(probe::screen(), refused);
+}
 
+TEST(Savewindow, AFullStackIsFatal) {
   probe::fresh_display(7);
   for (int i = 0; i < kWindowStackSlots; ++i) open_box(i, i, i + 4, i + 4);
   EXPECT_EQ(window_depth(), kWindowStackSlots);
-  e = probe::exit_of([] { open_box(0, 0, 4, 4); });
+  probe::Exit e = probe::exit_of([] { open_box(0, 0, 4, 4); });
   EXPECT_EQ(e.console, "Savewindow: too many windows\n");
 }
 
