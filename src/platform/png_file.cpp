@@ -14,8 +14,10 @@ namespace {
 void png_fault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_warning_ignored(png_structp, png_const_charp) {}
 
+// phys_x, phys_y: pixels per unit across and down (pHYs, unit unknown),
+// which give the pixel's shape; 0 writes no pHYs chunk.
 bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
-               int channels) {
+               int channels, int phys_x = 0, int phys_y = 0) {
   if (width <= 0 || height <= 0) return false;
   std::FILE* fp = std::fopen(path.c_str(), "wb");
   if (!fp) return false;
@@ -35,6 +37,8 @@ bool write_png(const std::string& path, const uint8_t* pixels, int width, int he
   png_init_io(png, fp);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (phys_x > 0 && phys_y > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(phys_x), static_cast<png_uint_32>(phys_y), PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width * channels));
@@ -46,6 +50,11 @@ bool write_png(const std::string& path, const uint8_t* pixels, int width, int he
 
 bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int height) {
   return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3);
+}
+
+bool png_write_rgb_aspect(const std::string& path, const uint8_t* rgb, int width, int height, int phys_x,
+                          int phys_y) {
+  return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3, phys_x, phys_y);
 }
 
 bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int height) {
