@@ -96,9 +96,11 @@ void remember_window_rect() {
   sdl.settings.placed = true;
 }
 
-void set_fullscreen(bool on) {
+// At start the window's rect is the one read, not what the new window
+// shows before the window manager has placed it.
+void set_fullscreen(bool on, bool remember = true) {
   if (on == sdl.settings.fullscreen) return;
-  remember_window_rect();
+  if (remember) remember_window_rect();
   if (SDL_SetWindowFullscreen(sdl.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   sdl.settings.fullscreen = on;
   // Back to the same size and place, whatever the window manager did.
@@ -224,9 +226,13 @@ bool sdl_window_open() {
   if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) return fail_open(SDL_GetError());
   SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
+  // A window manager may place a new window by its frame rather than its
+  // drawing area; moving it once it is shown uses the same terms as the
+  // place that was read, so the window comes back where it was.
+  if (sdl.settings.placed) SDL_SetWindowPosition(sdl.window, sdl.settings.x, sdl.settings.y);
   // Printable characters come as text, so the user's layout decides them.
   SDL_StartTextInput();
-  if (fullscreen) set_fullscreen(true);
+  if (fullscreen) set_fullscreen(true, false);
   sdl_present();
   return true;
 }
