@@ -505,6 +505,22 @@ TEST_F(WindowTest, FocusLossLetsAltGoAndKeysTypedElsewhereDoNotArrive) {
   end_program();
 }
 
+// No sound device here (the test machine has none, or SDL is told to find
+// none): the beep of an unknown key at the menu bar is silent and nothing
+// is printed.
+TEST_F(WindowTest, BeepWithoutASoundDevicePrintsNothing) {
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  env.erase(std::remove(env.begin(), env.end(), std::string("SDL_AUDIODRIVER=dummy")), env.end());
+  std::vector<std::string> no_sound;
+  if (access("/dev/snd", F_OK) == 0) no_sound = {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"};
+  start_program({}, no_sound);
+  send_key("Return");
+  send_key("q");
+  send_key("q");
+  end_program();
+  EXPECT_EQ(e2e::read_file(dir.meta / "halvoran.out"), "");
+}
+
 // No X or Wayland display: one line on standard error saying what to do,
 // and a non-zero exit within a second, in a clean environment.
 TEST(WindowWithoutDisplay, SaysWhatToDoAndEndsAtOnce) {
