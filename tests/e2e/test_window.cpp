@@ -224,17 +224,24 @@ struct WindowTest : ::testing::Test {
     EXPECT_EQ(program.status, 0) << e2e::read_file(dir.meta / "halvoran.out");
   }
 
-  // Screenshots the window until it shows this screen; the last mismatch count.
-  long wait_for_screen(const e2e::Image& expected, std::chrono::seconds timeout) {
+  // Screenshots the window until it shows this screen as the check sees
+  // it; the last mismatch count.
+  using Check = long (*)(const e2e::Image& window, const e2e::Image& screen);
+  long wait_for(Check check, const e2e::Image& expected, std::chrono::seconds timeout = std::chrono::seconds(15)) {
     long bad = 320 * 200;
     auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
-      bad = window_mismatch(window_shot(), expected);
+      bad = check(window_shot(), expected);
       if (bad == 0) return 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return bad;
   }
+  // Square pixels, whole factors.
+  long wait_for_screen(const e2e::Image& expected, std::chrono::seconds timeout) {
+    return wait_for(window_mismatch, expected, timeout);
+  }
+  long wait_for_four_three(const e2e::Image& expected);
 
   void send_key(const std::string& key) {
     run_tool({"xdotool", "windowfocus", "--sync", window_id}, env, dir.meta);
@@ -325,15 +332,18 @@ long four_three_mismatch(const e2e::Image& window, const e2e::Image& screen) {
   return bad;
 }
 
-// Every screen pixel a whole 5 x 6 block of its own colour.
-long block_mismatch(const e2e::Image& window, const e2e::Image& screen) {
-  if (window.width != 1600 || window.height != 1200 || screen.width != 320) return 320 * 200;
+long WindowTest::wait_for_four_three(const e2e::Image& expected) { return wait_for(four_three_mismatch, expected); }
+
+// Every screen pixel a whole bw x bh block of its own colour.
+long blocks_mismatch(const e2e::Image& window, const e2e::Image& screen, int bw, int bh) {
+  if (window.width != 320 * bw || window.height != 200 * bh || screen.width != 320) return 320 * 200;
   long bad = 0;
-  for (int y = 0; y < 1200; ++y)
-    for (int x = 0; x < 1600; ++x)
-      if (!(window.pixel(x, y) == screen.pixel(x / 5, y / 6))) ++bad;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x)
+      if (!(window.pixel(x, y) == screen.pixel(x / bw, y / bh))) ++bad;
   return bad;
 }
+long block_mismatch(const e2e::Image& window, const e2e::Image& screen) { return blocks_mismatch(window, screen, 5, 6); }
 
 TEST_F(WindowTest, FourThreeShowsWholeBlocksOrMixesOnlyNeighbours) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
@@ -341,29 +351,16 @@ TEST_F(WindowTest, FourThreeShowsWholeBlocksOrMixesOnlyNeighbours) {
   ASSERT_EQ(title.shot.width, 320);
   start_program({"--aspect=4:3"});
   EXPECT_EQ(wait_for_size("960x720").substr(0, 7), "960x720");
-  long bad = 0;
-  for (auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until;) {
-    if ((bad = four_three_mismatch(window_shot(), title.shot)) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(bad, 0) << "960 x 720";
+  EXPECT_EQ(wait_for_four_three(title.shot), 0) << "960 x 720";
 
   run_tool({"xdotool", "windowsize", "--sync", window_id, "1600", "1200"}, env, dir.meta);
   ASSERT_EQ(wait_for_size("1600x1200").substr(0, 9), "1600x1200");
-  for (auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until;) {
-    if ((bad = block_mismatch(window_shot(), title.shot)) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(bad, 0) << "1600 x 1200";
+  EXPECT_EQ(wait_for(block_mismatch, title.shot), 0) << "1600 x 1200";
 
   // No exact ratio fits: a sharp picture, letterboxed.
   run_tool({"xdotool", "windowsize", "--sync", window_id, "1000", "700"}, env, dir.meta);
   ASSERT_EQ(wait_for_size("1000x700").substr(0, 8), "1000x700");
-  for (auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until;) {
-    if ((bad = four_three_mismatch(window_shot(), title.shot)) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(bad, 0) << "1000 x 700";
+  EXPECT_EQ(wait_for_four_three(title.shot), 0) << "1000 x 700";
 
   // Shift-F11 switches to square pixels.
   send_key("shift+F11");
@@ -449,7 +446,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndAWholePixelCopyWithoutOverwriting) {
   // A file of that name already there is kept.
   dir.write("halvoran-0001.png", "mine");
   start_program({"--aspect=4:3"});
-  EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(1)) >= 0, true);
+  EXPECT_EQ(wait_for_four_three(title.shot), 0);
   send_key("F12");
   send_key("shift+F11");
   send_key("F12");
@@ -471,13 +468,7 @@ TEST_F(WindowTest, F12SavesTheScreenAndAWholePixelCopyWithoutOverwriting) {
   EXPECT_EQ(square.x, 1);
   EXPECT_EQ(square.y, 1);
   e2e::Image big_square = e2e::read_png(dir.path / "halvoran-0003-1600x1000.png");
-  ASSERT_EQ(big_square.width, 1600) << big_square.error;
-  ASSERT_EQ(big_square.height, 1000);
-  long bad = 0;
-  for (int y = 0; y < 1000; ++y)
-    for (int x = 0; x < 1600; ++x)
-      if (!(big_square.pixel(x, y) == title.shot.pixel(x / 5, y / 5))) ++bad;
-  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(blocks_mismatch(big_square, title.shot, 5, 5), 0) << big_square.error;
 }
 
 TEST_F(WindowTest, FocusLossLetsAltGoAndKeysTypedElsewhereDoNotArrive) {
