@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,12 +201,14 @@ struct WindowTest : ::testing::Test {
     std::string dims = g.substr(size + 10, g.find('\n', size) - size - 10);
     return dims + "@" + place;
   }
-  // Waits until the geometry's size part is this one; the last geometry.
-  std::string wait_for_size(const std::string& size) {
+  // Waits until the geometry is this one ("WxH@X,Y"), or only its size
+  // when no place is given; the last geometry.
+  std::string wait_for_size(const std::string& want) {
     std::string g;
+    std::string prefix = want.find('@') == std::string::npos ? want + "@" : want;
     for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
       g = geometry();
-      if (g.rfind(size + "@", 0) == 0) break;
+      if (g.rfind(prefix, 0) == 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return g;
@@ -376,9 +377,9 @@ TEST_F(WindowTest, FullscreenAndBackKeepTheWindowsSizeAndPlace) {
   for (const char* key : {"F11", "alt+Return"}) {
     SCOPED_TRACE(key);
     send_key(key);
-    EXPECT_EQ(wait_for_size("1920x1440"), "1920x1440@0,0");
+    EXPECT_EQ(wait_for_size("1920x1440@0,0"), "1920x1440@0,0");
     send_key(key);
-    EXPECT_EQ(wait_for_size("960x600"), before);
+    EXPECT_EQ(wait_for_size(before), before);
   }
   end_program();
 }
@@ -403,19 +404,15 @@ TEST_F(WindowTest, SettingsAreWrittenAtExitAndReadBack) {
 
   // Read back: fullscreen in the square shape, and out of it the same window.
   start_program();
-  EXPECT_EQ(wait_for_size("1920x1440"), "1920x1440@0,0");
+  EXPECT_EQ(wait_for_size("1920x1440@0,0"), "1920x1440@0,0");
   send_key("F11");
-  // The size comes back exactly; the place as the window manager puts a
-  // new window there, which may shift it by its frame (title bar) at most.
-  std::string back = wait_for_size("1100x800");
-  ASSERT_EQ(back.substr(0, 9), "1100x800@");
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  ASSERT_EQ(std::sscanf(resized.c_str() + 9, "%d,%d", &x0, &y0), 2) << resized;
-  ASSERT_EQ(std::sscanf(back.c_str() + 9, "%d,%d", &x1, &y1), 2) << back;
-  EXPECT_LE(std::abs(x1 - x0), 40) << resized << " then " << back;
-  EXPECT_LE(std::abs(y1 - y0), 40) << resized << " then " << back;
+  EXPECT_EQ(wait_for_size(resized), resized);
   e2e::Run title = e2e::run(dir, "");
   EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(15)), 0);
+  end_program();
+  // And a window that ended as a window opens where it was.
+  start_program();
+  EXPECT_EQ(wait_for_size(resized), resized);
   end_program();
 }
 

@@ -40,6 +40,9 @@ struct WindowState {
   std::string open_error;
   bool close_requested = false;
   bool focused = true;
+  // A window manager places a new window by its frame, before SDL knows the
+  // frame; moving it once it is shown as a window puts it back where it was.
+  bool place_pending = false;
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
   bool shape_given = false;    // from the command line
@@ -107,6 +110,8 @@ void set_fullscreen(bool on, bool remember = true) {
   if (!on) {
     SDL_SetWindowSize(sdl.window, sdl.settings.width, sdl.settings.height);
     SDL_SetWindowPosition(sdl.window, sdl.settings.x, sdl.settings.y);
+    // Once more when shown: the frame may be new to the window (it started fullscreen).
+    sdl.place_pending = true;
   }
   sdl_present();
 }
@@ -141,6 +146,10 @@ void window_event(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost(); return;
     case SDL_WINDOWEVENT_FOCUS_GAINED: sdl.focused = true; return;
     case SDL_WINDOWEVENT_EXPOSED:
+      if (sdl.place_pending && !sdl.settings.fullscreen) SDL_SetWindowPosition(sdl.window, sdl.settings.x, sdl.settings.y);
+      sdl.place_pending = false;
+      sdl_present();
+      return;
     case SDL_WINDOWEVENT_SIZE_CHANGED: sdl_present(); return;
     default: return;
   }
@@ -226,10 +235,7 @@ bool sdl_window_open() {
   if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) return fail_open(SDL_GetError());
   SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
-  // A window manager may place a new window by its frame rather than its
-  // drawing area; moving it once it is shown uses the same terms as the
-  // place that was read, so the window comes back where it was.
-  if (sdl.settings.placed) SDL_SetWindowPosition(sdl.window, sdl.settings.x, sdl.settings.y);
+  sdl.place_pending = sdl.settings.placed;
   // Printable characters come as text, so the user's layout decides them.
   SDL_StartTextInput();
   if (fullscreen) set_fullscreen(true, false);
