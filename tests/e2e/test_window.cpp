@@ -213,6 +213,20 @@ struct WindowTest : ::testing::Test {
     }
     return g;
   }
+  // Resizes the window; asks again should a window manager still busy
+  // placing the new window answer with its own size. The last geometry.
+  std::string resize(int w, int h) {
+    std::string size = std::to_string(w) + "x" + std::to_string(h), g;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      run_tool({"xdotool", "windowsize", "--sync", window_id, std::to_string(w), std::to_string(h)}, env, dir.meta);
+      for (auto until = Clock::now() + std::chrono::seconds(2); Clock::now() < until;) {
+        g = geometry();
+        if (g.rfind(size + "@", 0) == 0) return g;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return g;
+  }
   e2e::Image window_shot() {
     fs::path shot = dir.meta / "window.png";
     fs::remove(shot);
@@ -276,9 +290,7 @@ TEST_F(WindowTest, WindowShowsTheHeadlessScreenScaledAndAltXEndsWithCodeZero) {
   EXPECT_EQ(wait_for_screen(after_enter.shot, std::chrono::seconds(15)), 0);
 
   // A resized window keeps whole-number scaling, centred with black bars.
-  run_tool({"xdotool", "windowsize", "--sync", window_id, "700", "450"}, env, dir.meta);
-  geometry = run_tool({"xdotool", "getwindowgeometry", window_id}, env, dir.meta);
-  EXPECT_NE(geometry.find("700x450"), std::string::npos) << geometry;
+  EXPECT_EQ(resize(700, 450).substr(0, 7), "700x450");
   EXPECT_EQ(wait_for_screen(after_enter.shot, std::chrono::seconds(15)), 0);
 
   send_key("Escape");
@@ -354,13 +366,11 @@ TEST_F(WindowTest, FourThreeShowsWholeBlocksOrMixesOnlyNeighbours) {
   EXPECT_EQ(wait_for_size("960x720").substr(0, 7), "960x720");
   EXPECT_EQ(wait_for_four_three(title.shot), 0) << "960 x 720";
 
-  run_tool({"xdotool", "windowsize", "--sync", window_id, "1600", "1200"}, env, dir.meta);
-  ASSERT_EQ(wait_for_size("1600x1200").substr(0, 9), "1600x1200");
+  ASSERT_EQ(resize(1600, 1200).substr(0, 9), "1600x1200");
   EXPECT_EQ(wait_for(block_mismatch, title.shot), 0) << "1600 x 1200";
 
   // No exact ratio fits: a sharp picture, letterboxed.
-  run_tool({"xdotool", "windowsize", "--sync", window_id, "1000", "700"}, env, dir.meta);
-  ASSERT_EQ(wait_for_size("1000x700").substr(0, 8), "1000x700");
+  ASSERT_EQ(resize(1000, 700).substr(0, 8), "1000x700");
   EXPECT_EQ(wait_for_four_three(title.shot), 0) << "1000 x 700";
 
   // Shift-F11 switches to square pixels.
@@ -391,9 +401,11 @@ TEST_F(WindowTest, SettingsAreWrittenAtExitAndReadBack) {
   std::ofstream(settings_file()) << "width banana\n\x01\x02\nshape\n";
   start_program();
   EXPECT_EQ(wait_for_size("960x720").substr(0, 7), "960x720");
-  run_tool({"xdotool", "windowsize", "--sync", window_id, "1100", "800"}, env, dir.meta);
-  std::string resized = wait_for_size("1100x800");
+  std::string resized = resize(1100, 800);
   ASSERT_EQ(resized.substr(0, 8), "1100x800");
+  // The program has taken the new size once it shows the picture in it.
+  e2e::Run title = e2e::run(dir, "");
+  EXPECT_EQ(wait_for_four_three(title.shot), 0);
   send_key("shift+F11");
   send_key("F11");
   wait_for_size("1920x1440");
@@ -407,7 +419,6 @@ TEST_F(WindowTest, SettingsAreWrittenAtExitAndReadBack) {
   EXPECT_EQ(wait_for_size("1920x1440@0,0"), "1920x1440@0,0");
   send_key("F11");
   EXPECT_EQ(wait_for_size(resized), resized);
-  e2e::Run title = e2e::run(dir, "");
   EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(15)), 0);
   end_program();
   // And a window that ended as a window opens where it was.
@@ -471,12 +482,14 @@ TEST_F(WindowTest, F12SavesTheScreenAndAWholePixelCopyWithoutOverwriting) {
 TEST_F(WindowTest, FocusLossLetsAltGoAndKeysTypedElsewhereDoNotArrive) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   // The name prompt of Rename Image, with "q" typed.
+  e2e::Run prompt = e2e::run(dir, "Enter Esc \"f\" \"r\"");
   e2e::Run typed = e2e::run(dir, "Enter Esc \"f\" \"r\" \"q\"");
   ASSERT_NE(typed.screen().find(">q_"), std::string::npos) << typed.screen();
   start_program({"--aspect=square"});
   send_key("Return");
   send_key("Escape");
   send_text("fr");
+  ASSERT_EQ(wait_for_screen(prompt.shot, std::chrono::seconds(15)), 0);
   // Alt goes down here and up in another window (the root).
   // Alt goes down here and up in another window (the root), where a key
   // is typed too.
