@@ -79,6 +79,17 @@ Picture picture_whole(PictureShape shape) {
   return p;
 }
 
+WindowSize picture_first_window(PictureShape shape, float display_dpi, int usable_w, int usable_h) {
+  constexpr int kFirstScale = 3;
+  constexpr float kPlainDpi = 96.0f;
+  int density = std::max(1, static_cast<int>(std::lround(display_dpi / kPlainDpi)));
+  int w1 = kScreenWidth * kFirstScale;
+  int h1 = shape == PictureShape::Square ? kScreenHeight * kFirstScale : w1 * 3 / 4;
+  for (; density > 1; --density)
+    if (w1 * density <= usable_w && h1 * density <= usable_h) break;
+  return {w1 * density, h1 * density};
+}
+
 void picture_draw(const uint8_t* rgb, const Picture& p, std::vector<uint8_t>& out) {
   out.resize(static_cast<std::size_t>(p.w) * p.h * 3);
   std::vector<Tap> cols = taps(p.w, kScreenWidth, p.factor_x);

@@ -20,5 +20,12 @@ struct Picture {
 Picture picture_fit(int area_w, int area_h, PictureShape shape);
 // The whole-pixel picture used for screenshots: 5 x 5 or 5 x 6 blocks.
 Picture picture_whole(PictureShape shape);
+// The size of a new window with nothing remembered: three screen widths
+// across in the shape, times the display's density (its dots per inch over
+// 96, rounded; 0 when unknown), as large as still fits the usable area.
+struct WindowSize {
+  int w = 0, h = 0;
+};
+WindowSize picture_first_window(PictureShape shape, float display_dpi, int usable_w, int usable_h);
 // rgb: the 320 x 200 screen; out gets p.w x p.h RGB pixels.
 void picture_draw(const uint8_t* rgb, const Picture& p, std::vector<uint8_t>& out);

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kScale = 3;
 constexpr int kBeepMs = 120;
 constexpr int kAudioRate = 22050;
 // The smallest window that holds the screen in either shape.
@@ -186,6 +185,26 @@ bool handle_event(const SDL_Event& e) {
   }
 }
 
+// Where the system counts windows in real pixels, a dense display gets a
+// window as large as a plain one shows; where it scales windows itself,
+// the drawing area just has more pixels (sdl_present draws to those).
+void fit_density() {
+  int window_w = 0, window_h = 0, area_w = 0, area_h = 0;
+  SDL_GetWindowSize(sdl.window, &window_w, &window_h);
+  if (SDL_GetRendererOutputSize(sdl.renderer, &area_w, &area_h) != 0 || area_w != window_w) return;
+  float dpi = 0;
+  SDL_Rect usable{0, 0, 0, 0};
+  int display = SDL_GetWindowDisplayIndex(sdl.window);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 ||
+      SDL_GetDisplayUsableBounds(display, &usable) != 0)
+    return;
+  WindowSize size = picture_first_window(sdl.settings.shape, dpi, usable.w, usable.h);
+  if (size.w == window_w && size.h == window_h) return;
+  SDL_SetWindowSize(sdl.window, size.w, size.h);
+  if (!sdl.settings.placed)
+    SDL_SetWindowPosition(sdl.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
 bool fail_open(const std::string& why) {
   sdl.open_error = why;
   sdl_shutdown();
@@ -224,9 +243,11 @@ bool sdl_window_open() {
   bool fullscreen = sdl.settings.fullscreen;
   sdl.settings.fullscreen = false;
   if (sdl.shape_given) sdl.settings.shape = sdl.given_shape;
-  if (sdl.settings.width == 0) {
-    sdl.settings.width = kScreenWidth * kScale;
-    sdl.settings.height = sdl.settings.shape == PictureShape::Square ? kScreenHeight * kScale : kScreenWidth * kScale * 3 / 4;
+  bool remembered = sdl.settings.width > 0;
+  if (!remembered) {
+    WindowSize first = picture_first_window(sdl.settings.shape, 0, 0, 0);
+    sdl.settings.width = first.w;
+    sdl.settings.height = first.h;
   }
   int x = sdl.settings.placed ? sdl.settings.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   int y = sdl.settings.placed ? sdl.settings.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -235,6 +256,7 @@ bool sdl_window_open() {
   if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) return fail_open(SDL_GetError());
   SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
+  if (!remembered) fit_density();
   sdl.place_pending = sdl.settings.placed;
   // Printable characters come as text, so the user's layout decides them.
   SDL_StartTextInput();

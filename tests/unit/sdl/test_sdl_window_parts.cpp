@@ -179,6 +179,28 @@ TEST(WindowPicture, ScalesWithWholeBlocksOrMixesOnlyTwoNeighbours) {
   }
 }
 
+TEST(WindowPicture, AFirstWindowIsAsLargeOnADenseDisplayAsOnAPlainOne) {
+  const struct {
+    PictureShape shape;
+    float dpi;
+    int usable_w, usable_h;
+    int w, h;
+  } cases[] = {
+      {PictureShape::FourThree, 0, 0, 0, 960, 720},          // density unknown
+      {PictureShape::FourThree, 96, 1920, 1050, 960, 720},
+      {PictureShape::Square, 110, 1920, 1050, 960, 600},      // rounds to plain
+      {PictureShape::FourThree, 192, 3840, 2100, 1920, 1440},
+      {PictureShape::Square, 163, 3840, 2100, 1920, 1200},    // a 27-inch 4K screen
+      {PictureShape::FourThree, 288, 3840, 2100, 1920, 1440},  // 3x does not fit, 2x does
+      {PictureShape::FourThree, 192, 1366, 740, 960, 720},    // nothing larger fits
+  };
+  for (const auto& c : cases) {
+    WindowSize s = picture_first_window(c.shape, c.dpi, c.usable_w, c.usable_h);
+    EXPECT_EQ(s.w, c.w) << c.dpi << " dpi";
+    EXPECT_EQ(s.h, c.h) << c.dpi << " dpi";
+  }
+}
+
 TEST(WindowPicture, WholePicturesForScreenshots) {
   Picture tall = picture_whole(PictureShape::FourThree), square = picture_whole(PictureShape::Square);
   EXPECT_EQ(tall.w, 1600);
