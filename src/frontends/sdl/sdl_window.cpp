@@ -125,7 +125,8 @@ void host_key(HostKey key) {
       return;
     case HostKey::Screenshot:
       vid_screen_rgb(sdl.rgb);
-      sdl_shot_save(sdl.rgb, sdl.settings.shape);
+      if (sdl_shot_save(sdl.rgb, sdl.settings.shape).empty())
+        std::fprintf(stderr, "halvoran: the screenshot could not be saved in the current folder\n");
       return;
     case HostKey::None: return;
   }

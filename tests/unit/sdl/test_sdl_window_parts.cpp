@@ -18,6 +18,7 @@
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/sdl/sdl_picture.h"
 #include "frontends/sdl/sdl_settings.h"
+#include "frontends/sdl/sdl_shot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -207,6 +208,21 @@ TEST(WindowPicture, WholePicturesForScreenshots) {
   EXPECT_EQ(tall.h, 1200);
   EXPECT_EQ(square.w, 1600);
   EXPECT_EQ(square.h, 1000);
+}
+
+TEST(WindowShot, AFolderThatTakesNoFilesGivesNoName) {
+  TempFolder dir;
+  std::filesystem::path gone = std::filesystem::path(dir.path) / "gone";
+  std::filesystem::create_directory(gone);
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  std::vector<uint8_t> screen(320 * 200 * 3, 7);
+  EXPECT_EQ(sdl_shot_save(screen.data(), PictureShape::FourThree), "");
+  std::filesystem::current_path(dir.path);
+  EXPECT_EQ(sdl_shot_save(screen.data(), PictureShape::FourThree), "halvoran-0001.png");
+  EXPECT_TRUE(std::filesystem::exists("halvoran-0001-1600x1200.png"));
+  EXPECT_EQ(sdl_shot_save(screen.data(), PictureShape::Square), "halvoran-0002.png");
+  EXPECT_TRUE(std::filesystem::exists("halvoran-0002-1600x1000.png"));
 }
 
 struct SettingsTest : ::testing::Test {
