@@ -491,16 +491,20 @@ TEST_F(WindowTest, FocusLossLetsAltGoAndKeysTypedElsewhereDoNotArrive) {
   send_text("fr");
   ASSERT_EQ(wait_for_screen(prompt.shot, std::chrono::seconds(15)), 0);
   // Alt goes down here and up in another window (the root).
-  // Alt goes down here and up in another window (the root), where a key
-  // is typed too.
-  std::string root = run_tool({"xdotool", "search", "--maxdepth", "0", ""}, env, dir.meta);
-  root = root.substr(0, root.find('\n'));
-  ASSERT_FALSE(root.empty());
+  // Alt goes down here and up while the window is minimised and has lost
+  // the focus; a key typed then goes elsewhere.
   run_tool({"xdotool", "keydown", "alt"}, env, dir.meta);
-  run_tool({"xdotool", "windowfocus", root}, env, dir.meta);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run_tool({"xdotool", "windowminimize", "--sync", window_id}, env, dir.meta);
+  std::string focus = window_id;
+  for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until && focus == window_id;) {
+    focus = run_tool({"xdotool", "getwindowfocus"}, env, dir.meta);
+    focus = focus.substr(0, focus.find('\n'));
+    if (focus == window_id) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(focus, window_id) << "the window kept the focus";
   run_tool({"xdotool", "key", "z"}, env, dir.meta);
   run_tool({"xdotool", "keyup", "alt"}, env, dir.meta);
+  run_tool({"xdotool", "windowactivate", "--sync", window_id}, env, dir.meta);
   send_text("q");
   EXPECT_EQ(wait_for_screen(typed.shot, std::chrono::seconds(15)), 0);
   end_program();
