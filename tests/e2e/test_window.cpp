@@ -526,25 +526,38 @@ TEST_F(WindowTest, BeepWithoutASoundDevicePrintsNothing) {
   EXPECT_EQ(e2e::read_file(dir.meta / "halvoran.out"), "");
 }
 
-// No X or Wayland display: one line on standard error saying what to do,
-// and a non-zero exit within a second, in a clean environment.
+// No X or Wayland display, or one that cannot be reached: one line on
+// standard error saying what to do, and a non-zero exit within a second, in
+// a clean environment.
 TEST(WindowWithoutDisplay, SaysWhatToDoAndEndsAtOnce) {
-  e2e::TempDir dir;
-  dir.write("halvoran.cfg", e2e::kConfigVga64);
-  fs::copy_file(fs::path(HALVORAN_DEMO_DIR) / "coins.im", dir.path / "coins.im");
-  Child program;
-  auto start = Clock::now();
-  program.start({"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + dir.meta.string(),
-                 std::string(HALVORAN_BIN_DIR) + "/halvoran", "coins.im"},
-                {}, dir.path, dir.meta / "halvoran.out");
-  ASSERT_TRUE(program.wait(std::chrono::seconds(5))) << "still running";
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-  EXPECT_NE(program.status, 0);
-  std::string out = e2e::read_file(dir.meta / "halvoran.out");
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-  EXPECT_EQ(out.rfind("halvoran: no window can be opened", 0), 0u) << out;
-  EXPECT_NE(out.find("DISPLAY = NONE in halvoran.cfg"), std::string::npos) << out;
-  EXPECT_NE(out.find("halvoran-headless"), std::string::npos) << out;
+  const struct {
+    const char* what;
+    std::vector<std::string> display;
+  } cases[] = {
+      {"no display", {}},
+      {"an X display that is not there", {"DISPLAY=:4999"}},
+      {"a Wayland display that is not there", {"WAYLAND_DISPLAY=halvoran-test-none", "XDG_RUNTIME_DIR=/tmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    dir.write("halvoran.cfg", e2e::kConfigVga64);
+    fs::copy_file(fs::path(HALVORAN_DEMO_DIR) / "coins.im", dir.path / "coins.im");
+    std::vector<std::string> args = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + dir.meta.string()};
+    args.insert(args.end(), c.display.begin(), c.display.end());
+    args.insert(args.end(), {std::string(HALVORAN_BIN_DIR) + "/halvoran", "coins.im"});
+    Child program;
+    auto start = Clock::now();
+    program.start(args, {}, dir.path, dir.meta / "halvoran.out");
+    ASSERT_TRUE(program.wait(std::chrono::seconds(5))) << "still running";
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(program.status, 0);
+    std::string out = e2e::read_file(dir.meta / "halvoran.out");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.rfind("halvoran: no window can be opened", 0), 0u) << out;
+    EXPECT_NE(out.find("DISPLAY = NONE in halvoran.cfg"), std::string::npos) << out;
+    EXPECT_NE(out.find("halvoran-headless"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
