@@ -303,11 +303,13 @@ TEST_F(WindowTest, WindowShowsTheHeadlessScreenScaledAndAltXEndsWithCodeZero) {
   EXPECT_EQ(program.status, 0) << e2e::read_file(dir.meta / "halvoran.out");
 }
 
-// The 4:3 picture in a window of w x h: the largest 4:3 rectangle, centred.
+// The 4:3 picture in a window of w x h, centred: whole 5 x 6 blocks (1600 x
+// 1200, 3200 x 2400, ...) where they fit, else the largest 4:3 rectangle.
 struct FourThree {
   int x, y, w, h;
 };
 FourThree four_three_in(int w, int h) {
+  if (int k = std::min(w / 1600, h / 1200); k >= 1) return {(w - 1600 * k) / 2, (h - 1200 * k) / 2, 1600 * k, 1200 * k};
   if (w * 3 <= h * 4) return {0, (h - w * 3 / 4) / 2, w, w * 3 / 4};
   return {(w - h * 4 / 3) / 2, 0, h * 4 / 3, h};
 }
@@ -381,6 +383,8 @@ TEST_F(WindowTest, FourThreeShowsWholeBlocksOrMixesOnlyNeighbours) {
 
 TEST_F(WindowTest, FullscreenAndBackKeepTheWindowsSizeAndPlace) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
+  e2e::Run title = e2e::run(dir, "");
+  ASSERT_EQ(title.shot.width, 320);
   start_program({"--aspect=square"});
   std::string before = wait_for_size("960x600");
   ASSERT_EQ(before.substr(0, 7), "960x600");
@@ -388,6 +392,11 @@ TEST_F(WindowTest, FullscreenAndBackKeepTheWindowsSizeAndPlace) {
     SCOPED_TRACE(key);
     send_key(key);
     EXPECT_EQ(wait_for_size("1920x1440@0,0"), "1920x1440@0,0");
+    // Centred on black in either shape.
+    EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(15)), 0);
+    send_key("shift+F11");
+    EXPECT_EQ(wait_for_four_three(title.shot), 0);
+    send_key("shift+F11");
     send_key(key);
     EXPECT_EQ(wait_for_size(before), before);
   }
