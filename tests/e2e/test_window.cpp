@@ -553,6 +553,8 @@ TEST(WindowWithoutDisplay, SaysWhatToDoAndEndsAtOnce) {
     dir.write("halvoran.cfg", e2e::kConfigVga64);
     fs::copy_file(fs::path(HALVORAN_DEMO_DIR) / "coins.im", dir.path / "coins.im");
     std::vector<std::string> args = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + dir.meta.string()};
+    // The sanitizer build's own settings are all that is passed on.
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) args.push_back(std::string("ASAN_OPTIONS=") + asan);
     args.insert(args.end(), c.display.begin(), c.display.end());
     args.insert(args.end(), {std::string(HALVORAN_BIN_DIR) + "/halvoran", "coins.im"});
     Child program;
