@@ -151,7 +151,8 @@ struct WindowTest : ::testing::Test {
     std::string display;
     char c;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    auto deadline = Clock::now() + std::chrono::seconds(15);
+    // A busy machine may take a while to start a server.
+    auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
       ssize_t n = read(fds[0], &c, 1);
       if (n == 1 && c == '\n') break;
@@ -167,7 +168,7 @@ struct WindowTest : ::testing::Test {
     wm.start({"openbox"}, env, dir.meta, dir.meta / "openbox.out");
     // The window manager is up once it tells the number of desktops.
     bool wm_up = false;
-    for (auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until && !wm_up;) {
+    for (auto until = Clock::now() + std::chrono::seconds(30); Clock::now() < until && !wm_up;) {
       wm_up = !run_tool({"xdotool", "get_num_desktops"}, env, dir.meta).empty();
       if (!wm_up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
