@@ -9,7 +9,7 @@ packages=(
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick openbox
   libopencv-dev
   emscripten node-acorn chromium nodejs
   parallel

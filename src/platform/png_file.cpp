@@ -27,7 +27,10 @@ void flush_bytes(png_structp png) { dos_fflush(static_cast<DosFile*>(png_get_io_
 
 // The libpng part of writing, free of objects with destructors so that a
 // long jump out of libpng leaves nothing behind.
-bool write_rows(DosFile* f, const uint8_t* pixels, int width, int height, int colour_type, int channels) {
+// phys_x, phys_y: pixels per unit across and down (pHYs, unit unknown),
+// which give the pixel's shape; 0 writes no pHYs chunk.
+bool write_rows(DosFile* f, const uint8_t* pixels, int width, int height, int colour_type, int channels, int phys_x,
+                int phys_y) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fault, png_warning_ignored);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
@@ -41,6 +44,8 @@ bool write_rows(DosFile* f, const uint8_t* pixels, int width, int height, int co
   png_set_write_fn(png, f, put_bytes, flush_bytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (phys_x > 0 && phys_y > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(phys_x), static_cast<png_uint_32>(phys_y), PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width * channels));
@@ -52,17 +57,22 @@ bool write_rows(DosFile* f, const uint8_t* pixels, int width, int height, int co
 // A PNG is complete or not there: it is written beside its name and
 // renamed when it closed without error.
 bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
-               int channels) {
+               int channels, int phys_x = 0, int phys_y = 0) {
   if (width <= 0 || height <= 0) return false;
   SafeFile out;
   if (!safe_open(out, path.c_str(), "wb")) return false;
-  bool ok = write_rows(out.stream, pixels, width, height, colour_type, channels);
+  bool ok = write_rows(out.stream, pixels, width, height, colour_type, channels, phys_x, phys_y);
   return safe_close(out, ok);
 }
 }  // namespace
 
 bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int height) {
   return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3);
+}
+
+bool png_write_rgb_aspect(const std::string& path, const uint8_t* rgb, int width, int height, int phys_x,
+                          int phys_y) {
+  return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3, phys_x, phys_y);
 }
 
 bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int height) {

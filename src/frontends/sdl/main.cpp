@@ -1,7 +1,11 @@
 // halvoran: the workbench in an SDL window. The console host is the base
 // (DISPLAY = NONE runs in the terminal); the window takes over keys and the
 // screen once the program sets a graphics mode and a window could be opened.
+// When none can be opened the program says so and ends at once: it cannot
+// wait for keys that no one can type. Host option: --aspect=4:3|square.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/host_options.h"
 #include "app/main_loop.h"
@@ -17,13 +21,48 @@ const SdlWindowApi* window() {
   return w && w->is_open() ? w : nullptr;
 }
 
+bool shape_given = false;
+PictureShape shape = PictureShape::FourThree;
+
+// Takes the window's own option out of the command line; the host options
+// that every front-end shares are taken after it.
+void take_aspect_option(int& argc, char** argv) {
+  constexpr const char* kAspect = "--aspect=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kAspect, std::strlen(kAspect)) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    if (!picture_shape_parse(argv[i] + std::strlen(kAspect), shape)) {
+      std::fprintf(stderr, "halvoran: --aspect takes 4:3 or square, not \"%s\"\n", argv[i] + std::strlen(kAspect));
+      std::exit(2);
+    }
+    shape_given = true;
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+}
+
+[[noreturn]] void no_window(const char* why) {
+  std::fprintf(stderr,
+               "halvoran: no window can be opened: %s; for batch use put DISPLAY = NONE in halvoran.cfg, or run "
+               "halvoran-headless\n",
+               why);
+  host_exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  take_aspect_option(argc, argv);
   console_host_install();
   Host.open_display = [] {
     const SdlWindowApi* w = sdl_window_api();
-    return w && w->open();
+    if (!w) no_window(sdl_window_load_error());
+    if (shape_given) w->prefer_shape(shape);
+    if (!w->open()) no_window(w->open_error());
+    return true;
   };
   Host.wait_key = [] {
     if (const SdlWindowApi* w = window()) w->wait_key();
@@ -33,9 +72,10 @@ int main(int argc, char** argv) {
     if (const SdlWindowApi* w = window()) w->poll_keys();
     else console_poll_keys();
   };
+  // With the window open and no sound device, the beep is silent.
   Host.beep = [](int freq_hz) {
-    const SdlWindowApi* w = window();
-    if (!w || !w->beep(freq_hz)) console_write("\a", 1);
+    if (const SdlWindowApi* w = window()) w->beep(freq_hz);
+    else console_write("\a", 1);
   };
   Host.before_child = [] {
     std::fflush(stdout);

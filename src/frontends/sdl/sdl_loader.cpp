@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -11,6 +10,7 @@ namespace {
 SdlWindowApi api;
 bool loaded = false;
 bool tried = false;
+std::string load_error;
 
 std::string module_path() {
   char exe[4096];
@@ -32,10 +32,13 @@ const SdlWindowApi* sdl_window_api() {
       fill(&api);
       loaded = true;
     } else {
-      std::fprintf(stderr, "halvoran: cannot load %s: %s\n", path.c_str(), dlerror());
+      const char* why = dlerror();
+      load_error = "cannot load " + path + (why ? std::string(": ") + why : std::string());
     }
   }
   return sdl_window_loaded();
 }
 
 const SdlWindowApi* sdl_window_loaded() { return loaded ? &api : nullptr; }
+
+const char* sdl_window_load_error() { return load_error.c_str(); }

@@ -1,13 +1,22 @@
 // The SDL window host: one resizable window titled "Halvoran" showing the
-// 320 x 200 screen integer-scaled (3x at first) and letterboxed, presented
-// whenever the program waits for a key; key events become BIOS keys; the
-// beep is a short square wave through SDL audio. Owns every SDL object.
+// 320 x 200 screen crisply scaled in its shape (sdl_picture.h) and centred
+// on black, presented whenever the program waits for a key; key events
+// become BIOS keys, except the window's own keys (sdl_host_keys.h); the
+// beep is a short square wave through SDL audio, silent without a sound
+// device. Size, place, shape and fullscreen are kept between runs
+// (sdl_settings.h). Owns every SDL object.
 // It is built as a module of its own, loaded only when a window is wanted,
 // so that a run without a display never loads the window libraries.
 #pragma once
+#include "frontends/sdl/sdl_picture.h"
 
-// Opens the window (once); false when no window can be shown.
+// The shape asked for on the command line, over the remembered one; call
+// before the window opens.
+void sdl_prefer_shape(PictureShape shape);
+// Opens the window (once); false when no window can be shown, with the
+// reason in sdl_open_error.
 bool sdl_window_open();
+const char* sdl_open_error();
 bool sdl_window_is_open();
 void sdl_present();
 // Presents the screen, then waits for at least one key (closing the
@@ -22,7 +31,9 @@ void sdl_shutdown();
 
 // The functions above as the module hands them to the executable.
 struct SdlWindowApi {
+  void (*prefer_shape)(PictureShape shape);
   bool (*open)();
+  const char* (*open_error)();
   bool (*is_open)();
   void (*wait_key)();
   void (*poll_keys)();
