@@ -572,6 +572,7 @@ TEST(WindowWithoutDisplay, SaysWhatToDoAndEndsAtOnce) {
     EXPECT_NE(out.find("DISPLAY = NONE in halvoran.cfg"), std::string::npos) << out;
     EXPECT_NE(out.find("halvoran-headless"), std::string::npos) << out;
   }
+}
 
 // Recording in the window: the title names the file, and what is done is in it.
 TEST_F(WindowTest, TitleNamesTheRecordingAndTheSessionIsWrittenAsItGoes) {
