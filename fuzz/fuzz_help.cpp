@@ -12,7 +12,7 @@
 
 #include "core/app_state.h"
 #include "display/adapter.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "services/help_viewer.h"

@@ -20,7 +20,7 @@
 #include "core/region_table.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "macro/region_db.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"

@@ -3,7 +3,7 @@
 #include "app/dispatch.h"
 #include "core/hooks.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "ops/plots.h"
 #include "ops/region_browser.h"
 #include "services/dos_shell.h"

@@ -16,7 +16,7 @@
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "macro/region_db.h"
 #include "ops/burns.h"
 #include "ops/op_commands.h"

@@ -11,7 +11,7 @@
 #include "core/app_state.h"
 #include "core/region_table.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "ops/regions.h"
 #include "platform/dos_file.h"
 #include "tui/dialogue.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "core/app_state.h"
-#include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
 #include "tui/dialogue.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
 #include "source.h"

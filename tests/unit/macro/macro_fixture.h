@@ -14,7 +14,7 @@
 #include "core/region_table.h"
 #include "macro/interpreter.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "macro/region_db.h"
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"

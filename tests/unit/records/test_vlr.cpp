@@ -2,13 +2,13 @@
 // back into vstr arrays of the right and the wrong shape, reusing given-back
 // blocks, and damaged files (loops, short chains, addresses past the end)
 // that must fail cleanly instead of hanging or reporting stale bytes.
-#include "macro/vlr.h"
+#include "records/vlr.h"
 
 #include <cstring>
 #include <fstream>
 
-#include "macro/vstr.h"
-#include "macro_fixture.h"
+#include "records/vstr.h"
+#include "unit/macro/macro_fixture.h"
 
 using namespace macro_test;
 
