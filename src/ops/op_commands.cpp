@@ -17,6 +17,7 @@
 #include "ops/plots.h"
 #include "ops/point_ops.h"
 #include "ops/regions.h"
+#include "platform/dos_names.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
