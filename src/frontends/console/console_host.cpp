@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Ctrl and Alt forms of the cursor block and function keys are the BIOS's
 // extended codes (Shift-F1..F10 84..93, Ctrl 94..103, Alt 104..113,
 // Alt-1..0 120..129, Ctrl-Home 119).
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 #include <cstring>
 
