@@ -123,8 +123,8 @@ bool final_letter_key(int c, KeyMod mod, BiosKey& key) {
 
 // One plain byte as a key.
 BiosKey byte_key(int b) {
-  if (b == '\r' || b == '\n') return {13, 28};
-  if (b == 127 || b == 8) return {8, 14};
+  if (b == '\r' || b == '\n') return {13, Scan::Enter};
+  if (b == 127 || b == 8) return {8, Scan::Backspace};
   return {b, bios_scan_of_ascii(b)};
 }
 
