@@ -39,7 +39,7 @@ int two_image(Operation op, const char* need) {
     clear_plot_on_right();
     done = run_with_destination(op);
   }
-  if (App.DisplayOn == 1) clear_message();
+  tidy_message_row();
   return done;
 }
 
@@ -61,6 +61,6 @@ int burnscmd() {
   } else {
     burns(App.ResultWindow, plane, plane);
   }
-  if (App.DisplayOn == 1) clear_message();
+  tidy_message_row();
   return 1;
 }

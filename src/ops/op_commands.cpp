@@ -30,11 +30,6 @@ void clear_shown_plot() {
   if (App.PlotShown == 1) clear_plot();
 }
 
-// The message row is blanked only while there is a screen.
-void tidy_message_row() {
-  if (App.DisplayOn == 1) clear_message();
-}
-
 // Steps 3 to 5 of the skeleton for an operation without extra input.
 int one_image(Operation op, NoImage report) {
   if (!current_has_image()) {

@@ -18,6 +18,7 @@ const char* get_line(const char* deflt);
 const char* get_level(const char* label, const char* deflt);
 void clear_input();
 void clear_message();
+void tidy_message_row();   // clear_message, only while there is a screen
 int print_at(int col1, int row1, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int print_here(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int title_screen();

@@ -140,6 +140,10 @@ void clear_input() { print_at(2, 24, "%37s", ""); }
 
 void clear_message() { print_at(2, 23, "%37s", ""); }
 
+void tidy_message_row() {
+  if (App.DisplayOn == 1) clear_message();
+}
+
 int title_screen() {
   if (!App.DisplayOn) return 13;
   open_box(34, 7, 70, 71);
