@@ -9,6 +9,7 @@
 #include "core/menu_table.h"
 #include "display/windows.h"
 #include "images/file_select.h"
+#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "images/workarea.h"

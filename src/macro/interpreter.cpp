@@ -13,6 +13,7 @@
 #include "core/hooks.h"
 #include "core/region_table.h"
 #include "display/windows.h"
+#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
@@ -25,6 +26,7 @@
 #include "ops/regions.h"
 #include "platform/dos_exec.h"
 #include "platform/keyboard.h"
+#include "services/dos_shell.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 

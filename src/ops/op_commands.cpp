@@ -1,23 +1,17 @@
-// The one-image operation commands and the file, plot and shell commands.
+// The one-image operation commands and the plot commands.
 // The shared skeleton: close the pull-down, prompt when asked, check for an
 // image, clear a shown plot, apply the destination rule, tidy the message
 // row. The two-image operations and Burns are in op_arith.cpp.
 #include "ops/op_commands.h"
 
-#include <cstring>
-
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
-#include "images/file_select.h"
-#include "images/imfile.h"
 #include "ops/neighbour_ops.h"
 #include "ops/op_destination.h"
 #include "ops/op_util.h"
 #include "ops/plots.h"
 #include "ops/point_ops.h"
 #include "ops/regions.h"
-#include "platform/dos_names.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
@@ -145,34 +139,4 @@ int profilecmd() {
   int done = profile(App.ProfileLineText);
   App.ResultValid = 0;
   return done;
-}
-
-int writecmd() {
-  restore_window();
-  int done = 0;
-  if (current_has_image()) {
-    const char* name = Ring.current->name ? Ring.current->name : "";
-    const char* answer = prompt("Enter Output Filename", name);
-    char chosen[kPathSize];
-    std::strncpy(chosen, answer ? answer : "", sizeof chosen - 1);
-    chosen[sizeof chosen - 1] = '\0';
-    if (chosen[0]) {
-      saveimage(chosen, Ring.current->plane);
-      done = 1;
-    }
-  }
-  tidy_message_row();
-  return done;
-}
-
-int readcmd() {
-  int done = askinput(1);
-  tidy_message_row();
-  return done;
-}
-
-int suspendcmd() {
-  restore_window();
-  up_dos_shell();
-  return 1;
 }

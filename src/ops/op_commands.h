@@ -23,9 +23,6 @@ int invertcmd();              // "Invert"
 int sobelcmd();               // "sobEl"
 int prewittcmd();             // "preWitt"
 int logcmd();                 // "Log"
-int writecmd();               // "Save Image F3": current buffer to a named file
-int readcmd();                // "Load Image F2": file selection into the current buffer
-int suspendcmd();             // macro suspend: the DOS shell
 
 // The dispatcher's two-image operations and Burns (codes '8', '4', '7', '6',
 // '*'), whole: close the pull-down, check the ring ("Need Two Images For

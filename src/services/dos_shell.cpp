@@ -18,6 +18,7 @@
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "tui/dialogue.h"
+#include "tui/windows.h"
 
 namespace {
 constexpr int kCommandBytes = 80;
@@ -92,6 +93,12 @@ void dos_shell() {
     errno = spawn_errno;
     report_spawn_error("Not Enough Memory to Suspend Program");
   }
+}
+
+int suspendcmd() {
+  restore_window();
+  dos_shell();
+  return 1;
 }
 
 void edit_macro() {

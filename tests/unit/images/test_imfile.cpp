@@ -14,6 +14,7 @@
 #include "core/buffer_ring.h"
 #include "core/hooks.h"
 #include "core/menu_table.h"
+#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/imio.h"
 #include "images/ring.h"
@@ -384,6 +385,21 @@ TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
   writeright();
   EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"left.im", "r.im"}));
   App.ResultImage = nullptr;
+}
+
+TEST_F(ImFile, WriteCommandSavesTheCurrentBufferUnderTheGivenName) {
+  set_text(App.WorkingPath, dir.string().c_str());
+  std::vector<uint8_t> plane = pattern_plane(5);
+  buffer_with(plane, "PIC.IM");
+  test_host::type("OUT.IM\r");
+  EXPECT_EQ(writecmd(), 1);
+  EXPECT_EQ(read_bytes(dir / "OUT.IM"), im_files::file(plane));
+
+  // Nothing to write: no prompt, no message.
+  closebuffer(0);
+  test_host::console().clear();
+  EXPECT_EQ(writecmd(), 0);
+  EXPECT_TRUE(test_host::console().empty());
 }
 
 TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
