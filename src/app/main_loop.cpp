@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/menus.h"
 #include "app/wiring.h"
@@ -16,7 +17,6 @@
 #include "core/region_table.h"
 #include "display/adapter.h"
 #include "display/windows.h"
-#include "images/imfile.h"
 #include "images/ring.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"

@@ -2,7 +2,6 @@
 
 #include "app/dispatch.h"
 #include "core/hooks.h"
-#include "macro/macro_reader.h"
 #include "records/record_file.h"
 #include "ops/plots.h"
 #include "ops/region_browser.h"
@@ -16,7 +15,6 @@ void start_record_files() { rf_init(); }
 void wire_up_calls() {
   Up.hot_key = hot_key;
   Up.clear_plot = clear_plot;
-  Up.run_macro_file = run_macro_file;
   Up.region_browser = region_browser;
   Up.help_topic = help_topic;
   Up.context_help = context_help;

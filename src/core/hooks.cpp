@@ -9,4 +9,3 @@ void up_print_screen() { if (Up.print_screen) Up.print_screen(); }
 void up_clear_plot() { if (Up.clear_plot) Up.clear_plot(); }
 void up_region_browser() { if (Up.region_browser) Up.region_browser(); }
 int up_hot_key(int scan) { return Up.hot_key ? Up.hot_key(scan) : 0; }
-void up_run_macro_file(const char* name) { if (Up.run_macro_file) Up.run_macro_file(name); }

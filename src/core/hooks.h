@@ -11,7 +11,6 @@ struct UpCalls {
   void (*clear_plot)() = nullptr;                // remove a histogram or profile plot
   void (*region_browser)() = nullptr;            // Alt-D
   int (*hot_key)(int scan) = nullptr;            // the global hot keys; 1 if handled
-  void (*run_macro_file)(const char* name) = nullptr;  // a macro named on the command line
 };
 
 extern UpCalls Up;
@@ -24,4 +23,3 @@ void up_print_screen();
 void up_clear_plot();
 void up_region_browser();
 int up_hot_key(int scan);
-void up_run_macro_file(const char* name);

@@ -1,12 +1,11 @@
 // The image file commands over IMIO: loading into the current buffer,
-// saving a plane, probing and the command-line loader.
+// saving a plane, probing.
 #include "images/imfile.h"
 
 #include <cstring>
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
 #include "display/windows.h"
 #include "images/imio.h"
@@ -52,22 +51,6 @@ int probe_for_writing(const char* path, bool& created) {
 #pragma GCC diagnostic ignored "-Wformat-zero-length"
 void close_status() { status_box(""); }
 #pragma GCC diagnostic pop
-
-// Shows the current buffer after a command-line load.
-void show_current() {
-  ImageBuffer* b = Ring.current;
-  if (App.DisplayOn) {
-    if (b->state == 1) showplane(App.LeftWindow, b->plane);
-    else fill(App.LeftWindow, 0);
-  }
-  showname();
-  set_text(App.InputName, b->name ? b->name : "");
-}
-
-bool ends_with_scr(const char* arg) {
-  std::size_t n = std::strlen(arg);
-  return n >= 4 && std::strcmp(arg + n - 4, ".scr") == 0;
-}
 
 }  // namespace
 
@@ -191,25 +174,4 @@ void writeright() {
   }
   clear_message();
   remember_item(kMenuFile, 2);
-}
-
-void cmdimages(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (i == argc - 1 && ends_with_scr(arg)) {
-      if (Ring.count > 0) show_current();
-      set_text(App.MacroName, arg);
-      App.MacroChosen = 1;
-      up_run_macro_file(arg);
-      return;
-    }
-    if (newbuffer() < 0) {
-      if (Ring.count > 0) show_current();
-      message_box("Out of Memory");
-      return;
-    }
-    loadimage(0, 0, arg);
-    if (Ring.current->state == 0) closebuffer(0);
-  }
-  if (Ring.count > 0) show_current();
 }

@@ -16,7 +16,7 @@ extern const char* CurrentWord;
 
 void select_macro();   // F9
 void run_macro();      // F10
-// The macro named last on the command line (Up.run_macro_file): becomes the
+// The macro named last on the command line (app/command_line): becomes the
 // MacroName, counts as chosen, and runs at once.
 void run_macro_file(const char* name);
 

@@ -1,5 +1,5 @@
-// The .im reader and writer, the load and save commands and the
-// command-line loader, with the display off (messages go to the
+// The .im reader and writer and the load and save commands, with the
+// display off (messages go to the
 // console capture of the test host).
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
 #include "images/file_commands.h"
 #include "images/imfile.h"
@@ -48,8 +47,6 @@ std::vector<std::string> folder_names(const fs::path& dir) {
 }
 
 std::vector<uint8_t> current_plane() { return {Ring.current->plane, Ring.current->plane + kPlaneBytes}; }
-
-std::string macro_run_with;
 
 class ImFile : public ::testing::Test {
  protected:
@@ -400,48 +397,6 @@ TEST_F(ImFile, WriteCommandSavesTheCurrentBufferUnderTheGivenName) {
   test_host::console().clear();
   EXPECT_EQ(writecmd(), 0);
   EXPECT_TRUE(test_host::console().empty());
-}
-
-TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
-  std::vector<uint8_t> a = pattern_plane(1), b = pattern_plane(2);
-  im_files::write(dir / "a.im", im_files::file(a));
-  im_files::write(dir / "b.im", im_files::file(b));
-  Up.run_macro_file = [](const char* name) { macro_run_with = name; };
-  macro_run_with.clear();
-
-  std::vector<std::string> args = {"halvoran", "a.im", "missing.im", "b.im", "RUN.SCR"};
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  test_host::type("  ");
-  cmdimages(static_cast<int>(argv.size()), argv.data());
-  EXPECT_TRUE(said("No file(s): missing.im"));
-  EXPECT_TRUE(said("No file(s): RUN.SCR"));   // upper case: an image name
-  EXPECT_EQ(macro_run_with, "");
-  ASSERT_EQ(Ring.count, 2);                   // failed loads leave no buffer
-  EXPECT_STREQ(Ring.first->name, "A.IM");
-  EXPECT_STREQ(Ring.first->next->name, "B.IM");
-  // Closing the failed last buffer made the one after it, the first, current.
-  EXPECT_EQ(Ring.current, Ring.first);
-  EXPECT_STREQ(App.InputName, "A.IM");
-
-  while (Ring.count > 0) closebuffer(0);
-  args = {"halvoran", "a.im", "run.scr"};
-  argv.clear();
-  for (std::string& s : args) argv.push_back(s.data());
-  cmdimages(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(macro_run_with, "run.scr");
-  EXPECT_STREQ(App.MacroName, "run.scr");
-  EXPECT_EQ(App.MacroChosen, 1);
-  EXPECT_EQ(Ring.count, 1);
-  EXPECT_STREQ(App.InputName, "A.IM");
-
-  while (Ring.count > 0) closebuffer(0);
-  heap_set_limit(heap_in_use() + 10);   // no room for a buffer
-  test_host::console().clear();
-  test_host::type(" ");
-  cmdimages(static_cast<int>(argv.size()), argv.data());
-  EXPECT_TRUE(said("Out of Memory"));
-  EXPECT_EQ(Ring.count, 0);
 }
 
 }  // namespace
