@@ -20,7 +20,6 @@ constexpr KeyRow kRows[] = {
     {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
 };
 
-constexpr BiosKey kMissing = {-1, 0};
 // Plain, Shift, Ctrl and Alt forms of each named key, in NamedKey order.
 constexpr BiosKey kNamed[][4] = {
     {{13, Scan::Enter}, {13, Scan::Enter}, {10, Scan::Enter}, {0, Scan::Enter}},       // Enter
