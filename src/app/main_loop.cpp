@@ -11,7 +11,6 @@
 #include "config/config.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "core/region_table.h"
@@ -19,6 +18,8 @@
 #include "display/windows.h"
 #include "images/ring.h"
 #include "platform/keyboard.h"
+#include "services/help_context.h"
+#include "services/help_viewer.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
@@ -54,10 +55,10 @@ void select_menu(LoopState& s, int menu) {
 }
 
 void menu_help(const LoopState& s) {
-  if (s.current == kMenuSnap) up_help_topic(12);
-  else if (s.current == kMenuExit) up_help_topic(22);
-  else if (s.item > 0) up_context_help(MenuBar[s.current].codes[s.item]);
-  else up_context_help(MenuBar[s.current].codes[0]);
+  if (s.current == kMenuSnap) help_topic(12);
+  else if (s.current == kMenuExit) help_topic(22);
+  else if (s.item > 0) context_help(MenuBar[s.current].codes[s.item]);
+  else context_help(MenuBar[s.current].codes[0]);
 }
 
 // Runs the highlighted item and follows its result.
@@ -102,7 +103,7 @@ void bar_extended(LoopState& s, int scan) {
     return;
   }
   switch (scan) {
-    case Scan::F1: up_help_topic(25); return;
+    case Scan::F1: help_topic(25); return;
     case Scan::F4: restore_all(); nextbuffer(); return;
     case Scan::ShiftF1: menu_help(s); return;
     case Scan::Left: select_menu(s, menu_left(s.current)); return;
@@ -143,7 +144,7 @@ void pulldown_extended(LoopState& s, int scan) {
       restore_window();
       select_menu(s, scan == Scan::Left ? menu_left(s.current) : menu_right(s.current));
       return;
-    case Scan::F1: up_help_topic(25); return;
+    case Scan::F1: help_topic(25); return;
     case Scan::ShiftF1: menu_help(s); return;
     case Scan::F4:
       restore_all();
@@ -248,7 +249,7 @@ void halvoran_main(int argc, char** argv) {
     if (title_screen() == 0) {
       int scan = kb_getch();
       if (scan == Scan::AltX) quit(0);
-      if (scan == Scan::F1) up_help_topic(25);
+      if (scan == Scan::F1) help_topic(25);
     }
     highlight_title(kMenuFile);
     open_current(s);

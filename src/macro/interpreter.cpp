@@ -10,7 +10,6 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/region_table.h"
 #include "display/windows.h"
 #include "images/file_commands.h"
@@ -27,6 +26,7 @@
 #include "platform/dos_exec.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
+#include "services/print_screen.h"
 #include "tui/dialogue.h"
 #include "tui/windows.h"
 
@@ -249,7 +249,7 @@ int rename_statement() {
 
 int print_statement() {
   if (!is(next(), "screen")) return reject();
-  up_print_screen();
+  print_screen();
   return accept();
 }
 
