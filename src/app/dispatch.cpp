@@ -41,10 +41,10 @@ void buffer_key(int c) {
   restore_all();
   if (c == '+') {
     open_image();
-    remember_item(kMenuFile, 3);
+    remember_command(kMenuFile, 'o');
   } else {
     closebuffer(1);
-    remember_item(kMenuFile, 4);
+    remember_command(kMenuFile, 'c');
   }
 }
 

@@ -149,7 +149,7 @@ void pulldown_extended(LoopState& s, int scan) {
     case Scan::F4:
       restore_all();
       nextbuffer();
-      remember_item(kMenuFile, 5);
+      remember_command(kMenuFile, 'n');
       go_to_bar(s);
       return;
     default: break;

@@ -89,7 +89,7 @@ void finish() {
   print_at(2, 23, "%38s", "");
   print_at(2, 24, "%21s", "");
   dxor(0);
-  remember_item(kMenuImages, 1);
+  remember_command(kMenuImages, 'v');
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ void loadconfigcmd() {
   loadconfig(App.ConfigName);
   clear_message();
   restore_all();
-  remember_item(kMenuOption, 3);
+  remember_command(kMenuOption, 'Z');
 }
 
 void saveconfigcmd() {
@@ -181,5 +181,5 @@ void saveconfigcmd() {
   saveconfig(App.ConfigName);
   clear_message();
   restore_all();
-  remember_item(kMenuOption, 2);
+  remember_command(kMenuOption, 'z');
 }

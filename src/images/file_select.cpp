@@ -106,7 +106,7 @@ void readcurrent() {
   restore_all();
   askinput(0);
   clear_message();
-  remember_item(kMenuFile, 1);
+  remember_command(kMenuFile, 'r');
 }
 
 void readnew() {
@@ -121,7 +121,7 @@ void readnew() {
     if (before) Ring.current = before;
   }
   clear_message();
-  remember_item(kMenuFile, 1);
+  remember_command(kMenuFile, 'r');
 }
 
 int directorycmd() {

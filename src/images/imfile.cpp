@@ -159,7 +159,7 @@ void writeleft() {
     if (*answer) saveimage(answer, Ring.current->plane);
   }
   clear_message();
-  remember_item(kMenuFile, 2);
+  remember_command(kMenuFile, 'w');
 }
 
 void writeright() {
@@ -173,5 +173,5 @@ void writeright() {
     if (*answer) saveimage(answer, App.ResultImage);
   }
   clear_message();
-  remember_item(kMenuFile, 2);
+  remember_command(kMenuFile, 'w');
 }

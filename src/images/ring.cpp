@@ -187,7 +187,7 @@ void clearresult() {
     // The plane keeps its bytes; only the buffer stops counting as an image.
     if (Ring.count > 0) Ring.current->state = 0;
   }
-  remember_item(kMenuImages, 3);
+  remember_command(kMenuImages, 'C');
 }
 
 void lefttoright() {

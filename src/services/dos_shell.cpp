@@ -23,7 +23,6 @@
 namespace {
 constexpr int kCommandBytes = 80;
 constexpr int kStartupVideoMode = 3;   // the text mode the program found
-constexpr int kSuspendItem = 6;        // "Suspend ALT-z" in the Option menu
 // The editor's name as the host may also have it, without the DOS ending.
 constexpr const char* kEditorHostName = "b";
 
@@ -87,7 +86,7 @@ void dos_shell() {
   if (App.DisplayOn) {
     dmode();
     restore_screen();
-    remember_item(kMenuOption, kSuspendItem);
+    remember_command(kMenuOption, 'X');
   }
   if (result == -1) {
     errno = spawn_errno;

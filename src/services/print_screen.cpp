@@ -14,7 +14,6 @@
 
 namespace {
 constexpr int kTimeOutBit = 0x01;
-constexpr int kPrintScreenItem = 2;   // "Print Screen" in the Images menu
 
 // Turns the shown images into negatives (and back: inverting twice gives
 // the old pixels), drawing each one again in its window.
@@ -60,5 +59,5 @@ void print_screen() {
     }
     if (!printed) message_box("Printer is Not Ready");
   }
-  remember_item(kMenuImages, kPrintScreenItem);
+  remember_command(kMenuImages, 'P');
 }
