@@ -46,12 +46,6 @@ int probe_for_writing(const char* path, bool& created) {
   return 1;
 }
 
-// The empty text that closes a status box.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-zero-length"
-void close_status() { status_box(""); }
-#pragma GCC diagnostic pop
-
 }  // namespace
 
 int probefile(const char* path, int forwriting) {

@@ -18,10 +18,3 @@ inline WorkAreaRect clamp_area(const WorkAreaRect& a) {
   return r;
 }
 inline WorkAreaRect work_area() { return clamp_area(App.WorkArea); }
-
-// status_box with an empty text closes the box it opened; the text is
-// passed at run time so that it reads as empty to every implementation.
-inline void close_status() {
-  static const char* const empty = "";
-  status_box(empty);
-}

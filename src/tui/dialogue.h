@@ -13,6 +13,7 @@ int message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int message_box2(const char* text1, const char* text2);
 // No format check: the closing call passes an empty format on purpose.
 void status_box(const char* format, ...);
+void close_status();   // closes the status box (status_box with an empty text)
 const char* prompt(const char* label, const char* deflt);   // text lives in InputBuffer
 const char* get_line(const char* deflt);
 const char* get_level(const char* label, const char* deflt);

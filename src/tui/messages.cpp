@@ -120,6 +120,8 @@ void status_box(const char* format, ...) {
   put_box_text(14, 21 - n, text);
 }
 
+void close_status() { status_box(nullptr); }
+
 int print_at(int col1, int row1, const char* format, ...) {
   va_list args;
   va_start(args, format);
