@@ -15,15 +15,11 @@
 
 namespace {
 
-// Shows the current buffer after a command-line load.
+// Shows the current buffer after a command-line load; its name becomes the
+// default of the next load.
 void show_current() {
-  ImageBuffer* b = Ring.current;
-  if (App.DisplayOn) {
-    if (b->state == 1) showplane(App.LeftWindow, b->plane);
-    else fill(App.LeftWindow, 0);
-  }
-  showname();
-  set_text(App.InputName, b->name ? b->name : "");
+  showcurrent();
+  set_text(App.InputName, Ring.current->name ? Ring.current->name : "");
 }
 
 bool ends_with_scr(const char* arg) {

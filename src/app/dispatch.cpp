@@ -24,15 +24,8 @@
 
 namespace {
 
-// "Open Image": a new empty buffer named NONAME.IM.
 void open_image() {
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-    return;
-  }
-  namebuffer("NONAME.IM");
-  showname();
-  if (App.DisplayOn) fill(App.LeftWindow, 0);
+  if (openbuffer() < 0) message_box("Not Enough Memory");
 }
 
 }  // namespace

@@ -243,9 +243,7 @@ void halvoran_main(int argc, char** argv) {
     cmdimages(argc, argv);
     highlight_title(kMenuFile);
   } else {
-    if (newbuffer() < 0) out_of_memory();
-    namebuffer("NONAME.IM");
-    showname();
+    if (openbuffer() < 0) out_of_memory();
     if (title_screen() == 0) {
       int scan = kb_getch();
       if (scan == Scan::AltX) quit(0);

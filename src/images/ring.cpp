@@ -49,14 +49,6 @@ ImageBuffer* last_buffer() {
   return b;
 }
 
-// Shows the current buffer in the LeftWindow, or a blank window when it
-// holds no image, and its name.
-void show_current() {
-  if (Ring.current->state == 1) draw_plane(App.LeftWindow, Ring.current->plane);
-  else clear_window(App.LeftWindow);
-  showname();
-}
-
 // Puts a copy of a plane into the current buffer as an unnamed new image.
 void take_image(const ImagePlane* from) {
   std::memcpy(Ring.current->plane, from, kPlaneBytes);
@@ -67,6 +59,19 @@ void take_image(const ImagePlane* from) {
 }
 
 }  // namespace
+
+void showcurrent() {
+  if (Ring.current->state == 1) draw_plane(App.LeftWindow, Ring.current->plane);
+  else clear_window(App.LeftWindow);
+  showname();
+}
+
+int openbuffer() {
+  if (newbuffer() < 0) return -1;
+  namebuffer(kNoName);
+  showcurrent();
+  return 1;
+}
 
 int newbuffer() {
   void* record = far_alloc(sizeof(ImageBuffer));
@@ -113,7 +118,7 @@ void closebuffer(int redraw) {
     Ring.current = b->next;
     // An empty successor gets a blank window, as nextbuffer gives it, so
     // the window never shows the image of a buffer that is gone.
-    if (redraw) show_current();
+    if (redraw) showcurrent();
   }
   far_free(b->name);
   far_free(b->plane);
@@ -125,7 +130,7 @@ void closebuffer(int redraw) {
 void nextbuffer() {
   if (Ring.count < 2) return;
   Ring.current = Ring.current->next;
-  show_current();
+  showcurrent();
 }
 
 void namebuffer(const char* text) {
@@ -286,5 +291,5 @@ void selectbuffer(int k) {
   ImageBuffer* b = Ring.current;
   for (int i = 1; i < k; ++i) b = b->next;
   Ring.current = b;
-  show_current();
+  showcurrent();
 }

@@ -130,13 +130,10 @@ int open_statement() {
   const char* word = next();
   if (is(word, "buffer") || is(word, "image")) {
     restore_window();
-    if (newbuffer() < 0) {
+    if (openbuffer() < 0) {
       message_box("Not Enough Memory");
       return reject();
     }
-    namebuffer("NONAME.IM");
-    showname();
-    if (App.DisplayOn) fill(App.LeftWindow, 0);
     return accept();
   }
   bool database = is(word, "database");
