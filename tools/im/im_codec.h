@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-constexpr int kImHeader = 128;
+#include "images/imio.h"
+
+constexpr int kImHeader = kImHeaderBytes;
 constexpr int kImPixels = 128 * 128;
 
 struct ImHeader {
