@@ -23,11 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> pattern_plane(int seed) {
-  std::vector<uint8_t> p(kPlaneBytes);
-  for (int i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>(i * 7 + seed + i / 128);
-  return p;
-}
+using im_files::pattern_plane;
 
 class CommandLine : public ::testing::Test {
  protected:

@@ -28,11 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> pattern_plane(int seed) {
-  std::vector<uint8_t> p(kPlaneBytes);
-  for (int i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>(i * 7 + seed + i / 128);
-  return p;
-}
+using im_files::pattern_plane;
 
 std::vector<uint8_t> read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
