@@ -16,7 +16,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "services/help_viewer.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 struct Left : std::runtime_error {

@@ -6,12 +6,12 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "config/config.h"
 #include "core/app_state.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/file_select.h"
 #include "images/file_commands.h"
 #include "images/imfile.h"
@@ -20,7 +20,7 @@
 #include "platform/keyboard.h"
 #include "services/print_screen.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "images/list_dialog.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 const AvailableFunction AvailableFunctions[kAvailableFunctions] = {
     {"aVerage  ", 'A', 'v'}, {"coNtrast ", '9', 'n'}, {"Contour  ", 'V', 'c'}, {"Histogram", 'h', 'h'},

@@ -15,13 +15,13 @@
 #include "core/name_list.h"
 #include "core/region_table.h"
 #include "display/adapter.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
 #include "platform/keyboard.h"
 #include "services/help_context.h"
 #include "services/help_viewer.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

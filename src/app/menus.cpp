@@ -4,7 +4,7 @@
 #include "core/menu_table.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 void highlight_title(int menu) {
   const BoxUnits& t = MenuBar[menu].title;

@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "services/help_viewer.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

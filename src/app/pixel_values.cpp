@@ -3,7 +3,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
 #include "ops/plots.h"
 #include "platform/keyboard.h"
@@ -11,7 +11,7 @@
 #include "services/help_viewer.h"
 #include "services/print_screen.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

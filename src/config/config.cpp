@@ -7,7 +7,7 @@
 #include "core/menu_table.h"
 #include "platform/dos_file.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

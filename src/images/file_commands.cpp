@@ -8,7 +8,7 @@
 #include "images/imfile.h"
 #include "platform/dos_names.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 int writecmd() {
   restore_window();

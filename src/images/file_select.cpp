@@ -13,7 +13,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/imio.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "services/dos_shell.h"
 #include "services/help_viewer.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "core/hooks.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/list_dialog.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "images/workarea.h"
 
 #include "core/app_state.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"

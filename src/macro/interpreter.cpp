@@ -11,7 +11,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/region_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/ring.h"
@@ -28,7 +28,7 @@
 #include "services/dos_shell.h"
 #include "services/print_screen.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 FindConditionTable FindConditions;
 

@@ -10,7 +10,7 @@
 #include "macro/interpreter.h"
 #include "platform/dos_file.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 char LineBuffer[kLineBufferSize];
 const char* CurrentWord = nullptr;

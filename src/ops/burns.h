@@ -5,7 +5,7 @@
 // for one run; the ScratchPlane holds the orientation codes.
 #pragma once
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // The whole extraction into the window. With the display on, the
 // destination receives the partition-2 orientation picture. Failures are

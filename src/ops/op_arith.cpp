@@ -11,7 +11,7 @@
 #include "ops/plots.h"
 #include "ops/point_ops.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 int run_with_destination(Operation op) {
   ImagePlane* plane = Ring.current->plane;

@@ -13,7 +13,7 @@
 #include "ops/point_ops.h"
 #include "ops/regions.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "services/help_context.h"
 #include "services/print_screen.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 int16_t ProfileStep = 1;
 

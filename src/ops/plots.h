@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // Line step of the profile viewer, 1 or 16, kept between uses (initially 1).
 extern int16_t ProfileStep;

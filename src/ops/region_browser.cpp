@@ -6,11 +6,11 @@
 
 #include "core/app_state.h"
 #include "core/region_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "ops/regions.h"
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "core/region_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // Plane offsets of the eight neighbours clockwise from the north-west, then
 // the four clockwise from the north.

@@ -18,7 +18,7 @@
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 constexpr int kCommandBytes = 80;

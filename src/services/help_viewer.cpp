@@ -14,7 +14,7 @@
 #include "services/dos_shell.h"
 #include "tui/dialogue.h"
 #include "tui/text_cells.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 // The three arrays live for the whole run: set up at the first use and

@@ -6,7 +6,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/printer.h"

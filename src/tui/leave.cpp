@@ -3,7 +3,7 @@
 // short tone of fixed length when the gate opens, so the busy wait that
 // timed the tone is left out.
 #include "core/app_state.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/pc_ports.h"

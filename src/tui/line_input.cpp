@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"

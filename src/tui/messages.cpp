@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "tui/dialogue.h"
 #include "tui/text_cells.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 constexpr int kFormatBytes = 80;

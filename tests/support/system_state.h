@@ -12,14 +12,14 @@
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "display/adapter.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
 #include "ops/byte_simd.h"
 #include "platform/dos_file.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "support/test_host.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace system_state {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "macro_fixture.h"
 #include "support/screen_text.h"
 

@@ -13,7 +13,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
 #include "records/record_file.h"
 #include "records/vlr.h"

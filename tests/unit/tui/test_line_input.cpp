@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 
 using feed::ch;

@@ -6,7 +6,7 @@
 #include "core/hooks.h"
 #include "platform/pc_ports.h"
 #include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 
 namespace {

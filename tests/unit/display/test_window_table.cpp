@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "unit/display/screen_probe.h"
 
