@@ -1,3 +1,4 @@
+// The command dispatcher: each menu code and global hot key to its command.
 #include "app/dispatch.h"
 
 #include "app/exec_functions.h"

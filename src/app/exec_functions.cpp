@@ -1,3 +1,4 @@
+// Add function and Del function: the editable items of the Exec menu.
 #include "app/exec_functions.h"
 
 #include <cstring>

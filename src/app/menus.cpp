@@ -1,3 +1,4 @@
+// The menu bar and pull-downs drawn from MenuBar, and the key look-ups.
 #include "app/menus.h"
 
 #include "core/app_state.h"

@@ -1,3 +1,4 @@
+// The Pathnames dialog of the Option menu over the four path settings.
 #include "app/pathnames.h"
 
 #include "app/dispatch.h"

@@ -1,3 +1,4 @@
+// "pixel Values": the cross cursor over a window and the value under it.
 #include "app/pixel_values.h"
 
 #include "core/app_state.h"

@@ -1,3 +1,4 @@
+// Reading and writing the configuration file into and out of App.
 #include "config/config.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// File selection: the directory listing, the input prompt and the load commands.
 #include "images/file_select.h"
 
 #include <cctype>

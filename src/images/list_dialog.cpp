@@ -1,3 +1,4 @@
+// The list dialog over the NameList: drawing, paging, the highlighted name.
 #include "images/list_dialog.h"
 
 #include "platform/keyboard.h"

@@ -1,3 +1,4 @@
+// The ring commands: buffers made, closed, stepped, named, copied and shown.
 #include "images/ring.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Alt-W, the work-area editor: the outline, its keys, the restored strips.
 #include "images/workarea.h"
 
 #include "core/app_state.h"

@@ -1,3 +1,4 @@
+// The window table: handles, window bounds, misuse ending the program.
 #include <gtest/gtest.h>
 
 #include <cstdint>

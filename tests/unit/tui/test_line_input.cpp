@@ -1,3 +1,4 @@
+// The prompt and line editor: editing, the default, the field, Alt-X.
 #include <gtest/gtest.h>
 
 #include <string>

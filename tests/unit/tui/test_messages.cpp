@@ -1,3 +1,4 @@
+// Message and status boxes: sizes, the key wait, Alt-X and Alt-Z.
 #include <gtest/gtest.h>
 
 #include <string>

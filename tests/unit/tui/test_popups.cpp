@@ -1,3 +1,4 @@
+// The pop-up stack: saved rectangles, restoring, inversion.
 #include <gtest/gtest.h>
 
 #include <cstring>
