@@ -33,9 +33,8 @@
 FindConditionTable FindConditions;
 
 namespace {
-DosFile* file = nullptr;   // the macro being run
 
-const char* next() { return next_word(file); }
+const char* next() { return next_word(); }
 bool is(const char* word, const char* keyword) { return word && std::strcmp(word, keyword) == 0; }
 int accept() {
   next();
@@ -116,11 +115,11 @@ int write_statement() {
     return accept();
   }
   if (is(word, "string") || is(word, "region")) {
-    if (is(word, "string")) write_string(file);
-    else write_region(file);
+    if (is(word, "string")) write_string();
+    else write_region();
     // The list owns the rest of its (last) line.
-    skip_line_rest(file);
-    first_word(file);
+    skip_line_rest();
+    first_word();
     return 1;
   }
   return reject();
@@ -429,8 +428,8 @@ int run_statement_run() {
   rf_flush_all();
   dos_exec(program, argv);
   if (comment) {
-    skip_line_rest(file);
-    first_word(file);
+    skip_line_rest();
+    first_word();
   } else {
     next();
   }
@@ -479,9 +478,8 @@ int16_t macro_number(const char* word) {
   return static_cast<int16_t>(static_cast<uint16_t>(negative ? 0u - v : v));
 }
 
-int run_statement(DosFile* macro_file) {
+int run_statement() {
   if (!CurrentWord) return 0;
-  file = macro_file;
   for (const Statement& s : kStatements)
     if (std::strcmp(CurrentWord, s.word) == 0) return s.run();
   return reject();

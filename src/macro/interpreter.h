@@ -5,8 +5,6 @@
 #pragma once
 #include <cstdint>
 
-struct DosFile;
-
 struct FindCondition {
   int16_t comparison = 0;   // 1 equal, 2 greater, 3 less
   int16_t field = 1;        // 1 area, the only field
@@ -24,7 +22,7 @@ struct FindConditionTable {
 
 extern FindConditionTable FindConditions;
 
-int run_statement(DosFile* file);
+int run_statement();
 
 // A macro number: leading blanks and a sign, digits up to the first other
 // character, 0 without digits, kept as 16-bit signed.

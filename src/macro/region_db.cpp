@@ -47,12 +47,12 @@ FormatItem* add_item(FormatList* list, FieldKind kind) {
 // Moves to the first line after a final comma that holds something:
 // blank lines and comment lines are passed over. Null at the end of file.
 // A comma at the cut of a long line goes on with the line's next piece.
-const char* continuation_line(DosFile* file, bool after_comment) {
+const char* continuation_line(bool after_comment) {
   for (bool first = true;; first = false) {
     // What is left of a comment line (its further pieces too) belongs to
     // no list.
-    if (after_comment || !first) skip_line_rest(file);
-    const char* p = read_raw_line(file);
+    if (after_comment || !first) skip_line_rest();
+    const char* p = read_raw_line();
     if (!p) return nullptr;
     while (*p == ' ') ++p;
     if (!ends_text(p) && !is_comment(p)) return p;
@@ -214,7 +214,7 @@ bool read_record(Record* record) {
 }
 }  // namespace
 
-int parse_format_list(DosFile* file, const char* text, FormatList* list) {
+int parse_format_list(const char* text, FormatList* list) {
   list->count = 0;
   const char* p = text ? text : "";
   for (;;) {
@@ -238,7 +238,7 @@ int parse_format_list(DosFile* file, const char* text, FormatList* list) {
       ++p;
       while (*p == ' ') ++p;
       if (ends_text(p) || is_comment(p)) {
-        p = continuation_line(file, is_comment(p));
+        p = continuation_line(is_comment(p));
         if (!p) {
           message_box("Unexpected end of file");
           return 0;
@@ -267,8 +267,8 @@ int parse_format_list(DosFile* file, const char* text, FormatList* list) {
   }
 }
 
-void write_string(DosFile* file) {
-  if (!parse_format_list(file, rest_of_line(), &Scratch)) {
+void write_string() {
+  if (!parse_format_list(rest_of_line(), &Scratch)) {
     message_box("NULL Field list");
     return;
   }
@@ -282,8 +282,8 @@ void write_string(DosFile* file) {
   write_text(out);
 }
 
-void write_region(DosFile* file) {
-  if (!parse_format_list(file, rest_of_line(), &Scratch)) {
+void write_region() {
+  if (!parse_format_list(rest_of_line(), &Scratch)) {
     message_box("NULL Field list");
     return;
   }
