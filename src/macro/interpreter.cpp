@@ -370,6 +370,9 @@ int find_regions() {
 int find_statement() {
   const char* word = next();
   if (is(word, "lines") || is(word, "line")) {
+    // Not burnscmd: the statement always writes into ResultImage, also when
+    // the result side is the left one (the plane stays as it is), needs only
+    // a buffer, not an image in it, and leaves ResultValid and a plot alone.
     if (Ring.count > 0) burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
     return accept();
   }
