@@ -10,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/plane.h"
+#include "ops/region_trace.h"
 #include "platform/heap.h"
 #include "tui/dialogue.h"
 
