@@ -1,6 +1,8 @@
 // The dispatcher's two-image operations (subtract, add, and, or) and the
 // Burns command, each whole: close the pull-down, check the ring, apply the
 // destination rule, clear the message row. Also the destination rule itself.
+#include "ops/op_arith.h"
+
 #include <cstring>
 
 #include "core/app_state.h"
