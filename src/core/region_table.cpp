@@ -1,8 +1,5 @@
-// The single definitions of the ring and region table records.
-#include "core/buffer_ring.h"
+// The single definition of the region table records.
 #include "core/region_table.h"
-
-BufferRing Ring;
 
 RegionRecord* RegionTable[kRegionTableSize] = {};
 int16_t RegionCount = kFirstRegionLabel;
