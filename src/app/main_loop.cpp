@@ -181,7 +181,7 @@ void init_globals() {
   clearlist(&Names);
   while (Ring.count > 0) closebuffer(0);
   Ring = BufferRing{};
-  RegionsExist = 0;
+  Regions.RegionsExist = 0;
   reset_menu_table();
 }
 

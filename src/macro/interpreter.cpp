@@ -320,7 +320,7 @@ bool passes(const RegionRecord* r, const FindCondition& c) {
 
 void apply_conditions() {
   for (int n = next_selected(0); n != -1; n = next_selected(n)) {
-    RegionRecord* r = RegionTable[n];
+    RegionRecord* r = Regions.RegionTable[n];
     for (int i = 0; i < FindConditions.count; ++i)
       if (!passes(r, FindConditions.conditions[i])) {
         r->selected = 0;

@@ -287,7 +287,7 @@ void write_region() {
     message_box("NULL Field list");
     return;
   }
-  if (!RegionsExist) {
+  if (!Regions.RegionsExist) {
     message_box("No regions exist");
     return;
   }
@@ -303,7 +303,7 @@ void write_region() {
   std::string out;
   for (; n != -1; n = next_selected(n)) {
     out.clear();
-    add_items(out, &Scratch, n, RegionTable[n]);
+    add_items(out, &Scratch, n, Regions.RegionTable[n]);
     write_text(out);
   }
 }
@@ -353,7 +353,7 @@ void recognize(int first_only) {
     bool name_read = false;
     bool stop = false;
     for (int n = next_selected(0); n != -1 && !stop; n = next_selected(n)) {
-      if (!region_matches(RegionTable[n], record)) continue;
+      if (!region_matches(Regions.RegionTable[n], record)) continue;
       if (!name_read) {
         if (!read_name(name)) {
           stop = true;

@@ -22,8 +22,8 @@ constexpr int kLeftBoxLeft = 0, kLeftBoxRight = 32;
 constexpr int kRightBoxLeft = 47, kRightBoxRight = 79;
 
 void show_region(int label) {
-  if (!RegionTable[label]) return;
-  const RegionRecord& r = *RegionTable[label];
+  if (!Regions.RegionTable[label]) return;
+  const RegionRecord& r = *Regions.RegionTable[label];
   window_print(0, 0, "%s", r.colour ? "White" : "Black");
   window_print(1, 0, "Cent = (        ");  // wipes a longer earlier value
   window_print(1, 0, "Cent = (%d,%d)", r.xcenter, r.ycenter);
@@ -42,7 +42,7 @@ void show_region(int label) {
 
 void region_browser() {
   if (App.DisplayOn == 0) return;
-  if (RegionsExist == 0) {
+  if (Regions.RegionsExist == 0) {
     message_box("No regions exist");
     return;
   }

@@ -53,12 +53,12 @@ inline std::vector<std::string> console_messages() {
 struct FakeRegions {
   RegionRecord records[kRegionTableSize];
   void make(const std::vector<int>& areas, int root_area = 10000) {
-    for (RegionRecord*& r : RegionTable) r = nullptr;
+    for (RegionRecord*& r : Regions.RegionTable) r = nullptr;
     records[kRootLabel] = RegionRecord{};
     records[kRootLabel].label = 253;
     records[kRootLabel].area = static_cast<int16_t>(root_area);
     records[kRootLabel].selected = 1;
-    RegionTable[kRootLabel] = &records[kRootLabel];
+    Regions.RegionTable[kRootLabel] = &records[kRootLabel];
     int label = kFirstRegionLabel;
     for (int area : areas) {
       RegionRecord& r = records[label];
@@ -73,16 +73,16 @@ struct FakeRegions {
       r.colour = static_cast<int16_t>(label % 2);
       r.holes = static_cast<int16_t>(label % 3);
       r.selected = 1;
-      RegionTable[label] = &r;
+      Regions.RegionTable[label] = &r;
       ++label;
     }
-    RegionCount = static_cast<int16_t>(label);
-    RegionsExist = 1;
+    Regions.RegionCount = static_cast<int16_t>(label);
+    Regions.RegionsExist = 1;
   }
   std::vector<int> selected() const {
     std::vector<int> labels;
-    for (int i = kRootLabel; i < RegionCount; ++i)
-      if (RegionTable[i] && RegionTable[i]->selected) labels.push_back(i);
+    for (int i = kRootLabel; i < Regions.RegionCount; ++i)
+      if (Regions.RegionTable[i] && Regions.RegionTable[i]->selected) labels.push_back(i);
     return labels;
   }
 };
@@ -99,9 +99,9 @@ inline void reset_state() {
   for (FileSlot& slot : FileTable) slot.stream = nullptr;
   rf_init();
   close_database();
-  for (RegionRecord*& r : RegionTable) r = nullptr;
-  RegionCount = 0;
-  RegionsExist = 0;
+  for (RegionRecord*& r : Regions.RegionTable) r = nullptr;
+  Regions.RegionCount = 0;
+  Regions.RegionsExist = 0;
   test_host::console().clear();
 }
 
