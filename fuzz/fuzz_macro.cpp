@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_reset.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/hooks.h"
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (std::memchr(data, '/', size) || std::memchr(data, '\\', size)) return 0;
-  App = AppState{};
+  reset_program_state();
   App.DisplayOn = 0;
   App.DisplayCode = kDisplayNone;
   App.ResultImage = result_plane;
@@ -96,10 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kb_flush();
   kb_set_input_ended(true);
   reset_ring();
-  for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
-    if (FileTable[i].stream) rf_close(i);
-  CurrentFile = -1;
-  close_database();
 
   std::FILE* f = std::fopen("f.scr", "wb");
   if (!f) return 0;

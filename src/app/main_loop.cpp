@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/menus.h"
+#include "app/program_reset.h"
 #include "app/wiring.h"
 #include "config/config.h"
 #include "core/app_state.h"
@@ -176,14 +177,7 @@ void draw_frame_texts() {
 
 }  // namespace
 
-void init_globals() {
-  App = AppState{};
-  clearlist(&Names);
-  while (Ring.count > 0) closebuffer(0);
-  Ring = BufferRing{};
-  Regions.RegionsExist = 0;
-  reset_menu_table();
-}
+void init_globals() { reset_program_state(); }
 
 void set_colours() {
   int base = -1;

@@ -21,7 +21,7 @@
 #include "tui/dialogue.h"
 #include "tui/popups.h"
 
-int16_t ProfileStep = 1;
+int16_t ProfileStep = kDefaultProfileStep;
 
 namespace {
 

@@ -46,11 +46,6 @@ struct ServicesTest : ::testing::Test {
     App.ResultWindow = App.RightWindow;
     App.ResultImage = result_plane();
     std::memset(App.ResultImage, 0, kPlaneBytes);
-    reset_menu_table();
-    for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
-      if (FileTable[i].stream) dos_fclose(FileTable[i].stream);
-    for (FileSlot& slot : FileTable) slot.stream = nullptr;
-    rf_init();
     unsetenv("COMSPEC");
   }
   void TearDown() override {
