@@ -10,7 +10,7 @@
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

@@ -20,7 +20,8 @@
 #include "ops/op_commands.h"
 #include "platform/keyboard.h"
 #include "services/print_screen.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/name_list.h"
 #include "images/list_dialog.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
 #include "tui/popups.h"
 
 const AvailableFunction AvailableFunctions[kAvailableFunctions] = {

@@ -21,7 +21,8 @@
 #include "platform/keyboard.h"
 #include "services/help_context.h"
 #include "services/help_viewer.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

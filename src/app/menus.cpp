@@ -4,7 +4,7 @@
 #include "core/app_state.h"
 #include "core/menu_table.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 void highlight_title(int menu) {

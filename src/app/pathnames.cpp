@@ -8,7 +8,9 @@
 #include "images/ring.h"
 #include "platform/keyboard.h"
 #include "services/help_viewer.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

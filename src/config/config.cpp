@@ -7,7 +7,8 @@
 #include "core/app_state.h"
 #include "core/menu_table.h"
 #include "platform/dos_file.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

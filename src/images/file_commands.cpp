@@ -7,7 +7,8 @@
 #include "images/file_select.h"
 #include "images/imfile.h"
 #include "platform/dos_names.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 int writecmd() {

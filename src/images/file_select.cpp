@@ -13,7 +13,8 @@
 #include "images/ring.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

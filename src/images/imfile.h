@@ -1,6 +1,6 @@
 // The image file commands: load a .im file into the current buffer (asking
 // before overwriting), save a plane in the WorkingPath, and probe files.
-// Reads and writes through IMIO (imio.h); talks through tui/dialogue.h.
+// Reads and writes through IMIO (imio.h); talks through tui/messages.h and tui/line_input.h.
 #pragma once
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "core/plane.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 ImioSlot Imio[kImioSlots];
 

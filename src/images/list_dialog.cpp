@@ -4,7 +4,8 @@
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
 #include "services/help_viewer.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include "images/list_dialog.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

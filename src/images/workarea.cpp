@@ -6,7 +6,8 @@
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 
 namespace {
 

@@ -27,7 +27,8 @@
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
 #include "services/print_screen.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 FindConditionTable FindConditions;

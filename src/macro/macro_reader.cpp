@@ -9,7 +9,8 @@
 #include "core/app_state.h"
 #include "macro/interpreter.h"
 #include "platform/dos_file.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 char LineBuffer[kLineBufferSize];

@@ -14,7 +14,7 @@
 #include "records/record_file.h"
 #include "ops/regions.h"
 #include "platform/dos_file.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 RecognitionDatabase Database;
 

@@ -12,7 +12,7 @@
 #include "ops/burns_fit.h"
 #include "ops/burns_label.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 

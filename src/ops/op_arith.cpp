@@ -12,7 +12,7 @@
 #include "ops/op_destination.h"
 #include "ops/plots.h"
 #include "ops/point_ops.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 int run_with_destination(Operation op) {

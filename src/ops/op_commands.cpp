@@ -12,7 +12,8 @@
 #include "ops/plots.h"
 #include "ops/point_ops.h"
 #include "ops/regions.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // index with, and the closing of a status box.
 #pragma once
 #include "core/app_state.h"
-#include "tui/dialogue.h"
 
 // The area limited to the plane (0..128, ends not before starts), so that a
 // bad rectangle from a macro or a test can never index outside a plane.

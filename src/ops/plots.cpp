@@ -18,7 +18,8 @@
 #include "services/dos_shell.h"
 #include "services/help_context.h"
 #include "services/print_screen.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 int16_t ProfileStep = kDefaultProfileStep;

@@ -9,7 +9,8 @@
 #include "display/window_table.h"
 #include "ops/regions.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

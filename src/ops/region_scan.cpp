@@ -12,7 +12,7 @@
 #include "core/plane.h"
 #include "ops/region_trace.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ops/point_ops.h"
 #include "ops/region_scan.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 

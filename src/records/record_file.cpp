@@ -9,7 +9,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 FileSlot FileTable[kFileTableSize];
 int16_t CurrentFile = -1;

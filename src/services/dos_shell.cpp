@@ -17,7 +17,8 @@
 #include "platform/dos_names.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

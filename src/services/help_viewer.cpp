@@ -12,8 +12,8 @@
 #include "records/vstr.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
-#include "tui/dialogue.h"
-#include "tui/text_cells.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {

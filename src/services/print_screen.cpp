@@ -10,7 +10,7 @@
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/printer.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 constexpr int kTimeOutBit = 0x01;

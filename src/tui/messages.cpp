@@ -1,6 +1,8 @@
 // Message boxes, status boxes, the title box and the formatted-text calls.
 // Boxes are centred over the middle of the screen and sized by their first
 // text; texts in boxes are cut at 33 characters, formatted texts at 79.
+#include "tui/messages.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +12,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/text_cells.h"
+#include "tui/leave.h"
 #include "tui/popups.h"
 
 namespace {

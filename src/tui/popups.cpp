@@ -11,7 +11,7 @@
 #include "display/adapter.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 WindowStackState WindowStack;
 

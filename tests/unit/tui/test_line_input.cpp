@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 

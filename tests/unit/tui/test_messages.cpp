@@ -6,7 +6,8 @@
 
 #include "core/hooks.h"
 #include "platform/pc_ports.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 #include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "tui/dialogue.h"
 #include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 
