@@ -1,6 +1,6 @@
 // The dispatcher's two-image operations (subtract, add, and, or) and the
 // Burns command, each whole: close the pull-down, check the ring, apply the
-// destination rule, clear the message row. Also the destination rule itself.
+// destination rule, clear the message row.
 #include "ops/op_arith.h"
 
 #include <cstring>
@@ -14,16 +14,6 @@
 #include "ops/point_ops.h"
 #include "tui/messages.h"
 #include "tui/popups.h"
-
-int run_with_destination(Operation op) {
-  ImagePlane* plane = Ring.current->plane;
-  if (App.ResultWindow == App.RightWindow) {
-    int done = op(App.ResultWindow, plane, App.ResultImage);
-    if (done) App.ResultValid = 1;
-    return done;
-  }
-  return op(App.ResultWindow, plane, plane);
-}
 
 namespace {
 
