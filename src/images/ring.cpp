@@ -52,6 +52,13 @@ ImageBuffer* last_buffer() {
   return b;
 }
 
+// A new buffer for a copy, or the message that there is no memory for one.
+bool made_buffer() {
+  if (newbuffer() > 0) return true;
+  message_box("Not Enough Memory");
+  return false;
+}
+
 // Puts a copy of a plane into the current buffer as an unnamed new image.
 void take_image(const ImagePlane* from) {
   std::memcpy(Ring.current->plane, from, kPlaneBytes);
@@ -217,11 +224,7 @@ void lefttonew() {
   }
   // The old buffer stays in the ring, so its plane is still there to copy from.
   const ImagePlane* from = Ring.current->plane;
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-    return;
-  }
-  take_image(from);
+  if (made_buffer()) take_image(from);
 }
 
 void righttonew() {
@@ -230,11 +233,7 @@ void righttonew() {
     message_box("No Image In Right Window");
     return;
   }
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-    return;
-  }
-  take_image(App.ResultImage);
+  if (made_buffer()) take_image(App.ResultImage);
 }
 
 void righttoleft() {
@@ -243,13 +242,7 @@ void righttoleft() {
     message_box("No Image to Copy from");
     return;
   }
-  if (Ring.count == 0) {
-    if (newbuffer() < 0) {
-      message_box("Not Enough Memory");
-      return;
-    }
-  }
-  take_image(App.ResultImage);
+  if (Ring.count > 0 || made_buffer()) take_image(App.ResultImage);
 }
 
 void copymenu() {
