@@ -5,6 +5,8 @@ FUZZBUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
 FUZZ_MINUTES ?= 10
 CMAKE_GEN  = -G Ninja
+# The builds of `make test` allow no warning.
+WERROR     = -DHALVORAN_WERROR=ON
 
 .PHONY: all deps configure build run test test-asan fuzz fuzz-run fuzz-long bench clean web web-run web-test web-bench
 
@@ -14,7 +16,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -30,12 +32,12 @@ test: build
 
 # The same tests once more with AddressSanitizer and UBSan, without benchmarks.
 test-asan: deps
-	@cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DHALVORAN_SANITIZE=ON -DHALVORAN_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=Debug -DHALVORAN_SANITIZE=ON -DHALVORAN_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORAN_FUZZ=ON -DHALVORAN_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORAN_FUZZ=ON -DHALVORAN_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 
 # A short run of every fuzz target over its committed seeds.

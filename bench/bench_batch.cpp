@@ -22,7 +22,7 @@
 #include "core/hooks.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"

@@ -103,7 +103,7 @@ void BM_RegionAnalysis(benchmark::State& state) {
     benchmark::DoNotOptimize(result_plane);
   }
   state.SetLabel(image_name(static_cast<int>(state.range(0)), true));
-  state.counters["regions"] = RegionCount - kFirstRegionLabel;
+  state.counters["regions"] = Regions.RegionCount - kFirstRegionLabel;
 }
 BENCHMARK(BM_RegionAnalysis)->Arg(0)->Arg(1);
 

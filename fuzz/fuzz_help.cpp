@@ -13,11 +13,11 @@
 #include "core/app_state.h"
 #include "fuzz_folder.h"
 #include "display/adapter.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "services/help_viewer.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace {
 struct Left : std::runtime_error {

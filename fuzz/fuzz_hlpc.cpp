@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "platform/host.h"
 #include "source.h"
 #include "write_help.h"

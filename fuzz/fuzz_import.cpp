@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decode.h"
-#include "resample.h"
+#include "images/picture_fit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   GreyImage image;

@@ -13,18 +13,19 @@
 #include <filesystem>
 #include <string>
 
+#include "app/program_reset.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/hooks.h"
 #include "core/region_table.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
 #include "macro/region_db.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "records/record_file.h"
 
 #include "fuzz_folder.h"
 
@@ -93,7 +94,7 @@ void close_macro_files() {
 
 // Runs one macro text from a fresh state and cleans up after it.
 void macro_harness_run(const uint8_t* text, std::size_t size) {
-  App = AppState{};
+  reset_program_state();
   App.DisplayOn = 0;
   App.DisplayCode = kDisplayNone;
   App.ResultImage = result_plane;

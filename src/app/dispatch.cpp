@@ -1,3 +1,4 @@
+// The command dispatcher: each menu code and global hot key to its command.
 #include "app/dispatch.h"
 
 #include "app/exec_functions.h"
@@ -5,32 +6,29 @@
 #include "app/pixel_values.h"
 #include "config/config.h"
 #include "core/app_state.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/file_select.h"
+#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "images/workarea.h"
 #include "macro/macro_reader.h"
 #include "macro/recorder.h"
+#include "ops/plots.h"
+#include "ops/region_browser.h"
 #include "services/dos_shell.h"
 #include "ops/op_commands.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "services/print_screen.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
-// "Open Image": a new empty buffer named NONAME.IM.
 void open_image() {
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-    return;
-  }
-  namebuffer("NONAME.IM");
-  showname();
-  if (App.DisplayOn) fill(App.LeftWindow, 0);
+  if (openbuffer() < 0) message_box("Not Enough Memory");
 }
 
 }  // namespace
@@ -40,10 +38,10 @@ void buffer_key(int c) {
   restore_all();
   if (c == '+') {
     open_image();
-    remember_item(kMenuFile, 3);
+    remember_command(kMenuFile, 'o');
   } else {
     closebuffer(1);
-    remember_item(kMenuFile, 4);
+    remember_command(kMenuFile, 'c');
   }
   rec_buffer_key(c);
 }
@@ -91,10 +89,10 @@ int command(char code, int* menu) {
     case 'W': renamebuffer(); restore_window(); return kResultDone;
     case '1': message_box(" Camera Not Supported in Halvoran"); return kResultDone;
     case 'v': pixel_values(); return kResultDone;
-    case 'P': restore_window(); up_print_screen(); return kResultDone;
+    case 'P': restore_window(); print_screen(); return kResultDone;
     case 'C':
       restore_window();
-      if (App.PlotShown) up_clear_plot();
+      if (App.PlotShown) clear_plot();
       clearresult();
       return kResultDone;
     case 'T': restore_window(); toggleresult(); return kResultDone;
@@ -104,7 +102,7 @@ int command(char code, int* menu) {
     case 'Z': loadconfigcmd(); return kResultDone;
     case '+': add_function(); return kResultDone;
     case '-': del_function(); return kResultDone;
-    case 'X': restore_window(); up_dos_shell(); return kResultDone;
+    case 'X': restore_window(); dos_shell(); return kResultDone;
     default: return kResultDone;
   }
 }
@@ -120,15 +118,15 @@ int key_command(int scan) {
     case Scan::F10: restore_all(); run_macro(); return 1;
     case Scan::AltF9: restore_all(); edit_macro(); return 1;
     case Scan::F5:
-      if (App.PlotShown) up_clear_plot();
+      if (App.PlotShown) clear_plot();
       lefttoright();
       return 1;
     case Scan::F6: righttoleft(); return 1;
     case Scan::ShiftF5: lefttonew(); return 1;
     case Scan::ShiftF6: righttonew(); return 1;
-    case Scan::AltP: restore_all(); up_print_screen(); return 1;
-    case Scan::AltD: restore_all(); up_region_browser(); return 1;
-    case Scan::AltZ: restore_all(); up_dos_shell(); return 1;
+    case Scan::AltP: restore_all(); print_screen(); return 1;
+    case Scan::AltD: restore_all(); region_browser(); return 1;
+    case Scan::AltZ: restore_all(); dos_shell(); return 1;
     case Scan::AltX: quit(0);
     case Scan::AltC: restore_all(); clearresult(); return 1;
     case Scan::AltB: restore_all(); choosebuffer(); return 1;

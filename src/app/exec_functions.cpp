@@ -1,3 +1,4 @@
+// Add function and Del function: the editable items of the Exec menu.
 #include "app/exec_functions.h"
 
 #include <cstring>
@@ -8,8 +9,8 @@
 #include "core/name_list.h"
 #include "images/list_dialog.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/leave.h"
+#include "tui/popups.h"
 
 const AvailableFunction AvailableFunctions[kAvailableFunctions] = {
     {"aVerage  ", 'A', 'v'}, {"coNtrast ", '9', 'n'}, {"Contour  ", 'V', 'c'}, {"Histogram", 'h', 'h'},

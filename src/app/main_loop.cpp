@@ -4,24 +4,27 @@
 
 #include <cstring>
 
+#include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/menus.h"
+#include "app/program_reset.h"
 #include "app/wiring.h"
 #include "config/config.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "core/region_table.h"
 #include "display/adapter.h"
-#include "display/windows.h"
-#include "images/imfile.h"
+#include "display/window_table.h"
 #include "images/ring.h"
 #include "macro/recorder.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "services/help_context.h"
+#include "services/help_viewer.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -61,15 +64,15 @@ void choose_menu(LoopState& s, int menu) {
 }
 
 void menu_help(const LoopState& s) {
-  if (s.current == kMenuSnap) up_help_topic(12);
-  else if (s.current == kMenuExit) up_help_topic(22);
-  else if (s.item > 0) up_context_help(MenuBar[s.current].codes[s.item]);
-  else up_context_help(MenuBar[s.current].codes[0]);
+  if (s.current == kMenuSnap) help_topic(12);
+  else if (s.current == kMenuExit) help_topic(22);
+  else if (s.item > 0) context_help(MenuBar[s.current].codes[s.item]);
+  else context_help(MenuBar[s.current].codes[0]);
   rec_help();
 }
 
 void general_help() {
-  up_help_topic(25);
+  help_topic(25);
   rec_help();
 }
 
@@ -160,7 +163,7 @@ void pulldown_extended(LoopState& s, int scan) {
     case Scan::ShiftF1: menu_help(s); return;
     case Scan::F4:
       next_key();
-      remember_item(kMenuFile, 5);
+      remember_command(kMenuFile, 'n');
       go_to_bar(s);
       return;
     default: break;
@@ -187,14 +190,7 @@ void draw_frame_texts() {
 
 }  // namespace
 
-void init_globals() {
-  App = AppState{};
-  clearlist(&Names);
-  while (Ring.count > 0) closebuffer(0);
-  Ring = BufferRing{};
-  RegionsExist = 0;
-  reset_menu_table();
-}
+void init_globals() { reset_program_state(); }
 
 void set_colours() {
   int base = -1;
@@ -255,13 +251,11 @@ void halvoran_main(int argc, char** argv) {
     cmdimages(argc, argv);
     highlight_title(kMenuFile);
   } else {
-    if (newbuffer() < 0) out_of_memory();
-    namebuffer("NONAME.IM");
-    showname();
+    if (openbuffer() < 0) out_of_memory();
     if (title_screen() == 0) {
       int scan = kb_getch();
       if (scan == Scan::AltX) quit(0);
-      if (scan == Scan::F1) up_help_topic(25);
+      if (scan == Scan::F1) help_topic(25);
     }
     highlight_title(kMenuFile);
     open_current(s);

@@ -1,10 +1,11 @@
+// The menu bar and pull-downs drawn from MenuBar, and the key look-ups.
 #include "app/menus.h"
 
 #include "core/app_state.h"
 #include "core/menu_table.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 void highlight_title(int menu) {
   const BoxUnits& t = MenuBar[menu].title;

@@ -1,14 +1,17 @@
+// The Pathnames dialog of the Option menu over the four path settings.
 #include "app/pathnames.h"
 
 #include "app/dispatch.h"
 #include "app/menus.h"
 #include "core/app_state.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
 #include "images/ring.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "services/help_viewer.h"
+#include "tui/leave.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -84,9 +87,9 @@ int pathnames_dialog(int* menu) {
         if (scan == Scan::Up || scan == Scan::Down) {
           move_highlight(&s, scan == Scan::Up ? (s + 3) % 4 : (s + 1) % 4);
         } else if (scan == Scan::F1) {
-          up_help_topic(25);
+          help_topic(25);
         } else if (scan == Scan::ShiftF1) {
-          up_help_topic(29);
+          help_topic(29);
         } else if (closes_everything(scan)) {
           if (scan == Scan::F4) {
             restore_all();

@@ -1,14 +1,19 @@
+// "pixel Values": the cross cursor over a window and the value under it.
 #include "app/pixel_values.h"
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
+#include "ops/plots.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "services/dos_shell.h"
+#include "services/help_viewer.h"
+#include "services/print_screen.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -86,7 +91,7 @@ void finish() {
   print_at(2, 23, "%38s", "");
   print_at(2, 24, "%21s", "");
   dxor(0);
-  remember_item(kMenuImages, 1);
+  remember_command(kMenuImages, 'v');
 }
 
 }  // namespace
@@ -95,7 +100,7 @@ void pixel_values() {
   restore_window();
   if (Ring.count == 0) return;
   if (inspecting_right()) {
-    if (App.PlotShown) up_clear_plot();
+    if (App.PlotShown) clear_plot();
     if (App.ResultValid == 0) {
       message_box("No Image to Examine");
       return;
@@ -124,13 +129,13 @@ void pixel_values() {
         if (!inspecting_right()) dcross(0, 0, 0);
         nextbuffer();
       } else if (scan == Scan::ShiftF1) {
-        up_help_topic(24);
+        help_topic(24);
       } else if (scan == Scan::AltP) {
         restore_all();
-        up_print_screen();
+        print_screen();
       } else if (scan == Scan::AltZ) {
         restore_all();
-        up_dos_shell();
+        dos_shell();
       } else if (scan == Scan::AltX) {
         quit(0);
       } else {

@@ -1,3 +1,4 @@
+// Reading and writing the configuration file into and out of App.
 #include "config/config.h"
 
 #include <cctype>
@@ -9,8 +10,9 @@
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/safe_file.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -182,7 +184,7 @@ void loadconfigcmd() {
   loadconfig(App.ConfigName);
   clear_message();
   restore_all();
-  remember_item(kMenuOption, 3);
+  remember_command(kMenuOption, 'Z');
 }
 
 void saveconfigcmd() {
@@ -190,5 +192,5 @@ void saveconfigcmd() {
   saveconfig(App.ConfigName);
   clear_message();
   restore_all();
-  remember_item(kMenuOption, 2);
+  remember_command(kMenuOption, 'z');
 }

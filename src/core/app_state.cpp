@@ -1,3 +1,4 @@
+// The one AppState (App) and set_text, the cut-to-fit copy into its text fields.
 #include "core/app_state.h"
 
 #include <cstring>

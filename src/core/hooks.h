@@ -1,27 +1,19 @@
-// Calls from a lower subsystem into a higher one (a dialog that opens help,
-// a message box that opens the shell, a clear of the result window that
-// must remove a plot). Start-up fills them in; unset ones do nothing.
+// The calls a lower layer must make into a higher one, passed in as
+// function pointers: start-up (app/wiring) fills them in; unset ones do
+// nothing. Everything else a layer calls it includes. Each hook with its
+// reason:
+//   dos_shell  - tui: every message box opens the shell (services) on Alt-Z.
+//   clear_plot - images: a ring command that changes the shown image
+//                removes a histogram or profile plot (ops).
 #pragma once
 
 struct UpCalls {
-  void (*help_topic)(int topic) = nullptr;       // help viewer
-  void (*context_help)(int code) = nullptr;      // help for a command code
-  void (*dos_shell)() = nullptr;                 // Alt-Z, Suspend
-  void (*print_screen)() = nullptr;              // Alt-P, Print Screen
-  void (*clear_plot)() = nullptr;                // remove a histogram or profile plot
-  void (*region_browser)() = nullptr;            // Alt-D
-  int (*hot_key)(int scan) = nullptr;            // the global hot keys; 1 if handled
-  void (*run_macro_file)(const char* name) = nullptr;  // a macro named on the command line
+  void (*dos_shell)() = nullptr;    // Alt-Z in a message box
+  void (*clear_plot)() = nullptr;   // remove a histogram or profile plot
 };
 
 extern UpCalls Up;
 
-// Convenience wrappers that check the hook first.
-void up_help_topic(int topic);
-void up_context_help(int code);
+// Wrappers that check the hook first.
 void up_dos_shell();
-void up_print_screen();
 void up_clear_plot();
-void up_region_browser();
-int up_hot_key(int scan);
-void up_run_macro_file(const char* name);

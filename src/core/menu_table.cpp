@@ -57,3 +57,9 @@ void reset_menu_table() {
   // The Exec slots past the seven start-up items hold nine spaces each.
   for (int i = 8; i <= kMaxMenuItems; ++i) std::memcpy(MenuBar[kMenuExec].text[i], "         ", 10);
 }
+
+void remember_command(int menu, char code) {
+  MenuRecord& r = MenuBar[menu];
+  for (int i = 1; i <= r.count; ++i)
+    if (r.codes[i] == code) r.remembered = static_cast<int16_t>(i);
+}

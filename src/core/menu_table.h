@@ -27,5 +27,7 @@ extern MenuRecord MenuBar[kMenuCount + 1];
 // Puts every menu back to its start-up state (used at start-up and by tests).
 void reset_menu_table();
 
-// Makes item the remembered item of a menu (commands record themselves).
-inline void remember_item(int menu, int item) { MenuBar[menu].remembered = static_cast<int16_t>(item); }
+// Makes the item with this command code the remembered item of a menu:
+// commands record themselves by their code, wherever their item sits. A
+// code the menu does not hold leaves it as it is.
+void remember_command(int menu, char code);

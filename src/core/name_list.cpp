@@ -1,3 +1,4 @@
+// The shared NameList: emptying it, adding names, counting and reading them.
 #include "core/name_list.h"
 
 #include <cstring>

@@ -22,7 +22,12 @@ constexpr int kRegionTableSize = 128;
 constexpr int kRootLabel = 2;        // table entry of the root
 constexpr int kFirstRegionLabel = 3;
 
-extern RegionRecord* RegionTable[kRegionTableSize];
-extern int16_t RegionCount;    // next free label; regions are 3..RegionCount-1
-extern int16_t RegionsExist;   // 1 after the first analysis
-extern int16_t FrameColour;    // binary value of the work area's top-left pixel
+// The table and its counters, one record like the ring.
+struct RegionTableState {
+  RegionRecord* RegionTable[kRegionTableSize] = {};
+  int16_t RegionCount = kFirstRegionLabel;   // next free label; regions are 3..RegionCount-1
+  int16_t RegionsExist = 0;                  // 1 after the first analysis
+  int16_t FrameColour = 0;                   // binary value of the work area's top-left pixel
+};
+
+extern RegionTableState Regions;

@@ -4,7 +4,7 @@
 #include "display/adapter.h"
 
 #include "display/video_prims.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/host.h"

@@ -1,6 +1,6 @@
 // Adapter selection, video modes and palettes, the grey-to-colour rule of
 // each adapter, and the display layer's fatal exit. The display state is
-// shared with the window table (display/windows).
+// shared with the window table (display/window_table).
 #pragma once
 #include <cstdint>
 

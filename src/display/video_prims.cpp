@@ -6,15 +6,6 @@
 #include "platform/pc_ports.h"
 #include "platform/video.h"
 
-namespace {
-constexpr int kCgaOddBank = 0x2000;
-constexpr int kCgaRowBytes = 80;
-
-int cga_offset(int row, int col) {
-  return ((row & 1) ? kCgaOddBank : 0) + (row >> 1) * kCgaRowBytes + (col >> 2);
-}
-}  // namespace
-
 void biosdot(int row, int col, int colour) { bios_write_pixel(row, col, colour); }
 
 void cgapalette(int palette, int background) {
@@ -23,7 +14,7 @@ void cgapalette(int palette, int background) {
 }
 
 void cgarow(int row, int col, int count, const uint8_t* pixels) {
-  uint8_t* out = Video.memory + cga_offset(row, col);
+  uint8_t* out = Video.memory + cga_offset(col, row);
   for (int i = 0; i + 4 <= count; i += 4) *out++ = cga_pack4(pixels + i);
 }
 

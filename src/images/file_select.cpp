@@ -1,3 +1,4 @@
+// File selection: the directory listing, the input prompt and the load commands.
 #include "images/file_select.h"
 
 #include <cctype>
@@ -10,13 +11,13 @@
 #include "images/imfile.h"
 #include "images/list_dialog.h"
 #include "images/ring.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 // True when `dir` lies inside `base` (whole folder names, without regard to
 // case or to which separator is used); *rest is then the part below base.
@@ -26,13 +27,13 @@ bool inside(const char* dir, const char* base, const char** rest) {
   for (; i < n; ++i) {
     char a = dir[i], b = base[i];
     if (!a) return false;
-    bool same = is_separator(a) && is_separator(b);
+    bool same = is_path_separator(a) && is_path_separator(b);
     if (!same && std::toupper(static_cast<unsigned char>(a)) != std::toupper(static_cast<unsigned char>(b))) return false;
   }
   // "C:\IMG" holds "C:\IMG\SUB\" but not "C:\IMGX\"; a base that ends in a
   // separator or a drive colon already ends on a folder boundary.
-  if (!is_separator(base[n - 1]) && base[n - 1] != ':') {
-    if (!is_separator(dir[i])) return false;
+  if (!is_path_separator(base[n - 1]) && base[n - 1] != ':') {
+    if (!is_path_separator(dir[i])) return false;
     ++i;
   }
   *rest = dir + i;
@@ -47,7 +48,7 @@ void name_prefix(const char* dir, const char* base, char* out, int size) {
   if (*base && !inside(dir, base, &rest)) rest = dir;
   // Below a bare drive ("C:") the rest may start at the root; on its own it
   // would lose the drive, so the whole dir is kept.
-  if (is_separator(*rest)) rest = dir;
+  if (is_path_separator(*rest)) rest = dir;
   std::snprintf(out, static_cast<std::size_t>(size), "%s", rest);
 }
 
@@ -107,7 +108,7 @@ void readcurrent() {
   restore_all();
   askinput(0);
   clear_message();
-  remember_item(kMenuFile, 1);
+  remember_command(kMenuFile, 'r');
 }
 
 void readnew() {
@@ -122,7 +123,7 @@ void readnew() {
     if (before) Ring.current = before;
   }
   clear_message();
-  remember_item(kMenuFile, 1);
+  remember_command(kMenuFile, 'r');
 }
 
 int directorycmd() {

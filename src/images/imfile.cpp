@@ -1,54 +1,28 @@
 // The image file commands over IMIO: loading into the current buffer,
-// saving a plane, probing, the path helpers and the command-line loader.
+// saving a plane, probing.
 #include "images/imfile.h"
 
 #include <cstring>
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/imio.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "platform/dos_names.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 SavedImages Saved;
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-// A name that does not lean on a directory: it starts at the root or names a drive.
-bool is_absolute(const char* name) { return is_separator(name[0]) || (name[0] && name[1] == ':'); }
-
 const char* skip_blanks(const char* s) {
   while (*s == ' ') ++s;
   return s;
-}
-
-void copy_cut(char* out, int size, const char* text) {
-  if (size <= 0) return;
-  std::size_t n = std::strlen(text);
-  if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
-  std::memmove(out, text, n);
-  out[n] = 0;
-}
-
-void append_cut(char* out, int size, const char* text) {
-  std::size_t len = std::strlen(out);
-  if (len + 1 >= static_cast<std::size_t>(size)) return;
-  copy_cut(out + len, size - static_cast<int>(len), text);
-}
-
-// The file name and extension of a path, without drive or directory.
-const char* file_part(const char* path) {
-  const char* p = path;
-  for (int i = 0; path[i]; ++i)
-    if (is_separator(path[i]) || (i == 1 && path[i] == ':')) p = path + i + 1;
-  return p;
 }
 
 // For writing: 1 usable, 0 the user declined, -1 the file cannot be
@@ -75,55 +49,7 @@ int probe_for_writing(const char* path, bool& created) {
   return 1;
 }
 
-// The empty text that closes a status box.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-zero-length"
-void close_status() { status_box(""); }
-#pragma GCC diagnostic pop
-
-// Shows the current buffer after a command-line load.
-void show_current() {
-  ImageBuffer* b = Ring.current;
-  if (App.DisplayOn) {
-    if (b->state == 1) showplane(App.LeftWindow, b->plane);
-    else fill(App.LeftWindow, 0);
-  }
-  showname();
-  set_text(App.InputName, b->name ? b->name : "");
-}
-
-bool ends_with_scr(const char* arg) {
-  std::size_t n = std::strlen(arg);
-  return n >= 4 && std::strcmp(arg + n - 4, ".scr") == 0;
-}
-
 }  // namespace
-
-void addslash(char* path, int size) {
-  std::size_t n = std::strlen(path);
-  if (n == 0) return;
-  // Already ends in a separator: the root "\", a drive root "C:\" or "C:\IMG\".
-  if (is_separator(path[n - 1])) return;
-  append_cut(path, size, "\\");
-}
-
-void joinpath(char* dir, const char* name, int size) {
-  if (!name) return;
-  if (is_absolute(name)) {
-    copy_cut(dir, size, name);
-    return;
-  }
-  if (!*name) name = "*.*";
-  addslash(dir, size);
-  append_cut(dir, size, name);
-}
-
-void dirpart(const char* path, char* out, int size) {
-  std::size_t end = static_cast<std::size_t>(file_part(path) - path);
-  if (end > static_cast<std::size_t>(size - 1)) end = static_cast<std::size_t>(size - 1);
-  std::memmove(out, path, end);
-  out[end] = 0;
-}
 
 int probefile(const char* path, int forwriting) {
   if (!forwriting) {
@@ -194,7 +120,7 @@ void saveimage(const char* name, const uint8_t* plane) {
   name = skip_blanks(name);
   if (!*name) return;
   char path[kPathSize];
-  if (is_absolute(name)) {
+  if (is_absolute_name(name)) {
     copy_cut(path, kPathSize, name);
   } else {
     copy_cut(path, kPathSize, App.WorkingPath);
@@ -234,7 +160,7 @@ void writeleft() {
     if (*answer) saveimage(answer, Ring.current->plane);
   }
   clear_message();
-  remember_item(kMenuFile, 2);
+  remember_command(kMenuFile, 'w');
 }
 
 void writeright() {
@@ -248,26 +174,5 @@ void writeright() {
     if (*answer) saveimage(answer, App.ResultImage);
   }
   clear_message();
-  remember_item(kMenuFile, 2);
-}
-
-void cmdimages(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (i == argc - 1 && ends_with_scr(arg)) {
-      if (Ring.count > 0) show_current();
-      set_text(App.MacroName, arg);
-      App.MacroChosen = 1;
-      up_run_macro_file(arg);
-      return;
-    }
-    if (newbuffer() < 0) {
-      if (Ring.count > 0) show_current();
-      message_box("Out of Memory");
-      return;
-    }
-    loadimage(0, 0, arg);
-    if (Ring.current->state == 0) closebuffer(0);
-  }
-  if (Ring.count > 0) show_current();
+  remember_command(kMenuFile, 'w');
 }

@@ -10,7 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/safe_file.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 ImioSlot Imio[kImioSlots];
 
@@ -193,21 +193,26 @@ int imwrite(int slot, const uint8_t* buffer) {
   return 0;
 }
 
+void im_write_header(uint8_t* header, int nrec, int reclen) {
+  std::memset(header, 0, kImHeaderBytes);
+  header[0] = 0x61;
+  header[2] = 1;
+  header[8] = 8;
+  header[114] = 1;
+  header[116] = 1;
+  header[118] = static_cast<uint8_t>(nrec);
+  header[119] = static_cast<uint8_t>(nrec >> 8);
+  header[120] = static_cast<uint8_t>(reclen);
+  header[121] = static_cast<uint8_t>(reclen >> 8);
+}
+
 int imfinish(int slot) {
   if (!slot_in_use(slot)) return 0;
   ImioSlot& s = Imio[slot];
   int result = 0;
   if (s.mode == 'w') {
-    uint8_t header[kImHeaderBytes] = {};
-    header[0] = 0x61;
-    header[2] = 1;
-    header[8] = 8;
-    header[114] = 1;
-    header[116] = 1;
-    header[118] = static_cast<uint8_t>(s.nrec);
-    header[119] = static_cast<uint8_t>(s.nrec >> 8);
-    header[120] = static_cast<uint8_t>(s.reclen);
-    header[121] = static_cast<uint8_t>(s.reclen >> 8);
+    uint8_t header[kImHeaderBytes];
+    im_write_header(header, s.nrec, s.reclen);
     if (transfer_owner == slot && transfer_pending && transfer_start == 0 && transfer_length >= kImHeaderBytes) {
       // The whole file is still in the buffer: one transfer writes it all.
       std::memcpy(TransferBuffer, header, kImHeaderBytes);

@@ -36,6 +36,9 @@ void imclose(int slot);                                // -1 closes every slot i
 // imclose with its outcome: 0, or -1 when a 'w' file could not be completed
 // (the message "Error Writing File" has been shown and nothing was replaced).
 int imfinish(int slot);
+// The 128 header bytes of a written file: the format's fixed words and the
+// record count and length (little-endian); the rest zero.
+void im_write_header(uint8_t* header, int nrec, int reclen);
 int imnrec(int slot);
 int imreclen(int slot);
 // Reads all records, record i at plane + i * reclen, never past the 16384

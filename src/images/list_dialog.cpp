@@ -1,9 +1,12 @@
+// The list dialog over the NameList: drawing, paging, the highlighted name.
 #include "images/list_dialog.h"
 
-#include "core/hooks.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "services/dos_shell.h"
+#include "services/help_viewer.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -158,8 +161,8 @@ const char* filelist(NameList* list, int* index) {
     if (key != 0) continue;
     int scan = kb_getch();
     if (scan == Scan::AltX) quit(0);
-    if (scan == Scan::AltZ) up_dos_shell();
-    else if (scan == Scan::F1) up_help_topic(25);
+    if (scan == Scan::AltZ) dos_shell();
+    else if (scan == Scan::F1) help_topic(25);
     else if (is_move(scan) && v.n > 0) {
       // An empty list has nothing to select: no key moves or inverts anything.
       invert_line(v.line);

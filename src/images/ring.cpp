@@ -1,3 +1,4 @@
+// The ring commands: buffers made, closed, stepped, named, copied and shown.
 #include "images/ring.h"
 
 #include <cctype>
@@ -9,12 +10,14 @@
 #include "core/hooks.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/list_dialog.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/leave.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -49,12 +52,11 @@ ImageBuffer* last_buffer() {
   return b;
 }
 
-// Shows the current buffer in the LeftWindow, or a blank window when it
-// holds no image, and its name.
-void show_current() {
-  if (Ring.current->state == 1) draw_plane(App.LeftWindow, Ring.current->plane);
-  else clear_window(App.LeftWindow);
-  showname();
+// A new buffer for a copy, or the message that there is no memory for one.
+bool made_buffer() {
+  if (newbuffer() > 0) return true;
+  message_box("Not Enough Memory");
+  return false;
 }
 
 // Puts a copy of a plane into the current buffer as an unnamed new image.
@@ -67,6 +69,19 @@ void take_image(const ImagePlane* from) {
 }
 
 }  // namespace
+
+void showcurrent() {
+  if (Ring.current->state == 1) draw_plane(App.LeftWindow, Ring.current->plane);
+  else clear_window(App.LeftWindow);
+  showname();
+}
+
+int openbuffer() {
+  if (newbuffer() < 0) return -1;
+  namebuffer(kNoName);
+  showcurrent();
+  return 1;
+}
 
 int newbuffer() {
   void* record = far_alloc(sizeof(ImageBuffer));
@@ -113,7 +128,7 @@ void closebuffer(int redraw) {
     Ring.current = b->next;
     // An empty successor gets a blank window, as nextbuffer gives it, so
     // the window never shows the image of a buffer that is gone.
-    if (redraw) show_current();
+    if (redraw) showcurrent();
   }
   far_free(b->name);
   far_free(b->plane);
@@ -125,7 +140,7 @@ void closebuffer(int redraw) {
 void nextbuffer() {
   if (Ring.count < 2) return;
   Ring.current = Ring.current->next;
-  show_current();
+  showcurrent();
 }
 
 void namebuffer(const char* text) {
@@ -187,7 +202,7 @@ void clearresult() {
     // The plane keeps its bytes; only the buffer stops counting as an image.
     if (Ring.count > 0) Ring.current->state = 0;
   }
-  remember_item(kMenuImages, 3);
+  remember_command(kMenuImages, 'C');
 }
 
 void lefttoright() {
@@ -209,11 +224,7 @@ void lefttonew() {
   }
   // The old buffer stays in the ring, so its plane is still there to copy from.
   const ImagePlane* from = Ring.current->plane;
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-    return;
-  }
-  take_image(from);
+  if (made_buffer()) take_image(from);
 }
 
 void righttonew() {
@@ -222,11 +233,7 @@ void righttonew() {
     message_box("No Image In Right Window");
     return;
   }
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-    return;
-  }
-  take_image(App.ResultImage);
+  if (made_buffer()) take_image(App.ResultImage);
 }
 
 void righttoleft() {
@@ -235,13 +242,7 @@ void righttoleft() {
     message_box("No Image to Copy from");
     return;
   }
-  if (Ring.count == 0) {
-    if (newbuffer() < 0) {
-      message_box("Not Enough Memory");
-      return;
-    }
-  }
-  take_image(App.ResultImage);
+  if (Ring.count > 0 || made_buffer()) take_image(App.ResultImage);
 }
 
 void copymenu() {
@@ -286,5 +287,5 @@ void selectbuffer(int k) {
   ImageBuffer* b = Ring.current;
   for (int i = 1; i < k; ++i) b = b->next;
   Ring.current = b;
-  show_current();
+  showcurrent();
 }

@@ -5,6 +5,12 @@
 #pragma once
 
 int newbuffer();                 // 1, or -1 when memory runs out; nothing drawn
+// "Open Image": a new empty buffer named NONAME.IM, shown; 1, or -1 when
+// memory runs out (nothing made, nothing said).
+int openbuffer();
+// The current buffer in the LeftWindow (a blank window when it holds no
+// image) and its name.
+void showcurrent();
 void closebuffer(int redraw);
 void nextbuffer();
 void namebuffer(const char* text);

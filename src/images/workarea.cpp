@@ -1,11 +1,13 @@
+// Alt-W, the work-area editor: the outline, its keys, the restored strips.
 #include "images/workarea.h"
 
 #include "core/app_state.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/region_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
+#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "macro/region_db.h"
 #include "ops/burns.h"
 #include "ops/op_commands.h"
@@ -24,15 +24,18 @@
 #include "ops/region_browser.h"
 #include "ops/regions.h"
 #include "platform/dos_exec.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "platform/keyboard.h"
+#include "services/dos_shell.h"
+#include "services/print_screen.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 FindConditionTable FindConditions;
 
 namespace {
-DosFile* file = nullptr;   // the macro being run
 
-const char* next() { return next_word(file); }
+const char* next() { return next_word(); }
 bool is(const char* word, const char* keyword) { return word && std::strcmp(word, keyword) == 0; }
 int accept() {
   next();
@@ -127,24 +130,21 @@ int write_statement(const char* word) {
     }
     return accept();
   }
-  if (is(word, "string")) write_string(file);
-  else write_region(file);
+  if (is(word, "string")) write_string();
+  else write_region();
   // The list owns the rest of its (last) line.
-  skip_line_rest(file);
-  first_word(file);
+  skip_line_rest();
+  first_word();
   return 1;
 }
 
 int open_statement(const char* word) {
   if (is(word, "buffer") || is(word, "image")) {
     restore_window();
-    if (newbuffer() < 0) {
+    if (openbuffer() < 0) {
       message_box("Not Enough Memory");
       return reject();
     }
-    namebuffer("NONAME.IM");
-    showname();
-    if (App.DisplayOn) fill(App.LeftWindow, 0);
     return accept();
   }
   bool database = is(word, "database");
@@ -255,7 +255,7 @@ int and_statement(const char*) { return arithmetic_statement(andcmd); }
 int or_statement(const char*) { return arithmetic_statement(orcmd); }
 
 int print_statement(const char*) {
-  up_print_screen();
+  print_screen();
   return accept();
 }
 
@@ -326,7 +326,7 @@ bool passes(const RegionRecord* r, const FindCondition& c) {
 
 void apply_conditions() {
   for (int n = next_selected(0); n != -1; n = next_selected(n)) {
-    RegionRecord* r = RegionTable[n];
+    RegionRecord* r = Regions.RegionTable[n];
     for (int i = 0; i < FindConditions.count; ++i)
       if (!passes(r, FindConditions.conditions[i])) {
         r->selected = 0;
@@ -375,6 +375,9 @@ int find_regions() {
 
 int find_statement(const char* word) {
   if (is(word, "lines") || is(word, "line")) {
+    // Not burnscmd: the statement always writes into ResultImage, also when
+    // the result side is the left one (the plane stays as it is), and needs
+    // only a buffer, not an image in it.
     if (Ring.count > 0) {
       burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
       // The right window now shows the ResultImage, as after Burns from the menu.
@@ -432,8 +435,8 @@ int run_statement_run(const char*) {
   rf_flush_all();
   dos_exec(program, argv);
   if (comment) {
-    skip_line_rest(file);
-    first_word(file);
+    skip_line_rest();
+    first_word();
   } else {
     next();
   }
@@ -516,9 +519,8 @@ int16_t macro_number(const char* word) {
   return static_cast<int16_t>(static_cast<uint16_t>(negative ? 0u - v : v));
 }
 
-int run_statement(DosFile* macro_file) {
+int run_statement() {
   if (!CurrentWord) return 0;
-  file = macro_file;
   for (const MacroStatement& s : kMacroStatements) {
     if (std::strcmp(CurrentWord, s.word) != 0) continue;
     if (!s.seconds) return s.run(nullptr);

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct DosFile;
-
 struct FindCondition {
   int16_t comparison = 0;   // 1 equal, 2 greater, 3 less
   int16_t field = 1;        // 1 area, the only field
@@ -25,7 +23,7 @@ struct FindConditionTable {
 
 extern FindConditionTable FindConditions;
 
-int run_statement(DosFile* file);
+int run_statement();
 
 // The statements, found by their first word. A statement that goes on with
 // one of a few words lists them in `seconds`, blank-separated, spellings of

@@ -11,8 +11,9 @@
 #include "macro/interpreter.h"
 #include "macro/recorder.h"
 #include "platform/dos_file.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 char LineBuffer[kLineBufferSize];
 const char* CurrentWord = nullptr;
@@ -80,36 +81,36 @@ const char* scan_word() {
 bool is_comment(const char* word) { return std::strcmp(word, "--") == 0; }
 }  // namespace
 
-void skip_line_rest(DosFile* /*file*/) {
+void skip_line_rest() {
   scan = piece_length;
   while (!piece_ends_line)
     if (!read_piece()) return;
   scan = piece_length;
 }
 
-const char* read_raw_line(DosFile* /*file*/) { return read_piece() ? LineBuffer : nullptr; }
+const char* read_raw_line() { return read_piece() ? LineBuffer : nullptr; }
 
 bool macro_at_end() { return file_ended; }
 
-const char* first_word(DosFile* /*file*/) {
+const char* first_word() {
   for (;;) {
     if (!read_piece()) return CurrentWord = nullptr;
     const char* word = scan_word();
     if (!word) continue;
     if (is_comment(word)) {
-      skip_line_rest(source);
+      skip_line_rest();
       continue;
     }
     return CurrentWord = word;
   }
 }
 
-const char* next_word(DosFile* file) {
+const char* next_word() {
   const char* word = scan_word();
-  if (!word) return first_word(file);
+  if (!word) return first_word();
   if (is_comment(word)) {
-    skip_line_rest(file);
-    return first_word(file);
+    skip_line_rest();
+    return first_word();
   }
   return CurrentWord = word;
 }
@@ -146,11 +147,11 @@ const char* line_text(char delimiter) {
 
 const char* rest_of_line() { return LineBuffer + scan; }
 
-void run_statements(DosFile* file) {
+void run_statements() {
   // A read that found nothing (the end, or a read error) leaves no word,
   // so the loop always ends.
   while (!file_ended && CurrentWord) {
-    if (!run_statement(file) && CurrentWord) message_box("Error at %s", CurrentWord);
+    if (!run_statement() && CurrentWord) message_box("Error at %s", CurrentWord);
   }
 }
 
@@ -164,10 +165,10 @@ void macro_reader_reset(DosFile* file) {
 
 void run_program(DosFile* file) {
   macro_reader_reset(file);
-  if (!first_word(file)) {
+  if (!first_word()) {
     message_box("No program");
   } else {
-    run_statements(file);
+    run_statements();
   }
   source = nullptr;
 }

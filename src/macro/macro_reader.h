@@ -16,18 +16,18 @@ extern const char* CurrentWord;
 
 void select_macro();   // F9
 void run_macro();      // F10
-// The macro named last on the command line (Up.run_macro_file): becomes the
+// The macro named last on the command line (app/command_line): becomes the
 // MacroName, counts as chosen, and runs at once.
 void run_macro_file(const char* name);
 
 void run_program(DosFile* file);
 // Starts reading a file from its beginning (run_program does this first).
 void macro_reader_reset(DosFile* file);
-void run_statements(DosFile* file);
+void run_statements();
 
 // These three set CurrentWord to what they return.
-const char* first_word(DosFile* file);   // first word of the next line that has one
-const char* next_word(DosFile* file);    // next word, on this line or a following one
+const char* first_word();   // first word of the next line that has one
+const char* next_word();    // next word, on this line or a following one
 const char* line_word();                 // next word of this line only; "--" is a word here
 // Text of this line up to the next delimiter (consumed), blanks before an
 // opening delimiter skipped; null when nothing is left on the line.
@@ -37,8 +37,8 @@ const char* rest_of_line();
 
 // Helpers for statements that read lines themselves (the format lists).
 // Skips what is left of the current line, further pieces of a long line too.
-void skip_line_rest(DosFile* file);
+void skip_line_rest();
 // Reads the next piece raw into LineBuffer; null at the end of the file.
-const char* read_raw_line(DosFile* file);
+const char* read_raw_line();
 // True once a read found the end of the file (or a read error).
 bool macro_at_end();

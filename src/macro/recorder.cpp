@@ -21,7 +21,7 @@
 #include "images/imfile.h"
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 
@@ -105,10 +105,10 @@ struct State {
 };
 
 uint64_t hash_regions() {
-  uint64_t h = hash_bytes(&RegionCount, sizeof RegionCount);
-  h = hash_bytes(&RegionsExist, sizeof RegionsExist, h);
-  for (int i = kRootLabel; i < RegionCount && i < kRegionTableSize; ++i) {
-    const RegionRecord* r = RegionTable[i];
+  uint64_t h = hash_bytes(&Regions.RegionCount, sizeof Regions.RegionCount);
+  h = hash_bytes(&Regions.RegionsExist, sizeof Regions.RegionsExist, h);
+  for (int i = kRootLabel; i < Regions.RegionCount && i < kRegionTableSize; ++i) {
+    const RegionRecord* r = Regions.RegionTable[i];
     if (!r) continue;
     const int16_t fields[] = {r->colour, r->label, r->maxx, r->minx, r->maxy, r->miny, r->area,
                               r->xcenter, r->ycenter, r->holes, r->perimeter, r->selected,

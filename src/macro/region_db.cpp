@@ -11,10 +11,10 @@
 #include "core/app_state.h"
 #include "core/region_table.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "ops/regions.h"
 #include "platform/dos_file.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 RecognitionDatabase Database;
 
@@ -47,12 +47,12 @@ FormatItem* add_item(FormatList* list, FieldKind kind) {
 // Moves to the first line after a final comma that holds something:
 // blank lines and comment lines are passed over. Null at the end of file.
 // A comma at the cut of a long line goes on with the line's next piece.
-const char* continuation_line(DosFile* file, bool after_comment) {
+const char* continuation_line(bool after_comment) {
   for (bool first = true;; first = false) {
     // What is left of a comment line (its further pieces too) belongs to
     // no list.
-    if (after_comment || !first) skip_line_rest(file);
-    const char* p = read_raw_line(file);
+    if (after_comment || !first) skip_line_rest();
+    const char* p = read_raw_line();
     if (!p) return nullptr;
     while (*p == ' ') ++p;
     if (!ends_text(p) && !is_comment(p)) return p;
@@ -214,7 +214,7 @@ bool read_record(Record* record) {
 }
 }  // namespace
 
-int parse_format_list(DosFile* file, const char* text, FormatList* list) {
+int parse_format_list(const char* text, FormatList* list) {
   list->count = 0;
   const char* p = text ? text : "";
   for (;;) {
@@ -238,7 +238,7 @@ int parse_format_list(DosFile* file, const char* text, FormatList* list) {
       ++p;
       while (*p == ' ') ++p;
       if (ends_text(p) || is_comment(p)) {
-        p = continuation_line(file, is_comment(p));
+        p = continuation_line(is_comment(p));
         if (!p) {
           message_box("Unexpected end of file");
           return 0;
@@ -267,8 +267,8 @@ int parse_format_list(DosFile* file, const char* text, FormatList* list) {
   }
 }
 
-void write_string(DosFile* file) {
-  if (!parse_format_list(file, rest_of_line(), &Scratch)) {
+void write_string() {
+  if (!parse_format_list(rest_of_line(), &Scratch)) {
     message_box("NULL Field list");
     return;
   }
@@ -283,12 +283,12 @@ void write_string(DosFile* file) {
   rf_flush(rf_current());   // a full disk is told at the statement that met it
 }
 
-void write_region(DosFile* file) {
-  if (!parse_format_list(file, rest_of_line(), &Scratch)) {
+void write_region() {
+  if (!parse_format_list(rest_of_line(), &Scratch)) {
     message_box("NULL Field list");
     return;
   }
-  if (!RegionsExist) {
+  if (!Regions.RegionsExist) {
     message_box("No regions exist");
     return;
   }
@@ -304,7 +304,7 @@ void write_region(DosFile* file) {
   std::string out;
   for (; n != -1; n = next_selected(n)) {
     out.clear();
-    add_items(out, &Scratch, n, RegionTable[n]);
+    add_items(out, &Scratch, n, Regions.RegionTable[n]);
     write_text(out);
   }
   rf_flush(rf_current());
@@ -355,7 +355,7 @@ void recognize(int first_only) {
     bool name_read = false;
     bool stop = false;
     for (int n = next_selected(0); n != -1 && !stop; n = next_selected(n)) {
-      if (!region_matches(RegionTable[n], record)) continue;
+      if (!region_matches(Regions.RegionTable[n], record)) continue;
       if (!name_read) {
         if (!read_name(name)) {
           stop = true;

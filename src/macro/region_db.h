@@ -39,10 +39,10 @@ extern RecognitionDatabase Database;
 
 // Parses a format list from text (the rest of a statement's line), reading
 // continuation lines from the macro file after a final comma. 1 on success.
-int parse_format_list(DosFile* file, const char* text, FormatList* list);
+int parse_format_list(const char* text, FormatList* list);
 
-void write_string(DosFile* file);    // `write string` list; the list's lines are consumed
-void write_region(DosFile* file);    // `write region` list
+void write_string();    // `write string` list; the list's lines are consumed
+void write_region();    // `write region` list
 int open_file(const char* name);     // 1, or 0 (statement rejected)
 void close_file();
 int open_database(const char* name); // 1, or 0 (statement rejected)

@@ -9,9 +9,10 @@
 #include <cstring>
 
 #include "core/app_state.h"
-#include "ops/burns_parts.h"
+#include "ops/burns_fit.h"
+#include "ops/burns_label.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "core/app_state.h"
-#include "ops/burns_parts.h"
+#include "ops/burns_fit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // left (union-find over LabelParent), then a renumbering that gives every
 // united region one label and packs the labels of the partition densely.
 #include "core/app_state.h"
-#include "ops/burns_parts.h"
+#include "ops/burns_label.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ops/byte_simd.h"
 #include "ops/op_util.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 

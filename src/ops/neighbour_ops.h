@@ -6,7 +6,7 @@
 // plane from the far heap. Each returns 1 when it produced an image.
 #pragma once
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // min(|5p - N - S - E - W|, 255); does not draw (the enhance command does).
 int sharpen(DisplayWindow w, const ImagePlane* src, ImagePlane* dst);

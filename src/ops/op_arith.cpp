@@ -1,6 +1,8 @@
 // The dispatcher's two-image operations (subtract, add, and, or) and the
 // Burns command, each whole: close the pull-down, check the ring, apply the
-// destination rule, clear the message row. Also the destination rule itself.
+// destination rule, clear the message row.
+#include "ops/op_arith.h"
+
 #include <cstring>
 
 #include "core/app_state.h"
@@ -10,18 +12,8 @@
 #include "ops/op_destination.h"
 #include "ops/plots.h"
 #include "ops/point_ops.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
-
-int run_with_destination(Operation op) {
-  ImagePlane* plane = Ring.current->plane;
-  if (App.ResultWindow == App.RightWindow) {
-    int done = op(App.ResultWindow, plane, App.ResultImage);
-    if (done) App.ResultValid = 1;
-    return done;
-  }
-  return op(App.ResultWindow, plane, plane);
-}
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -39,7 +31,7 @@ int two_image(Operation op, const char* need) {
     clear_plot_on_right();
     done = run_with_destination(op);
   }
-  if (App.DisplayOn == 1) clear_message();
+  tidy_message_row();
   return done;
 }
 
@@ -61,6 +53,6 @@ int burnscmd() {
   } else {
     burns(App.ResultWindow, plane, plane);
   }
-  if (App.DisplayOn == 1) clear_message();
+  tidy_message_row();
   return 1;
 }

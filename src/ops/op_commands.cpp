@@ -1,24 +1,20 @@
-// The one-image operation commands and the file, plot and shell commands.
+// The one-image operation commands and the plot commands.
 // The shared skeleton: close the pull-down, prompt when asked, check for an
 // image, clear a shown plot, apply the destination rule, tidy the message
 // row. The two-image operations and Burns are in op_arith.cpp.
 #include "ops/op_commands.h"
 
-#include <cstring>
-
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
-#include "images/file_select.h"
-#include "images/imfile.h"
 #include "ops/neighbour_ops.h"
 #include "ops/op_destination.h"
 #include "ops/op_util.h"
 #include "ops/plots.h"
 #include "ops/point_ops.h"
 #include "ops/regions.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -27,11 +23,6 @@ enum class NoImage { Silent, Say };
 
 void clear_shown_plot() {
   if (App.PlotShown == 1) clear_plot();
-}
-
-// The message row is blanked only while there is a screen.
-void tidy_message_row() {
-  if (App.DisplayOn == 1) clear_message();
 }
 
 // Steps 3 to 5 of the skeleton for an operation without extra input.
@@ -149,34 +140,4 @@ int profilecmd() {
   int done = profile(App.ProfileLineText);
   App.ResultValid = 0;
   return done;
-}
-
-int writecmd() {
-  restore_window();
-  int done = 0;
-  if (current_has_image()) {
-    const char* name = Ring.current->name ? Ring.current->name : "";
-    const char* answer = prompt("Enter Output Filename", name);
-    char chosen[kPathSize];
-    std::strncpy(chosen, answer ? answer : "", sizeof chosen - 1);
-    chosen[sizeof chosen - 1] = '\0';
-    if (chosen[0]) {
-      saveimage(chosen, Ring.current->plane);
-      done = 1;
-    }
-  }
-  tidy_message_row();
-  return done;
-}
-
-int readcmd() {
-  int done = askinput(1);
-  tidy_message_row();
-  return done;
-}
-
-int suspendcmd() {
-  restore_window();
-  up_dos_shell();
-  return 1;
 }

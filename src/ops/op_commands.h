@@ -23,15 +23,7 @@ int invertcmd();              // "Invert"
 int sobelcmd();               // "sobEl"
 int prewittcmd();             // "preWitt"
 int logcmd();                 // "Log"
-int writecmd();               // "Save Image F3": current buffer to a named file
-int readcmd();                // "Load Image F2": file selection into the current buffer
-int suspendcmd();             // macro suspend: the DOS shell
 
-// The dispatcher's two-image operations and Burns (codes '8', '4', '7', '6',
-// '*'), whole: close the pull-down, check the ring ("Need Two Images For
-// ..."), apply the destination rule, clear the message row.
-int subtractcmd();
-int addcmd();
-int andcmd();
-int orcmd();
-int burnscmd();
+// The two-image operations and Burns, which every caller of the operation
+// commands also reaches.
+#include "ops/op_arith.h"

@@ -4,7 +4,7 @@
 // current plane and ResultValid is left alone.
 #pragma once
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 using Operation = int (*)(DisplayWindow w, const ImagePlane* src, ImagePlane* dst);
 

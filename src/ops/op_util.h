@@ -2,7 +2,6 @@
 // index with, and the closing of a status box.
 #pragma once
 #include "core/app_state.h"
-#include "tui/dialogue.h"
 
 // The area limited to the plane (0..128, ends not before starts), so that a
 // bad rectangle from a macro or a test can never index outside a plane.
@@ -18,10 +17,3 @@ inline WorkAreaRect clamp_area(const WorkAreaRect& a) {
   return r;
 }
 inline WorkAreaRect work_area() { return clamp_area(App.WorkArea); }
-
-// status_box with an empty text closes the box it opened; the text is
-// passed at run time so that it reads as empty to every implementation.
-inline void close_status() {
-  static const char* const empty = "";
-  status_box(empty);
-}

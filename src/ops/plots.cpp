@@ -9,17 +9,20 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "images/ring.h"
 #include "ops/op_util.h"
 #include "ops/point_ops.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "services/dos_shell.h"
+#include "services/help_context.h"
+#include "services/print_screen.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
-int16_t ProfileStep = 1;
+int16_t ProfileStep = kDefaultProfileStep;
 
 namespace {
 
@@ -229,11 +232,11 @@ int profile(const char* linetext) {
           choosebuffer();
           image_changed = true;
           break;
-        case Scan::AltP: restore_all(); up_print_screen(); break;
-        case Scan::AltZ: restore_all(); up_dos_shell(); break;
+        case Scan::AltP: restore_all(); print_screen(); break;
+        case Scan::AltZ: restore_all(); dos_shell(); break;
         case Scan::AltX: quit(0);
-        case Scan::F1: up_context_help('p'); break;
-        case Scan::ShiftF1: up_context_help(0); break;
+        case Scan::F1: context_help('p'); break;
+        case Scan::ShiftF1: context_help(0); break;
         case Scan::F2: case Scan::F3: case Scan::F5: case Scan::F6:
         case Scan::ShiftF2: case Scan::ShiftF3: case Scan::ShiftF5: case Scan::ShiftF6:
           beep();

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // Line step of the profile viewer, 1 or 16, kept between uses (initially 1).
+constexpr int16_t kDefaultProfileStep = 1;
 extern int16_t ProfileStep;
 
 // The 128 counters: counter k counts work-area pixels whose value >> 1 is k.

@@ -11,7 +11,7 @@
 #include "core/buffer_ring.h"
 #include "ops/byte_simd.h"
 #include "ops/op_util.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 

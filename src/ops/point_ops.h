@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // Decimal value of a setting text: leading blanks, an optional sign, digits
 // up to the first other character; no digits gives 0. Saturates far outside

@@ -6,11 +6,12 @@
 
 #include "core/app_state.h"
 #include "core/region_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "ops/regions.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr int kLeftBoxLeft = 0, kLeftBoxRight = 36;
 constexpr int kRightBoxLeft = 44, kRightBoxRight = 79;
 
 void show_region(int label) {
-  if (!RegionTable[label]) return;
-  const RegionRecord& r = *RegionTable[label];
+  if (!Regions.RegionTable[label]) return;
+  const RegionRecord& r = *Regions.RegionTable[label];
   window_print(0, 0, "%s", r.colour ? "White" : "Black");
   window_print(1, 0, "Cent = (        ");  // wipes a longer earlier value
   window_print(1, 0, "Cent = (%d,%d)", r.xcenter, r.ycenter);
@@ -44,7 +45,7 @@ void show_region(int label) {
 
 void region_browser() {
   if (App.DisplayOn == 0) return;
-  if (RegionsExist == 0) {
+  if (Regions.RegionsExist == 0) {
     message_box("No regions exist");
     return;
   }

@@ -10,8 +10,9 @@
 
 #include "core/app_state.h"
 #include "core/plane.h"
+#include "ops/region_trace.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ constexpr int kLabelLimit = 127;  // creating this label ends the analysis
 // The record of a table entry, allocated the first time it is needed and
 // reused after that; null when the heap is exhausted.
 RegionRecord* table_record(int entry) {
-  if (!RegionTable[entry]) {
+  if (!Regions.RegionTable[entry]) {
     void* block = far_alloc(sizeof(RegionRecord));
     if (!block) return nullptr;
-    RegionTable[entry] = new (block) RegionRecord();
+    Regions.RegionTable[entry] = new (block) RegionRecord();
   }
-  return RegionTable[entry];
+  return Regions.RegionTable[entry];
 }
 
 // A pixel is isolated when none of its neighbours (4 for the frame colour,
@@ -35,8 +36,8 @@ bool isolated(const uint8_t* binary, int x, int y, int v) {
   const WorkAreaRect& wa = App.WorkArea;
   static constexpr int8_t step_x[12] = {-1, 0, 1, 1, 1, 0, -1, -1, 0, 1, 0, -1};
   static constexpr int8_t step_y[12] = {-1, -1, -1, 0, 1, 1, 1, 0, -1, 0, 1, 0};
-  const int from = v == FrameColour ? 8 : 0;
-  const int to = v == FrameColour ? 12 : 8;
+  const int from = v == Regions.FrameColour ? 8 : 0;
+  const int to = v == Regions.FrameColour ? 12 : 8;
   const int p = y * kPlaneSide + x;
   for (int i = from; i < to; ++i) {
     const int nx = x + step_x[i], ny = y + step_y[i];
@@ -83,7 +84,7 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
   *root = RegionRecord();
   root->label = kRootLabel253;
   root->colour = wa.first_row < wa.end_row && wa.first_col < wa.end_col
-                     ? binary[wa.first_row * kPlaneSide + wa.first_col] : FrameColour;
+                     ? binary[wa.first_row * kPlaneSide + wa.first_col] : Regions.FrameColour;
   root->maxx = static_cast<int16_t>(wa.end_col - 1);
   root->minx = wa.first_col;
   root->maxy = static_cast<int16_t>(wa.end_row - 1);
@@ -91,8 +92,8 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
   root->selected = 1;
 
   RegionRecord* current = root;
-  int expected = FrameColour;
-  RegionCount = kFirstRegionLabel;
+  int expected = Regions.FrameColour;
+  Regions.RegionCount = kFirstRegionLabel;
 
   const bool draw = App.DisplayOn == 1;
   for (int y = wa.first_row; y < wa.end_row; ++y) {
@@ -114,7 +115,7 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
       if (v >= 2) {
         int label = v;
         while (label >= 128) label -= 125;
-        RegionRecord* r = RegionTable[label];
+        RegionRecord* r = Regions.RegionTable[label];
         ++r->area;
         if (v < 128) {  // left edge: the scan enters region L
           current = r;
@@ -127,7 +128,7 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
         row[x] = static_cast<uint8_t>(expected);
         if (draw) showpoint(window, y, x, expected ? 255 : 0);
       } else {
-        const int label = RegionCount;
+        const int label = Regions.RegionCount;
         RegionRecord* r = table_record(label);
         if (!r) return 0;
         *r = RegionRecord();
@@ -135,16 +136,16 @@ int region_scan(DisplayWindow window, uint8_t* binary, uint8_t* label_image) {
         r->colour = static_cast<int16_t>(v);
         r->label = static_cast<int16_t>(label);
         r->selected = 1;
-        ++RegionCount;
+        ++Regions.RegionCount;
         ++current->holes;
         append_child(current, r);
-        region_trace(window, binary, label_image, y * kPlaneSide + x, v == FrameColour ? 4 : 8, r);
+        region_trace(window, binary, label_image, y * kPlaneSide + x, v == Regions.FrameColour ? 4 : 8, r);
         if (row[x] < 128) {
           current = r;
           expected ^= 1;
         }
         ++r->area;
-        if (RegionCount > kLabelLimit) return 0;
+        if (Regions.RegionCount > kLabelLimit) return 0;
       }
       ++x;
     }

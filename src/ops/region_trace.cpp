@@ -2,7 +2,7 @@
 // pixels clockwise (turning left first), marks the pixels where the raster
 // scan enters or leaves the region, writes the label into the label image
 // and measures the perimeter and the bounding box.
-#include "ops/region_scan.h"
+#include "ops/region_trace.h"
 
 #include "core/app_state.h"
 #include "core/plane.h"

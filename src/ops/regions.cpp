@@ -11,7 +11,7 @@
 #include "ops/point_ops.h"
 #include "ops/region_scan.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
   // analysis that found no memory for its planes are kept too (forgetting
   // them would lose their heap blocks for the rest of the run).
   for (int i = 0; i < kRegionTableSize; ++i)
-    if (RegionTable[i]) RegionTable[i]->selected = 0;
-  RegionsExist = 0;
-  RegionCount = 0;
+    if (Regions.RegionTable[i]) Regions.RegionTable[i]->selected = 0;
+  Regions.RegionsExist = 0;
+  Regions.RegionCount = 0;
 
   uint8_t* binary = static_cast<uint8_t*>(far_alloc(kPlaneBytes));
   if (!binary) {
@@ -56,7 +56,7 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
 
   const WorkAreaRect wa = App.WorkArea;
   const bool any = wa.first_row < wa.end_row && wa.first_col < wa.end_col;
-  FrameColour = any && source[wa.first_row * kPlaneSide + wa.first_col] > level ? 1 : 0;
+  Regions.FrameColour = any && source[wa.first_row * kPlaneSide + wa.first_col] > level ? 1 : 0;
 
   // The binary image: 1 above the threshold, with the border of the work
   // area forced to the frame colour so that every other region is closed.
@@ -65,7 +65,7 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
   std::memset(binary, 0, kPlaneBytes);
   ImagePlane* scratch = App.ScratchPlane;
   if (scratch) std::memset(scratch, 0, kPlaneBytes);
-  const auto frame = static_cast<uint8_t>(FrameColour);
+  const auto frame = static_cast<uint8_t>(Regions.FrameColour);
   const auto cut = static_cast<uint8_t>(level);
   for (int y = wa.first_row; any && y < wa.end_row; ++y) {
     const ImagePlane* s = source + y * kPlaneSide;
@@ -86,7 +86,7 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
   std::memset(label_image, 255, kPlaneBytes);
 
   if (region_scan(window, binary, label_image)) {
-    for (RegionRecord* r : RegionTable) {
+    for (RegionRecord* r : Regions.RegionTable) {
       if (!r) continue;
       r->xcenter = static_cast<int16_t>((r->minx + r->maxx) / 2);
       r->ycenter = static_cast<int16_t>((r->miny + r->maxy) / 2);
@@ -102,13 +102,13 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
 
   far_free(label_image);
   far_free(binary);
-  RegionsExist = 1;
+  Regions.RegionsExist = 1;
   return 1;
 }
 
 int next_selected(int n) {
-  const int end = RegionCount < kRegionTableSize ? RegionCount : kRegionTableSize;
+  const int end = Regions.RegionCount < kRegionTableSize ? Regions.RegionCount : kRegionTableSize;
   for (int label = n + 1 < 0 ? 0 : n + 1; label < end; ++label)
-    if (RegionTable[label] && RegionTable[label]->selected == 1) return label;
+    if (Regions.RegionTable[label] && Regions.RegionTable[label]->selected == 1) return label;
   return -1;
 }

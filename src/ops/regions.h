@@ -5,7 +5,7 @@
 // Regions of the work area's frame colour are 4-connected, the others 8.
 #pragma once
 #include "core/plane.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 
 // The analysis behind the contour command, with the calling order of the
 // other operations: window, source plane, destination plane (receives the

@@ -74,8 +74,6 @@ void load_vga_default() {
   // 248..255 stay black.
 }
 
-int cga_offset(int x, int y) { return (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2); }
-
 int depth_mask() {
   switch (Video.mode) {
     case kModeCga: return 3;
@@ -89,6 +87,8 @@ void ega_rgb(int colour, uint8_t* out) {
   for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(dac_to_8bit(kEgaColours[colour & 15][c]));
 }
 }  // namespace
+
+int cga_offset(int x, int y) { return (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2); }
 
 bool vid_set_mode(int mode) {
   if (mode != kModeText && !is_graphics(mode)) return false;

@@ -38,6 +38,9 @@ void vid_put_pixel(int x, int y, int colour);
 
 void vid_set_dac(int index, int r6, int g6, int b6);
 
+// The byte of CGA memory that holds pixel (x, y), as the layout above says.
+int cga_offset(int x, int y);
+
 // Video BIOS function 0x0B: subfunction 1 palette select, 0 background.
 void bios_set_cga_palette(int palette);
 void bios_set_background(int colour);

@@ -12,17 +12,18 @@
 #include "core/app_state.h"
 #include "core/menu_table.h"
 #include "display/adapter.h"
-#include "images/imfile.h"
 #include "platform/console.h"
 #include "platform/dos_exec.h"
+#include "platform/dos_names.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 constexpr int kCommandBytes = 80;
 constexpr int kStartupVideoMode = 3;   // the text mode the program found
-constexpr int kSuspendItem = 6;        // "Suspend ALT-z" in the Option menu
 // The editor's name as the host may also have it, without the DOS ending.
 constexpr const char* kEditorHostName = "b";
 
@@ -86,12 +87,18 @@ void dos_shell() {
   if (App.DisplayOn) {
     dmode();
     restore_screen();
-    remember_item(kMenuOption, kSuspendItem);
+    remember_command(kMenuOption, 'X');
   }
   if (result == -1) {
     errno = spawn_errno;
     report_spawn_error("Not Enough Memory to Suspend Program");
   }
+}
+
+int suspendcmd() {
+  restore_window();
+  dos_shell();
+  return 1;
 }
 
 void edit_macro() {

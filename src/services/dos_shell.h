@@ -14,4 +14,5 @@ void report_spawn_error(const char* memory_text);
 // Builds CommandPath + addslash + "COMMAND" into out (80 bytes).
 void shell_command(char out[80]);
 void dos_shell();
+int suspendcmd();   // macro suspend: closes the pull-down, then the DOS shell; 1
 void edit_macro();

@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "core/app_state.h"
-#include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
-#include "tui/dialogue.h"
-#include "tui/text_cells.h"
-#include "tui/windows.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 
 namespace {
 // The three arrays live for the whole run: set up at the first use and

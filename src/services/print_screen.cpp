@@ -6,15 +6,14 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/printer.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 namespace {
 constexpr int kTimeOutBit = 0x01;
-constexpr int kPrintScreenItem = 2;   // "Print Screen" in the Images menu
 
 // Turns the shown images into negatives (and back: inverting twice gives
 // the old pixels), drawing each one again in its window.
@@ -60,5 +59,5 @@ void print_screen() {
     }
     if (!printed) message_box("Printer is Not Ready");
   }
-  remember_item(kMenuImages, kPrintScreenItem);
+  remember_command(kMenuImages, 'P');
 }

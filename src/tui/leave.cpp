@@ -2,12 +2,13 @@
 // channel 2 and the speaker gate as the PC wants them; the host sounds a
 // short tone of fixed length when the gate opens, so the busy wait that
 // timed the tone is left out.
+#include "tui/leave.h"
+
 #include "core/app_state.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/pc_ports.h"
-#include "tui/dialogue.h"
 
 namespace {
 constexpr int kTimerControl = 0x43, kTimerChannel2 = 0x42, kSpeakerPort = 0x61;

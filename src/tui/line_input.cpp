@@ -1,17 +1,18 @@
 // The prompt, the one-line editor of the input row and the level slider.
 // All three return their text in InputBuffer (35 characters at most).
 // Message row: row1 23; input row: row1 24; the field starts at col1 3.
+#include "tui/line_input.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/app_state.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/text_cells.h"
+#include "tui/messages.h"
 
 char InputBuffer[kInputMax + 1] = "";
 

@@ -1,6 +1,8 @@
 // Message boxes, status boxes, the title box and the formatted-text calls.
 // Boxes are centred over the middle of the screen and sized by their first
 // text; texts in boxes are cut at 33 characters, formatted texts at 79.
+#include "tui/messages.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +12,8 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "tui/dialogue.h"
-#include "tui/text_cells.h"
-#include "tui/windows.h"
+#include "tui/leave.h"
+#include "tui/popups.h"
 
 namespace {
 constexpr int kFormatBytes = 80;
@@ -142,6 +143,8 @@ void status_box(const char* format, ...) {
   if (open_box(50, (20 - n) * 2 - 1, 58, n * 2 + 39)) put_box_text(14, 21 - n, text);
 }
 
+void close_status() { status_box(nullptr); }
+
 int print_at(int col1, int row1, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -161,6 +164,10 @@ int print_here(const char* format, ...) {
 void clear_input() { print_at(2, 24, "%37s", ""); }
 
 void clear_message() { print_at(2, 23, "%37s", ""); }
+
+void tidy_message_row() {
+  if (App.DisplayOn == 1) clear_message();
+}
 
 int title_screen() {
   if (!App.DisplayOn) return 13;

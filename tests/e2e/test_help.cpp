@@ -13,9 +13,9 @@
 #include "core/app_state.h"
 #include "macro/interpreter.h"
 #include "e2e/runner.h"
-#include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
 #include "services/help_context.h"
 #include "services/help_file.h"
 

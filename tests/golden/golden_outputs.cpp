@@ -101,8 +101,8 @@ void list_region(std::ostringstream& out, const RegionRecord* r) {
 
 std::string region_list() {
   std::ostringstream out;
-  out << "count " << RegionCount << " frame " << FrameColour << '\n';
-  list_region(out, RegionTable[kRootLabel]);
+  out << "count " << Regions.RegionCount << " frame " << Regions.FrameColour << '\n';
+  list_region(out, Regions.RegionTable[kRootLabel]);
   return out.str();
 }
 

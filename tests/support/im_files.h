@@ -63,6 +63,13 @@ inline Bytes plane_of(const std::filesystem::path& p) {
   return Bytes(all.begin() + 128, all.begin() + 128 + kSide * kSide);
 }
 
+// A plane with a pattern that differs for each seed and from row to row.
+inline Bytes pattern_plane(int seed) {
+  Bytes p(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) p[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 7 + seed + i / kSide);
+  return p;
+}
+
 inline void write(const std::filesystem::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                            static_cast<std::streamsize>(bytes.size()));

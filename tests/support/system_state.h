@@ -1,25 +1,26 @@
 // The program-wide state put back to how start-up leaves it, for tests:
-// the test host, no buffers, no pop-ups, empty name list, default menus,
-// no display windows, fresh result and scratch planes; and, on request,
-// the VGA display with the two image windows.
+// the test host with no heap or disk limit, the library's one reset of
+// every record (reset_program_state), fresh result and scratch planes;
+// and, on request, the VGA display with the two image windows.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
+#include "app/program_reset.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/hooks.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "display/adapter.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
 #include "ops/byte_simd.h"
 #include "platform/dos_file.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "support/test_host.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 namespace system_state {
 
@@ -52,18 +53,8 @@ inline void reset_program() {
   test_host::install();
   heap_set_limit(0);
   dos_set_disk_space(-1);
-  free_ring();
-  restore_all();
-  reset_windows();
-  clearlist(&Names);
-  reset_menu_table();
-  gr_setviewport(0, 0, 319, 199);
-  Up = UpCalls{};
   set_ops_wide_vectors(true);
-  Disp = DisplayState{};
-  for (WindowSlot& s : WindowTable) s = WindowSlot{};
-  Cross = CrossState{};
-  App = AppState{};
+  reset_program_state();
   App.ResultImage = result_plane();
   App.ScratchPlane = scratch_plane();
   std::memset(App.ResultImage, 0, kPlaneBytes);

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
+#include "platform/dos_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/safe_file.h"

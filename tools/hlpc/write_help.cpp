@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
 
 namespace {
 constexpr int32_t kFirstAddress = 32;   // the viewer opens the file with this

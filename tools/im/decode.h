@@ -8,17 +8,7 @@
 #include <string>
 #include <vector>
 
-struct GreyImage {
-  int width = 0;
-  int height = 0;
-  std::vector<float> pixels;   // row-major, width * height values 0..255
-};
-
-// Images larger than this are refused rather than allocated.
-constexpr int kMaxSide = 20000;
-constexpr long kMaxPixels = 40L * 1000 * 1000;
-
-inline float luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+#include "images/picture_fit.h"
 
 // Picks the decoder from the first bytes; false with a reason on failure.
 bool decode_image(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);

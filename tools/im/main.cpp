@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "decode.h"
-#include "im_codec.h"
+#include "images/im_codec.h"
 #include "platform/png_file.h"
-#include "resample.h"
+#include "images/picture_fit.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -124,8 +124,8 @@ bool final_letter_key(int c, KeyMod mod, BiosKey& key) {
 
 // One plain byte as a key.
 BiosKey byte_key(int b) {
-  if (b == '\r' || b == '\n') return {13, 28};
-  if (b == 127 || b == 8) return {8, 14};
+  if (b == '\r' || b == '\n') return {13, Scan::Enter};
+  if (b == 127 || b == 8) return {8, Scan::Backspace};
   return {b, bios_scan_of_ascii(b)};
 }
 

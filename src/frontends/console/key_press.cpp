@@ -18,24 +18,25 @@ constexpr struct {
   NamedKey key;
   int scan;
 } kKeypad[10] = {
-    {true, NamedKey::Ins, 82},  {true, NamedKey::End, 79},  {true, NamedKey::Down, 80}, {true, NamedKey::PgDn, 81},
-    {true, NamedKey::Left, 75}, {false, NamedKey::Esc, 76}, {true, NamedKey::Right, 77}, {true, NamedKey::Home, 71},
-    {true, NamedKey::Up, 72},   {true, NamedKey::PgUp, 73},
+    {true, NamedKey::Ins, Scan::Ins},   {true, NamedKey::End, Scan::End},   {true, NamedKey::Down, Scan::Down},
+    {true, NamedKey::PgDn, Scan::PgDn}, {true, NamedKey::Left, Scan::Left}, {false, NamedKey::Esc, Scan::Pad5},
+    {true, NamedKey::Right, Scan::Right}, {true, NamedKey::Home, Scan::Home}, {true, NamedKey::Up, Scan::Up},
+    {true, NamedKey::PgUp, Scan::PgUp},
 };
 
 bool keypad_key(const KeyPress& p, BiosKey& out) {
   switch (p.keypad) {
     case '\r': return bios_named_key(NamedKey::Enter, modifier(p), out);
-    case '+': out = {'+', 78}; return !p.alt && !p.ctrl;
-    case '-': out = {'-', 74}; return !p.alt && !p.ctrl;
-    case '*': out = {'*', 55}; return !p.alt && !p.ctrl;
-    case '/': out = {'/', 53}; return !p.alt && !p.ctrl;
+    case '+': out = {'+', Scan::PadPlus}; return !p.alt && !p.ctrl;
+    case '-': out = {'-', Scan::PadMinus}; return !p.alt && !p.ctrl;
+    case '*': out = {'*', Scan::PadStar}; return !p.alt && !p.ctrl;
+    case '/': out = {'/', Scan::Slash}; return !p.alt && !p.ctrl;
     default: break;
   }
   bool digits = p.num_lock != p.shift;
   if (p.keypad == '.') {
     if (digits && !p.ctrl && !p.alt) {
-      out = {'.', 83};
+      out = {'.', Scan::Del};
       return true;
     }
     return bios_named_key(NamedKey::Del, p.ctrl ? KeyMod::Ctrl : p.alt ? KeyMod::Alt : KeyMod::None, out);

@@ -4,7 +4,7 @@
 // keypad giving digits with Num Lock or Shift, cursor keys otherwise.
 // Window front-ends translate their own key events into a KeyPress.
 #pragma once
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 struct KeyPress {
   enum class Kind { Char, Named, Function, Keypad };

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ bool ks_parse(const std::string& script, std::vector<ScriptStep>& steps, std::st
       if (i < n && !space(script[i]) && script[i] != '#') return fail("text after closing quote");
       for (unsigned char c : text) {
         if (c == '\n') {
-          steps.push_back({ScriptStep::Kind::Key, 13, 28, {}});
+          steps.push_back({ScriptStep::Kind::Key, 13, Scan::Enter, {}});
           continue;
         }
         if (c > 126 || (c < 32 && c != '\t')) return fail("character " + std::to_string(c) + " cannot be typed");

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 struct SdlKeyFeed {
   bool take_text = true;   // the last key-down leaves its character to the text event

@@ -1,3 +1,4 @@
+// Loading the window module beside the executable on first use.
 #include "frontends/sdl/sdl_loader.h"
 
 #include <dlfcn.h>

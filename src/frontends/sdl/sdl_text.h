@@ -5,6 +5,6 @@
 #pragma once
 #include <vector>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 std::vector<BiosKey> sdl_text_to_bios(const char* utf8);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 struct WebKeyEvent {
   std::string code;   // KeyboardEvent.code: the physical key ("KeyA", "Numpad4", "F5")

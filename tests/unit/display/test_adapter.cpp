@@ -1,3 +1,4 @@
+// Adapter start-up: dinit codes, a missing adapter, and the fatal exit.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The video primitives: CGA packing, rows in their banks, blocks, BIOS dots.
 #include <gtest/gtest.h>
 
 #include "display/video_prims.h"

@@ -1,5 +1,5 @@
-// The .im reader and writer, the load and save commands, the path helpers
-// and the command-line loader, with the display off (messages go to the
+// The .im reader and writer and the load and save commands, with the
+// display off (messages go to the
 // console capture of the test host).
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/menu_table.h"
+#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/imio.h"
 #include "images/ring.h"
@@ -28,11 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> pattern_plane(int seed) {
-  std::vector<uint8_t> p(kPlaneBytes);
-  for (int i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>(i * 7 + seed + i / 128);
-  return p;
-}
+using im_files::pattern_plane;
 
 std::vector<uint8_t> read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,8 +43,6 @@ std::vector<std::string> folder_names(const fs::path& dir) {
 }
 
 std::vector<uint8_t> current_plane() { return {Ring.current->plane, Ring.current->plane + kPlaneBytes}; }
-
-std::string macro_run_with;
 
 class ImFile : public ::testing::Test {
  protected:
@@ -359,47 +353,6 @@ TEST_F(ImFile, OversizedHeaderCannotOverrunThePlane) {
   for (int i = kPlaneBytes; i < kPlaneBytes + 256; ++i) ASSERT_EQ(guarded[i], 0xAB);
 }
 
-TEST_F(ImFile, PathHelpers) {
-  struct Slash { const char* in; const char* out; };
-  for (Slash c : {Slash{"", ""}, {"\\", "\\"}, {"C:\\", "C:\\"}, {"C:", "C:\\"}, {"C:\\IMG", "C:\\IMG\\"},
-                  {"C:\\IMG\\", "C:\\IMG\\"}, {"IMG", "IMG\\"}, {"/tmp/", "/tmp/"}}) {
-    char buf[kPathSize];
-    std::strcpy(buf, c.in);
-    addslash(buf);
-    EXPECT_STREQ(buf, c.out) << "addslash " << c.in;
-  }
-  struct Join { const char* dir; const char* name; const char* out; };
-  for (Join c : {Join{"", "X.IM", "X.IM"}, {"C:\\IMG", "X.IM", "C:\\IMG\\X.IM"}, {"C:\\IMG", "", "C:\\IMG\\*.*"},
-                 {"C:\\IMG", "\\OTHER\\X.IM", "\\OTHER\\X.IM"}, {"C:\\IMG", "A:X.IM", "A:X.IM"},
-                 {"C:", "*.im", "C:\\*.im"}, {"IMG", "/abs/x.im", "/abs/x.im"}}) {
-    char buf[kPathSize];
-    std::strcpy(buf, c.dir);
-    joinpath(buf, c.name);
-    EXPECT_STREQ(buf, c.out) << "joinpath " << c.dir << " + " << c.name;
-  }
-  char unchanged[kPathSize] = "C:\\IMG";
-  joinpath(unchanged, nullptr);
-  EXPECT_STREQ(unchanged, "C:\\IMG");
-
-  struct Dir { const char* path; const char* out; };
-  for (Dir c : {Dir{"C:\\IMG\\X.IM", "C:\\IMG\\"}, {"X.IM", ""}, {"A:X.IM", "A:"}, {"\\X.IM", "\\"},
-                {"IMG\\SUB\\*.IM", "IMG\\SUB\\"}, {"img/x.im", "img/"}, {"", ""}}) {
-    char out[kPathSize];
-    dirpart(c.path, out);
-    EXPECT_STREQ(out, c.out) << "dirpart " << c.path;
-  }
-
-  // Results are cut to the buffer, never overrun.
-  char small[8] = "ABCDEF";
-  joinpath(small, "LONGNAME.IM", sizeof small);
-  EXPECT_STREQ(small, "ABCDEF\\");
-  std::string long_name(400, 'N');
-  char big[kPathSize];
-  std::strcpy(big, "DIR");
-  joinpath(big, long_name.c_str());
-  EXPECT_EQ(std::strlen(big), static_cast<std::size_t>(kPathSize - 1));
-}
-
 TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
   test_host::type("  ");
   writeleft();
@@ -427,46 +380,19 @@ TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
   App.ResultImage = nullptr;
 }
 
-TEST_F(ImFile, CommandLineLoadsEachImageAndRunsALastLowerCaseMacro) {
-  std::vector<uint8_t> a = pattern_plane(1), b = pattern_plane(2);
-  im_files::write(dir / "a.im", im_files::file(a));
-  im_files::write(dir / "b.im", im_files::file(b));
-  Up.run_macro_file = [](const char* name) { macro_run_with = name; };
-  macro_run_with.clear();
+TEST_F(ImFile, WriteCommandSavesTheCurrentBufferUnderTheGivenName) {
+  set_text(App.WorkingPath, dir.string().c_str());
+  std::vector<uint8_t> plane = pattern_plane(5);
+  buffer_with(plane, "PIC.IM");
+  test_host::type("OUT.IM\r");
+  EXPECT_EQ(writecmd(), 1);
+  EXPECT_EQ(read_bytes(dir / "OUT.IM"), im_files::file(plane));
 
-  std::vector<std::string> args = {"halvoran", "a.im", "missing.im", "b.im", "RUN.SCR"};
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  test_host::type("  ");
-  cmdimages(static_cast<int>(argv.size()), argv.data());
-  EXPECT_TRUE(said("No file(s): missing.im"));
-  EXPECT_TRUE(said("No file(s): RUN.SCR"));   // upper case: an image name
-  EXPECT_EQ(macro_run_with, "");
-  ASSERT_EQ(Ring.count, 2);                   // failed loads leave no buffer
-  EXPECT_STREQ(Ring.first->name, "A.IM");
-  EXPECT_STREQ(Ring.first->next->name, "B.IM");
-  // Closing the failed last buffer made the one after it, the first, current.
-  EXPECT_EQ(Ring.current, Ring.first);
-  EXPECT_STREQ(App.InputName, "A.IM");
-
-  while (Ring.count > 0) closebuffer(0);
-  args = {"halvoran", "a.im", "run.scr"};
-  argv.clear();
-  for (std::string& s : args) argv.push_back(s.data());
-  cmdimages(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(macro_run_with, "run.scr");
-  EXPECT_STREQ(App.MacroName, "run.scr");
-  EXPECT_EQ(App.MacroChosen, 1);
-  EXPECT_EQ(Ring.count, 1);
-  EXPECT_STREQ(App.InputName, "A.IM");
-
-  while (Ring.count > 0) closebuffer(0);
-  heap_set_limit(heap_in_use() + 10);   // no room for a buffer
+  // Nothing to write: no prompt, no message.
+  closebuffer(0);
   test_host::console().clear();
-  test_host::type(" ");
-  cmdimages(static_cast<int>(argv.size()), argv.data());
-  EXPECT_TRUE(said("Out of Memory"));
-  EXPECT_EQ(Ring.count, 0);
+  EXPECT_EQ(writecmd(), 0);
+  EXPECT_TRUE(test_host::console().empty());
 }
 
 }  // namespace

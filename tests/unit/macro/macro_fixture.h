@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,9 +15,10 @@
 #include "core/region_table.h"
 #include "macro/interpreter.h"
 #include "macro/macro_reader.h"
-#include "macro/record_file.h"
+#include "records/record_file.h"
 #include "macro/region_db.h"
 #include "platform/dos_file.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "support/system_state.h"
 #include "support/temp_folder.h"
@@ -49,20 +51,24 @@ inline std::vector<std::string> console_messages() {
   return messages;
 }
 
-// Records for a hand-made region table (labels 3.. with the given areas).
+// A hand-made region table (labels 3.. with the given areas), its records
+// taken from the heap as the analysis takes them.
 struct FakeRegions {
-  RegionRecord records[kRegionTableSize];
+  static RegionRecord& record(int label) {
+    return *(Regions.RegionTable[label] = new (far_alloc(sizeof(RegionRecord))) RegionRecord());
+  }
   void make(const std::vector<int>& areas, int root_area = 10000) {
-    for (RegionRecord*& r : RegionTable) r = nullptr;
-    records[kRootLabel] = RegionRecord{};
-    records[kRootLabel].label = 253;
-    records[kRootLabel].area = static_cast<int16_t>(root_area);
-    records[kRootLabel].selected = 1;
-    RegionTable[kRootLabel] = &records[kRootLabel];
+    for (RegionRecord*& r : Regions.RegionTable) {
+      far_free(r);
+      r = nullptr;
+    }
+    RegionRecord& root = record(kRootLabel);
+    root.label = 253;
+    root.area = static_cast<int16_t>(root_area);
+    root.selected = 1;
     int label = kFirstRegionLabel;
     for (int area : areas) {
-      RegionRecord& r = records[label];
-      r = RegionRecord{};
+      RegionRecord& r = record(label);
       r.label = static_cast<int16_t>(label);
       r.area = static_cast<int16_t>(area);
       r.perimeter = static_cast<int16_t>(label * 4);
@@ -73,16 +79,15 @@ struct FakeRegions {
       r.colour = static_cast<int16_t>(label % 2);
       r.holes = static_cast<int16_t>(label % 3);
       r.selected = 1;
-      RegionTable[label] = &r;
       ++label;
     }
-    RegionCount = static_cast<int16_t>(label);
-    RegionsExist = 1;
+    Regions.RegionCount = static_cast<int16_t>(label);
+    Regions.RegionsExist = 1;
   }
   std::vector<int> selected() const {
     std::vector<int> labels;
-    for (int i = kRootLabel; i < RegionCount; ++i)
-      if (RegionTable[i] && RegionTable[i]->selected) labels.push_back(i);
+    for (int i = kRootLabel; i < Regions.RegionCount; ++i)
+      if (Regions.RegionTable[i] && Regions.RegionTable[i]->selected) labels.push_back(i);
     return labels;
   }
 };
@@ -94,14 +99,6 @@ inline void reset_state() {
   system_state::reset(false);
   kb_set_input_ended(true);
   App.DisplayCode = kDisplayNone;
-  for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
-    if (FileTable[i].stream) dos_fclose(FileTable[i].stream);
-  for (FileSlot& slot : FileTable) slot.stream = nullptr;
-  rf_init();
-  close_database();
-  for (RegionRecord*& r : RegionTable) r = nullptr;
-  RegionCount = 0;
-  RegionsExist = 0;
   test_host::console().clear();
 }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/imfile.h"
 #include "ops/op_commands.h"
 #include "macro_fixture.h"

@@ -109,20 +109,20 @@ TEST_F(Reader, WordReadersFollowTheirLineRules) {
   DosFile* f = dos_fopen("w.scr", "r");
   ASSERT_NE(f, nullptr);
   macro_reader_reset(f);
-  ASSERT_STREQ(first_word(f), "alpha");
+  ASSERT_STREQ(first_word(), "alpha");
   EXPECT_STREQ(line_word(), "beta");
-  EXPECT_STREQ(next_word(f), "gamma");
+  EXPECT_STREQ(next_word(), "gamma");
   EXPECT_EQ(line_word(), nullptr);           // end of the line: no further line is read
-  EXPECT_STREQ(next_word(f), "delta");        // blank and comment lines passed over
+  EXPECT_STREQ(next_word(), "delta");        // blank and comment lines passed over
   EXPECT_STREQ(line_word(), "--");            // a comment word is an ordinary word here
   EXPECT_STREQ(rest_of_line(), "rest\n");
-  EXPECT_STREQ(next_word(f), "rest");
-  EXPECT_STREQ(next_word(f), "epsilon");
+  EXPECT_STREQ(next_word(), "rest");
+  EXPECT_STREQ(next_word(), "epsilon");
   EXPECT_STREQ(line_text('"'), "quoted text");
-  EXPECT_STREQ(next_word(f), "after");
-  EXPECT_EQ(next_word(f), nullptr);
+  EXPECT_STREQ(next_word(), "after");
+  EXPECT_EQ(next_word(), nullptr);
   EXPECT_TRUE(macro_at_end());
-  EXPECT_EQ(next_word(f), nullptr);
+  EXPECT_EQ(next_word(), nullptr);
   dos_fclose(f);
 }
 

@@ -6,7 +6,8 @@
 #include <random>
 
 #include "ops/burns.h"
-#include "ops/burns_parts.h"
+#include "ops/burns_fit.h"
+#include "ops/burns_label.h"
 #include "ops_fixture.h"
 
 using namespace ops_test;

@@ -1,11 +1,7 @@
 // The operation commands: the destination rule in both result modes, the
 // missing-image rules and their messages, the two-image checks, the
 // prompted threshold, a shown plot cleared by the next operation, the
-// stretch through the histogram, and the file and shell commands.
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
+// stretch through the histogram.
 #include <functional>
 
 #include "ops/neighbour_ops.h"
@@ -282,34 +278,4 @@ TEST(OpCommands, ContrastThroughTheHistogramStretchesOverTheChosenRange) {
   EXPECT_EQ(stretchcmd(1), 0);
   EXPECT_EQ(App.ResultValid, 1);
   EXPECT_EQ(copy_of(App.ResultImage), uniform(0));
-}
-
-TEST(OpCommands, WriteSavesTheCurrentBufferUnderTheGivenName) {
-  reset_sides(false);
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("halvoran-ops-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  set_text(App.WorkingPath, dir.string().c_str());
-  add_buffer(ramp(), "PIC.IM");
-  std::memset(App.ResultImage, 9, kPlaneBytes);
-  test_host::type("OUT.IM\r");
-  EXPECT_EQ(writecmd(), 1);
-  std::ifstream in(dir / "OUT.IM", std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), std::size_t(128 + kPlaneBytes));
-  EXPECT_EQ(static_cast<uint8_t>(bytes[128 + 1 * kPlaneSide + 3]), ramp()[1 * kPlaneSide + 3]);
-  std::filesystem::remove_all(dir);
-
-  // Nothing to write: no prompt, no message.
-  reset_sides(false);
-  EXPECT_EQ(writecmd(), 0);
-  EXPECT_TRUE(test_host::console().empty());
-}
-
-TEST(OpCommands, SuspendStartsTheShell) {
-  reset_sides(false);
-  static int shells = 0;
-  shells = 0;
-  Up.dos_shell = [] { ++shells; };
-  EXPECT_EQ(suspendcmd(), 1);
-  EXPECT_EQ(shells, 1);
 }

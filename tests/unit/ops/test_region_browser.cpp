@@ -17,12 +17,12 @@ namespace {
 void reset_browser() {
   system_state::reset(true);
   Cross = CrossState{};
-  for (RegionRecord*& r : RegionTable) {
+  for (RegionRecord*& r : Regions.RegionTable) {
     far_free(r);
     r = nullptr;
   }
-  RegionCount = kFirstRegionLabel;
-  RegionsExist = 0;
+  Regions.RegionCount = kFirstRegionLabel;
+  Regions.RegionsExist = 0;
 }
 
 // Three bright squares of areas 4, 9 and 16 (labels 3, 4, 5), analysed.
@@ -39,7 +39,7 @@ void three_regions() {
   App.DisplayOn = 0;
   ASSERT_EQ(contour(App.RightWindow, p.data(), App.ResultImage, "128"), 1);
   App.DisplayOn = on;
-  ASSERT_EQ(RegionCount, 6);
+  ASSERT_EQ(Regions.RegionCount, 6);
 }
 
 // A key script played one key per wait, with the given text cells and two
@@ -103,7 +103,7 @@ TEST(RegionBrowser, SaysWhenThereIsNothingToBrowse) {
 TEST(RegionBrowser, KeypadStepsThroughTheSelectedRegions) {
   reset_browser();
   three_regions();
-  RegionTable[4]->selected = 0;
+  Regions.RegionTable[4]->selected = 0;
   const std::vector<uint8_t> before = probe::screen();
   // Box over the LeftWindow: line 2 ("Area = ...") is text row 6, column 2.
   Script::play({ext(Scan::Down), ext(Scan::Up), ext(Scan::Up), ext(Scan::Up), ext(Scan::End), ext(Scan::Home),

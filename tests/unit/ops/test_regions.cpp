@@ -18,13 +18,13 @@ namespace {
 // A fresh program state with an empty region table.
 void reset_regions(bool display = false) {
   system_state::reset(display);
-  for (RegionRecord*& r : RegionTable) {
+  for (RegionRecord*& r : Regions.RegionTable) {
     far_free(r);
     r = nullptr;
   }
-  RegionCount = kFirstRegionLabel;
-  RegionsExist = 0;
-  FrameColour = 0;
+  Regions.RegionCount = kFirstRegionLabel;
+  Regions.RegionsExist = 0;
+  Regions.FrameColour = 0;
 }
 
 void put(Plane& p, int x, int y, int v = 255) { p[y * kPlaneSide + x] = static_cast<uint8_t>(v); }
@@ -38,7 +38,7 @@ int analyse(const Plane& image, const char* threshold = "128") {
   return contour(App.RightWindow, image.data(), App.ResultImage, threshold);
 }
 
-const RegionRecord& region(int label) { return *RegionTable[label]; }
+const RegionRecord& region(int label) { return *Regions.RegionTable[label]; }
 
 struct Box { int minx, maxx, miny, maxy; };
 void expect_box(const RegionRecord& r, Box b) {
@@ -56,13 +56,13 @@ TEST(RegionAnalysis, UniformImageGivesOnlyTheRootAlsoAfterEarlierRegions) {
   rect(shapes, 10, 10, 20, 20);
   rect(shapes, 40, 40, 45, 42);
   ASSERT_EQ(analyse(shapes), 1);
-  ASSERT_EQ(RegionCount, 5);
+  ASSERT_EQ(Regions.RegionCount, 5);
 
   for (int level : {0, 255}) {
     const Plane flat = uniform(level == 0 ? 128 : 200);  // 128 is not above 128: dark
     ASSERT_EQ(analyse(flat), 1);
-    EXPECT_EQ(RegionCount, 3);
-    EXPECT_EQ(RegionsExist, 1);
+    EXPECT_EQ(Regions.RegionCount, 3);
+    EXPECT_EQ(Regions.RegionsExist, 1);
     EXPECT_EQ(region(2).label, 253);
     EXPECT_EQ(region(2).colour, level == 0 ? 0 : 1);
     EXPECT_EQ(region(2).area, kPlaneBytes);
@@ -77,11 +77,11 @@ TEST(RegionAnalysis, BrightSquareHasTheMeasuresOfItsPixels) {
   Plane p = uniform(0);
   rect(p, 20, 10, 22, 12);
   ASSERT_EQ(analyse(p), 1);
-  ASSERT_EQ(RegionCount, 4);
+  ASSERT_EQ(Regions.RegionCount, 4);
   const RegionRecord& sq = region(3);
   EXPECT_EQ(sq.colour, 1);
   EXPECT_EQ(sq.label, 3);
-  EXPECT_EQ(sq.parent, RegionTable[2]);
+  EXPECT_EQ(sq.parent, Regions.RegionTable[2]);
   EXPECT_EQ(sq.holes, 0);
   EXPECT_EQ(sq.area, 9);
   EXPECT_EQ(sq.perimeter, 8);
@@ -106,14 +106,14 @@ TEST(RegionAnalysis, IsolatedPixelsAreFilledAndCountedNowhere) {
   Plane dot = uniform(0);
   put(dot, 50, 40);
   ASSERT_EQ(analyse(dot), 1);
-  EXPECT_EQ(RegionCount, 3);
+  EXPECT_EQ(Regions.RegionCount, 3);
   EXPECT_EQ(region(2).area, kPlaneBytes - 1);
 
   Plane holed = uniform(0);
   rect(holed, 30, 30, 34, 34);
   put(holed, 32, 32, 0);
   ASSERT_EQ(analyse(holed), 1);
-  ASSERT_EQ(RegionCount, 4);
+  ASSERT_EQ(Regions.RegionCount, 4);
   EXPECT_EQ(region(3).area, 24);
   EXPECT_EQ(region(3).holes, 0);
 }
@@ -123,9 +123,9 @@ TEST(RegionAnalysis, PixelEqualToTheThresholdIsDark) {
   Plane p = uniform(0);
   rect(p, 10, 10, 12, 12, 128);
   ASSERT_EQ(analyse(p, "128"), 1);
-  EXPECT_EQ(RegionCount, 3);
+  EXPECT_EQ(Regions.RegionCount, 3);
   ASSERT_EQ(analyse(p, "127"), 1);
-  EXPECT_EQ(RegionCount, 4);
+  EXPECT_EQ(Regions.RegionCount, 4);
 }
 
 TEST(RegionAnalysis, HoleIsAChildOfItsSquare) {
@@ -134,7 +134,7 @@ TEST(RegionAnalysis, HoleIsAChildOfItsSquare) {
   rect(p, 60, 60, 65, 65);
   rect(p, 62, 62, 63, 63, 0);
   ASSERT_EQ(analyse(p), 1);
-  ASSERT_EQ(RegionCount, 5);
+  ASSERT_EQ(Regions.RegionCount, 5);
   const RegionRecord& sq = region(3);
   const RegionRecord& hole = region(4);
   EXPECT_EQ(sq.area, 32);
@@ -153,7 +153,7 @@ TEST(RegionAnalysis, CornersJoinBrightPixelsButNotDarkHoles) {
   put(pair, 20, 20);
   put(pair, 21, 21);
   ASSERT_EQ(analyse(pair), 1);
-  ASSERT_EQ(RegionCount, 4);
+  ASSERT_EQ(Regions.RegionCount, 4);
   EXPECT_EQ(region(3).area, 2);
 
   Plane holes = uniform(0);
@@ -161,7 +161,7 @@ TEST(RegionAnalysis, CornersJoinBrightPixelsButNotDarkHoles) {
   rect(holes, 12, 12, 13, 13, 0);
   rect(holes, 14, 14, 15, 15, 0);
   ASSERT_EQ(analyse(holes), 1);
-  ASSERT_EQ(RegionCount, 6);
+  ASSERT_EQ(Regions.RegionCount, 6);
   EXPECT_EQ(region(3).holes, 2);
   EXPECT_EQ(region(3).area, 100 - 8);
   EXPECT_EQ(region(4).area, 4);
@@ -175,14 +175,14 @@ TEST(RegionAnalysis, NestedShapesFormAChain) {
   rect(p, 15, 15, 35, 35, 0);
   rect(p, 20, 20, 30, 30);
   ASSERT_EQ(analyse(p), 1);
-  ASSERT_EQ(RegionCount, 6);
-  const RegionRecord* chain = RegionTable[2];
+  ASSERT_EQ(Regions.RegionCount, 6);
+  const RegionRecord* chain = Regions.RegionTable[2];
   for (int label : {3, 4, 5}) {
     EXPECT_EQ(chain->holes, 1);
-    EXPECT_EQ(chain->first_child, RegionTable[label]);
-    EXPECT_EQ(RegionTable[label]->parent, chain);
-    EXPECT_EQ(RegionTable[label]->next, nullptr);
-    chain = RegionTable[label];
+    EXPECT_EQ(chain->first_child, Regions.RegionTable[label]);
+    EXPECT_EQ(Regions.RegionTable[label]->parent, chain);
+    EXPECT_EQ(Regions.RegionTable[label]->next, nullptr);
+    chain = Regions.RegionTable[label];
   }
   EXPECT_EQ(chain->holes, 0);
   EXPECT_EQ(region(3).area, 31 * 31 - 21 * 21);
@@ -199,7 +199,7 @@ TEST(RegionAnalysis, ContourPassingItsStartTwiceIsTracedWhole) {
   put(p, 19, 11);
   put(p, 21, 11);
   ASSERT_EQ(analyse(p), 1);
-  ASSERT_EQ(RegionCount, 4);
+  ASSERT_EQ(Regions.RegionCount, 4);
   EXPECT_EQ(region(3).area, 3);
   expect_box(region(3), {19, 21, 10, 11});
   EXPECT_EQ(region(3).perimeter, 4);
@@ -214,7 +214,7 @@ TEST(RegionAnalysis, ContourPassingItsStartTwiceIsTracedWhole) {
   rect(h, 44, 42, 46, 42, 0);
   put(h, 44, 41, 0);
   ASSERT_EQ(analyse(h), 1);
-  ASSERT_EQ(RegionCount, 5);
+  ASSERT_EQ(Regions.RegionCount, 5);
   EXPECT_EQ(region(4).colour, 0);
   EXPECT_EQ(region(4).area, 9);
   expect_box(region(4), {44, 47, 40, 42});
@@ -233,14 +233,14 @@ TEST(RegionAnalysis, LabelLimitEndsTheAnalysisWithOutOfMemory) {
     std::memset(App.ResultImage, 7, kPlaneBytes);
     test_host::type(" ");
     ASSERT_EQ(analyse(p), 1);
-    EXPECT_EQ(RegionsExist, 1);
+    EXPECT_EQ(Regions.RegionsExist, 1);
     if (extra == 0) {
-      EXPECT_EQ(RegionCount, 127);
+      EXPECT_EQ(Regions.RegionCount, 127);
       EXPECT_EQ(region(126).area, 2);
       EXPECT_EQ(region(126).xcenter, region(126).minx);  // centres computed
       EXPECT_EQ(test_host::console().find("Out of Memory"), std::string::npos);
     } else {
-      EXPECT_EQ(RegionCount, 128);
+      EXPECT_EQ(Regions.RegionCount, 128);
       EXPECT_NE(test_host::console().find("Out of Memory"), std::string::npos);
       EXPECT_EQ(App.ResultImage[0], 7);  // destination not written
       EXPECT_EQ(next_selected(125), 126);
@@ -255,8 +255,8 @@ TEST(RegionAnalysis, WorkAreaAwayFromTheEdgeHasItsBorderForced) {
   rect(p, 70, 50, 72, 52);     // a square inside it
   App.WorkArea = {25, 80, 40, 100};
   ASSERT_EQ(analyse(p), 1);
-  EXPECT_EQ(FrameColour, 0);
-  ASSERT_EQ(RegionCount, 5);
+  EXPECT_EQ(Regions.FrameColour, 0);
+  ASSERT_EQ(Regions.RegionCount, 5);
   // The block's part in the area, less the forced column 40.
   EXPECT_EQ(region(3).area, 9 * 16);
   expect_box(region(3), {41, 49, 30, 45});
@@ -269,7 +269,7 @@ TEST(RegionAnalysis, WorkAreaAwayFromTheEdgeHasItsBorderForced) {
   reset_regions();
   App.WorkArea = {32, 40, 35, 45};
   ASSERT_EQ(analyse(p), 1);
-  EXPECT_EQ(FrameColour, 1);
+  EXPECT_EQ(Regions.FrameColour, 1);
   EXPECT_EQ(region(2).colour, 1);
 }
 
@@ -295,19 +295,19 @@ TEST(RegionAnalysis, BadThresholdAndMissingMemoryChangeNothing) {
   rect(p, 5, 5, 8, 8);
   ASSERT_EQ(analyse(p), 1);
   EXPECT_EQ(analyse(p, ""), 0);
-  EXPECT_EQ(RegionsExist, 1);
+  EXPECT_EQ(Regions.RegionsExist, 1);
   test_host::type(" ");
   EXPECT_EQ(analyse(p, "256"), 0);
   EXPECT_NE(test_host::console().find("Invalid threshold value (Use 0-255)"), std::string::npos);
-  EXPECT_EQ(RegionsExist, 1);
-  EXPECT_EQ(RegionCount, 4);
+  EXPECT_EQ(Regions.RegionsExist, 1);
+  EXPECT_EQ(Regions.RegionCount, 4);
 
   test_host::console().clear();
   heap_set_limit(heap_in_use() + kPlaneBytes + 100);  // one plane, not two
   test_host::type(" ");
   EXPECT_EQ(analyse(p), 0);
   EXPECT_NE(test_host::console().find("Not Enough Memory"), std::string::npos);
-  EXPECT_EQ(RegionsExist, 0);
+  EXPECT_EQ(Regions.RegionsExist, 0);
   EXPECT_EQ(next_selected(0), -1);
   heap_set_limit(0);
 }
@@ -322,8 +322,8 @@ TEST(RegionAnalysis, NoMemoryForARecordEndsWithOutOfMemory) {
   EXPECT_EQ(analyse(p), 1);
   heap_set_limit(0);
   EXPECT_NE(test_host::console().find("Out of Memory"), std::string::npos);
-  EXPECT_EQ(RegionsExist, 1);
-  EXPECT_EQ(RegionCount, 4);  // the root and the first square
+  EXPECT_EQ(Regions.RegionsExist, 1);
+  EXPECT_EQ(Regions.RegionCount, 4);  // the root and the first square
   EXPECT_EQ(region(3).perimeter, 12);  // traced whole; its area only as far as the scan came
 }
 
@@ -332,9 +332,9 @@ TEST(RegionAnalysis, NextSelectedSkipsClearedRegions) {
   Plane p = uniform(0);
   for (int i = 0; i < 4; ++i) rect(p, 10 + 10 * i, 10, 13 + 10 * i, 13);
   ASSERT_EQ(analyse(p), 1);
-  ASSERT_EQ(RegionCount, 7);
-  RegionTable[4]->selected = 0;
-  RegionTable[5]->selected = 0;
+  ASSERT_EQ(Regions.RegionCount, 7);
+  Regions.RegionTable[4]->selected = 0;
+  Regions.RegionTable[5]->selected = 0;
   EXPECT_EQ(next_selected(2), 3);
   EXPECT_EQ(next_selected(3), 6);
   EXPECT_EQ(next_selected(6), -1);
@@ -397,7 +397,7 @@ void components(const std::vector<uint8_t>& bin, const WorkAreaRect& wa, int fra
 void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, const std::string& what) {
   SCOPED_TRACE(what);
   const int frame = pattern[wa.first_row * 128 + wa.first_col];
-  FrameColour = static_cast<int16_t>(frame);
+  Regions.FrameColour = static_cast<int16_t>(frame);
   App.WorkArea = wa;
 
   // Single-pixel components other than the frame's are what the scan fills.
@@ -445,7 +445,7 @@ void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, 
     return;
   }
   ASSERT_EQ(ok, 1);
-  ASSERT_EQ(RegionCount, 3 + regions);
+  ASSERT_EQ(Regions.RegionCount, 3 + regions);
 
   // Each component carries the label of exactly one region on its contour,
   // and the scan leaves the plane with the final colours, marks resolved.
@@ -459,7 +459,7 @@ void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, 
     int v = binary[p];
     if (v >= 2) {
       while (v >= 128) v -= 125;
-      v = RegionTable[v]->colour;
+      v = Regions.RegionTable[v]->colour;
     }
     same = same && v == expect[p];
   });
@@ -471,13 +471,13 @@ void check_pattern(const std::vector<uint8_t>& pattern, const WorkAreaRect& wa, 
     ASSERT_GE(label_of[k], 2) << "component " << k << " has no region";
     ASSERT_FALSE(used[label_of[k]]);
     used[label_of[k]] = true;
-    const RegionRecord& r = *RegionTable[label_of[k]];
+    const RegionRecord& r = *Regions.RegionTable[label_of[k]];
     const Component& c = comp[k];
     EXPECT_EQ(r.colour, c.colour);
     EXPECT_EQ(r.area, c.size - c.filled) << "label " << label_of[k];
     EXPECT_EQ(r.holes, c.children) << "label " << label_of[k];
     if (k > 0) {
-      EXPECT_EQ(r.parent, RegionTable[label_of[c.parent]]);
+      EXPECT_EQ(r.parent, Regions.RegionTable[label_of[c.parent]]);
       EXPECT_EQ(r.minx, c.minx); EXPECT_EQ(r.maxx, c.maxx);
       EXPECT_EQ(r.miny, c.miny); EXPECT_EQ(r.maxy, c.maxy);
     }
@@ -561,9 +561,9 @@ TEST(RegionAnalysis, AnyImageAndWorkAreaEndsWithATableInsideTheArea) {
       App.WorkArea = wa;
       test_host::type(" ");  // for "Out of Memory" when the label limit is reached
       ASSERT_EQ(analyse(p, std::to_string(gen() % 256).c_str()), 1) << area_name(wa);
-      ASSERT_GE(RegionCount, 3);
-      ASSERT_LE(RegionCount, 128);
-      for (int label = 3; label < RegionCount; ++label) {
+      ASSERT_GE(Regions.RegionCount, 3);
+      ASSERT_LE(Regions.RegionCount, 128);
+      for (int label = 3; label < Regions.RegionCount; ++label) {
         const RegionRecord& r = region(label);
         EXPECT_TRUE(inside(wa, r.minx, r.miny) && inside(wa, r.maxx, r.maxy)) << area_name(wa) << " label " << label;
         EXPECT_GT(r.perimeter, 0);

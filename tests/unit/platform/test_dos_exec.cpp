@@ -1,3 +1,4 @@
+// Starting children: missing programs, arguments as a vector, PATH, COMSPEC.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// DOS files on the host: text and binary modes, seeking, a full disk.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// DOS names on the host: wildcards, case-blind components, drives, directory search.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The graphics library: image sizes, put-image actions, inversion, text cells.
 #include <gtest/gtest.h>
 
 #include <vector>

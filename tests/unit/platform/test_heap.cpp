@@ -1,3 +1,4 @@
+// The far heap: counted bytes, the limit, aligned usable blocks.
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"

@@ -1,3 +1,4 @@
+// The BIOS keyboard queue and the console line input.
 #include <gtest/gtest.h>
 
 #include "platform/console.h"

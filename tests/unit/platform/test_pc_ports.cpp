@@ -1,3 +1,4 @@
+// The PC ports: the speaker gate sounding the programmed tone.
 #include <gtest/gtest.h>
 
 #include "platform/pc_ports.h"

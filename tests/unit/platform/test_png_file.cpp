@@ -1,3 +1,4 @@
+// PNG files: RGB and grey round trips, bad files refused with a reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The printer: numbered page files per port, a printer that is not ready.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

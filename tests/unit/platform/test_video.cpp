@@ -1,3 +1,4 @@
+// The video adapter: CGA memory, modes, palettes and the screen colours.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -35,10 +35,10 @@ std::string read_text(const std::filesystem::path& path) {
 const char* const kCharacterKeys[] = {"Esc", "Backspace", "Tab", "Enter", "Space"};
 
 // The extended codes the program reads: every constant of the scan code
-// table in the platform's keyboard header, which the program's key
+// table in the platform's BIOS key header, which the program's key
 // handling (menus, dialogs, browsers, slider, work area, help) uses alone.
 std::set<int> program_scan_codes() {
-  std::string s = read_text(std::string(HALVORAN_SOURCE_DIR) + "/src/platform/keyboard.h");
+  std::string s = read_text(std::string(HALVORAN_SOURCE_DIR) + "/src/platform/bios_keys.h");
   std::size_t begin = s.find("namespace Scan {"), end = s.find("}  // namespace Scan");
   std::set<int> codes;
   if (begin == std::string::npos || end == std::string::npos) return codes;
@@ -54,7 +54,12 @@ std::set<int> program_scan_codes() {
 
 TEST(WindowKeys, TheProgramReadsCharacterKeysByTheirCharacterOnly) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(HALVORAN_SOURCE_DIR) + "/src")) {
-    if (!entry.is_regular_file() || entry.path().string().find("/frontends/") != std::string::npos) continue;
+    // The front-ends and the BIOS tables turn keys into codes; the rest is
+    // the program, which reads these keys by their character.
+    const std::string path = entry.path().string();
+    if (!entry.is_regular_file() || path.find("/frontends/") != std::string::npos ||
+        path.find("/platform/bios_keys.") != std::string::npos)
+      continue;
     std::string text = read_text(entry.path());
     for (const char* name : kCharacterKeys)
       EXPECT_EQ(text.find(std::string("Scan::") + name), std::string::npos) << entry.path() << " reads Scan::" << name;

@@ -13,11 +13,11 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/menu_table.h"
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "images/ring.h"
-#include "macro/record_file.h"
-#include "macro/vlr.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vlr.h"
+#include "records/vstr.h"
 #include "platform/dos_file.h"
 #include "services/help_file.h"
 #include "unit/platform/temp_folder.h"
@@ -46,11 +46,6 @@ struct ServicesTest : ::testing::Test {
     App.ResultWindow = App.RightWindow;
     App.ResultImage = result_plane();
     std::memset(App.ResultImage, 0, kPlaneBytes);
-    reset_menu_table();
-    for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
-      if (FileTable[i].stream) dos_fclose(FileTable[i].stream);
-    for (FileSlot& slot : FileTable) slot.stream = nullptr;
-    rf_init();
     unsetenv("COMSPEC");
   }
   void TearDown() override {

@@ -82,6 +82,12 @@ TEST_F(Shell, ComspecRunsCommandAndTheScreenComesBack) {
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
+TEST_F(Shell, MacroSuspendRunsTheShellAndCounts) {
+  setenv("COMSPEC", recorder("rec.sh", "args.txt").c_str(), 1);
+  EXPECT_EQ(suspendcmd(), 1);
+  EXPECT_EQ(slurp("args.txt"), "/c\n\\COMMAND\n");
+}
+
 TEST_F(Shell, WithTheDisplayOffTheScreenModeIsLeftAlone) {
   setenv("COMSPEC", recorder("rec.sh", "args.txt").c_str(), 1);
   App.DisplayOn = 0;

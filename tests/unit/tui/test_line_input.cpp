@@ -1,10 +1,12 @@
+// The prompt and line editor: editing, the default, the field, Alt-X.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/line_input.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 
 using feed::ch;

@@ -1,3 +1,4 @@
+// Message and status boxes: sizes, the key wait, Alt-X and Alt-Z.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,8 +7,9 @@
 #include "core/hooks.h"
 #include "platform/heap.h"
 #include "platform/pc_ports.h"
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/leave.h"
+#include "tui/messages.h"
+#include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 
 namespace {

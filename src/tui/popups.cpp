@@ -1,7 +1,7 @@
 // The pop-up stack: each open_box saves the pixels under the box first, and
 // restore_window puts them back, strictly last in, first out, so pop-ups
 // may overlap each other and the image windows freely.
-#include "tui/windows.h"
+#include "tui/popups.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "display/adapter.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 WindowStackState WindowStack;
 

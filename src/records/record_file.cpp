@@ -1,6 +1,6 @@
 // The record file table. Messages go to message boxes; the standard streams
 // are registered first so that the program's own files start at index 5.
-#include "macro/record_file.h"
+#include "records/record_file.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -9,7 +9,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/heap.h"
-#include "tui/dialogue.h"
+#include "tui/messages.h"
 
 FileSlot FileTable[kFileTableSize];
 int16_t CurrentFile = -1;

@@ -2,7 +2,7 @@
 // Ctrl and Alt forms of the cursor block and function keys are the BIOS's
 // extended codes (Shift-F1..F10 84..93, Ctrl 94..103, Alt 104..113,
 // Alt-1..0 120..129, Ctrl-Home 119).
-#include "frontends/console/bios_keys.h"
+#include "platform/bios_keys.h"
 
 #include <cstring>
 
@@ -22,32 +22,32 @@ constexpr KeyRow kRows[] = {
 
 // Plain, Shift, Ctrl and Alt forms of each named key, in NamedKey order.
 constexpr BiosKey kNamed[][4] = {
-    {{13, 28}, {13, 28}, {10, 28}, {0, 28}},       // Enter
-    {{27, 1}, {27, 1}, {27, 1}, {0, 1}},           // Esc
-    {{9, 15}, {0, 15}, {0, 148}, {0, 165}},        // Tab
-    {{8, 14}, {8, 14}, {127, 14}, {0, 14}},        // Backspace
-    {{32, 57}, {32, 57}, {32, 57}, {32, 57}},      // Space
-    {{0, 72}, {0, 72}, {0, 141}, {0, 152}},        // Up
-    {{0, 80}, {0, 80}, {0, 145}, {0, 160}},        // Down
-    {{0, 75}, {0, 75}, {0, 115}, {0, 155}},        // Left
-    {{0, 77}, {0, 77}, {0, 116}, {0, 157}},        // Right
-    {{0, 71}, {0, 71}, {0, 119}, {0, 151}},        // Home
-    {{0, 79}, {0, 79}, {0, 117}, {0, 159}},        // End
-    {{0, 73}, {0, 73}, {0, 132}, {0, 153}},        // PgUp
-    {{0, 81}, {0, 81}, {0, 118}, {0, 161}},        // PgDn
-    {{0, 82}, {0, 82}, {0, 146}, {0, 162}},        // Ins
-    {{0, 83}, {0, 83}, {0, 147}, {0, 163}},        // Del
+    {{13, Scan::Enter}, {13, Scan::Enter}, {10, Scan::Enter}, {0, Scan::Enter}},       // Enter
+    {{27, Scan::Esc}, {27, Scan::Esc}, {27, Scan::Esc}, {0, Scan::Esc}},           // Esc
+    {{9, Scan::Tab}, {0, Scan::Tab}, {0, 148}, {0, 165}},        // Tab
+    {{8, Scan::Backspace}, {8, Scan::Backspace}, {127, Scan::Backspace}, {0, Scan::Backspace}},        // Backspace
+    {{32, Scan::Space}, {32, Scan::Space}, {32, Scan::Space}, {32, Scan::Space}},      // Space
+    {{0, Scan::Up}, {0, Scan::Up}, {0, 141}, {0, 152}},        // Up
+    {{0, Scan::Down}, {0, Scan::Down}, {0, 145}, {0, 160}},        // Down
+    {{0, Scan::Left}, {0, Scan::Left}, {0, 115}, {0, 155}},        // Left
+    {{0, Scan::Right}, {0, Scan::Right}, {0, 116}, {0, 157}},        // Right
+    {{0, Scan::Home}, {0, Scan::Home}, {0, Scan::CtrlHome}, {0, 151}},        // Home
+    {{0, Scan::End}, {0, Scan::End}, {0, 117}, {0, 159}},        // End
+    {{0, Scan::PgUp}, {0, Scan::PgUp}, {0, 132}, {0, 153}},        // PgUp
+    {{0, Scan::PgDn}, {0, Scan::PgDn}, {0, 118}, {0, 161}},        // PgDn
+    {{0, Scan::Ins}, {0, Scan::Ins}, {0, 146}, {0, 162}},        // Ins
+    {{0, Scan::Del}, {0, Scan::Del}, {0, 147}, {0, 163}},        // Del
 };
 
 }  // namespace
 
 int bios_scan_of_ascii(int ascii) {
   switch (ascii) {
-    case ' ': return 57;
-    case '\r': case '\n': return 28;
-    case '\t': return 15;
-    case 8: return 14;
-    case 27: return 1;
+    case ' ': return Scan::Space;
+    case '\r': case '\n': return Scan::Enter;
+    case '\t': return Scan::Tab;
+    case 8: return Scan::Backspace;
+    case 27: return Scan::Esc;
     default: break;
   }
   if (ascii >= 1 && ascii <= 26) return bios_scan_of_ascii('a' + ascii - 1);
@@ -73,7 +73,7 @@ bool bios_named_key(NamedKey key, KeyMod mod, BiosKey& out) {
 
 bool bios_function_key(int n, KeyMod mod, BiosKey& out) {
   if (n < 1 || n > 10) return false;
-  static constexpr int kFirst[] = {59, 84, 94, 104};
+  static constexpr int kFirst[] = {Scan::F1, Scan::ShiftF1, Scan::CtrlF1, Scan::AltF1};
   out = {0, kFirst[static_cast<int>(mod)] + n - 1};
   return true;
 }
@@ -98,9 +98,9 @@ bool bios_char_key(int ascii, KeyMod mod, BiosKey& out) {
       return true;
     case KeyMod::Alt:
       if (letter) out = {0, scan};
-      else if (digit) out = {0, 120 + (ascii == '0' ? 9 : ascii - '1')};
-      else if (ascii == '-') out = {0, 130};
-      else if (ascii == '=') out = {0, 131};
+      else if (digit) out = {0, Scan::Alt1 + (ascii == '0' ? 9 : ascii - '1')};
+      else if (ascii == '-') out = {0, Scan::AltMinus};
+      else if (ascii == '=') out = {0, Scan::AltEquals};
       else return false;
       return true;
   }

@@ -2,14 +2,14 @@
 // back into vstr arrays of the right and the wrong shape, reusing given-back
 // blocks, and damaged files (loops, short chains, addresses past the end)
 // that must fail cleanly instead of hanging or reporting stale bytes.
-#include "macro/vlr.h"
+#include "records/vlr.h"
 
 #include <cstring>
 #include <fstream>
 
-#include "macro/vstr.h"
+#include "records/vstr.h"
 #include "platform/heap.h"
-#include "macro_fixture.h"
+#include "unit/macro/macro_fixture.h"
 
 using namespace macro_test;
 

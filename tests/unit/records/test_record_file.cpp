@@ -1,8 +1,8 @@
 // The record file table and the vstr arrays: registration from index 5,
 // the limit of the table, the CurrentFile stack, transfers, the messages,
 // and the array operations with their fatal tag check.
-#include "macro/vstr.h"
-#include "macro_fixture.h"
+#include "records/vstr.h"
+#include "unit/macro/macro_fixture.h"
 
 using namespace macro_test;
 

@@ -1,10 +1,10 @@
+// The pop-up stack: saved rectangles, restoring, inversion.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "tui/dialogue.h"
-#include "tui/windows.h"
+#include "tui/popups.h"
 #include "unit/tui/key_feed.h"
 
 namespace {

@@ -1,9 +1,10 @@
+// The window table: handles, window bounds, misuse ending the program.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "display/windows.h"
+#include "display/window_table.h"
 #include "platform/graph.h"
 #include "unit/display/screen_probe.h"
 

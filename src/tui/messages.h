@@ -1,13 +1,8 @@
-// Talking to the user: centred message and status boxes, the prompt and
-// line editor on the two bottom rows, the level slider, the title box,
-// formatted text at cells, leaving the program and the beep. Each falls
-// back to the console while DisplayOn is 0. Owns InputBuffer.
+// Talking to the user in boxes and on the message rows: centred message
+// and status boxes, formatted text at cells, the message and input rows
+// cleared, the title box, and the key reading they share. Each falls back
+// to the console while DisplayOn is 0.
 #pragma once
-
-// The text that get_line, prompt and get_level return lives here until the
-// next input call.
-constexpr int kInputMax = 35;
-extern char InputBuffer[kInputMax + 1];
 
 int message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int message_box2(const char* text1, const char* text2);
@@ -18,14 +13,16 @@ int any_key();
 long plain_keys();
 // No format check: the closing call passes an empty format on purpose.
 void status_box(const char* format, ...);
-const char* prompt(const char* label, const char* deflt);   // text lives in InputBuffer
-const char* get_line(const char* deflt);
-const char* get_level(const char* label, const char* deflt);
+void close_status();   // closes the status box (status_box with an empty text)
 void clear_input();
 void clear_message();
+void tidy_message_row();   // clear_message, only while there is a screen
 int print_at(int col1, int row1, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int print_here(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int title_screen();
-[[noreturn]] void quit(int code);
-void beep(int tone, int length);
-inline void beep() { beep(1000, 6000); }
+// Text at 1-based cells of the graphic screen in a given colour, for the
+// dialogue routines (print_at always writes in TextColour).
+void put_text(int row1, int col1, int colour, const char* text);
+// Reads a key by the common rule: an extended key gives 0 and its scan code
+// in *scan; Alt-X leaves the program at once.
+int read_key(int* scan);

@@ -1,10 +1,22 @@
-// Fitting a grey image of any size to the 128 x 128 plane with an area
-// filter: each output pixel is the mean of the source area it covers, with
+// Pictures of any size made into a 128 x 128 plane, shared by halvoran-im
+// and the web page: grey from colour with the luma weights, and an area
+// filter, each output pixel the mean of the source area it covers, with
 // partly covered source pixels weighted by the part covered.
 #pragma once
 #include <cstdint>
+#include <vector>
 
-#include "decode.h"
+struct GreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<float> pixels;   // row-major, width * height values 0..255
+};
+
+// Pictures larger than this are refused rather than allocated.
+constexpr int kMaxSide = 20000;
+constexpr long kMaxPixels = 40L * 1000 * 1000;
+
+inline float luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 
 enum class FitMode { Fit, Crop, Stretch };
 

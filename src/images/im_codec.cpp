@@ -1,5 +1,5 @@
-// Reading and writing the .im layout for halvoran-im.
-#include "im_codec.h"
+// Reading and writing the .im layout for halvoran-im and the web page.
+#include "images/im_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,13 +26,7 @@ ImHeader im_parse_header(const std::vector<uint8_t>& file) {
 
 std::vector<uint8_t> im_encode(const uint8_t* plane) {
   std::vector<uint8_t> f(kImHeader + kImPixels, 0);
-  f[0] = 0x61;
-  f[2] = 1;
-  f[8] = 8;
-  f[114] = 1;
-  f[116] = 1;
-  f[118] = 128;
-  f[120] = 128;
+  im_write_header(f.data(), 128, 128);
   std::memcpy(f.data() + kImHeader, plane, kImPixels);
   return f;
 }

@@ -1,4 +1,4 @@
-// The .im file as halvoran-im sees it: the 128-byte header (numbers
+// The .im file as halvoran-im and the web page see it: the 128-byte header (numbers
 // little-endian) and 128 rows of 128 grey bytes. Files are read with the
 // workbench's own rules: only the words at 118 (records) and 120 (record
 // length) must say 128, and pixels missing at the end read as white.
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-constexpr int kImHeader = 128;
+#include "images/imio.h"
+
+constexpr int kImHeader = kImHeaderBytes;
 constexpr int kImPixels = 128 * 128;
 
 struct ImHeader {

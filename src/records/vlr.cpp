@@ -3,13 +3,13 @@
 // Every address is a byte offset (record size 1). A record's bytes, as the
 // writers see them, are the 16-bit data length followed by the data; the
 // reader takes the length from the first block and stops when it has it.
-#include "macro/vlr.h"
+#include "records/vlr.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "macro/record_file.h"
-#include "macro/vstr.h"
+#include "records/record_file.h"
+#include "records/vstr.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 

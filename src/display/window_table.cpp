@@ -2,7 +2,7 @@
 // drawing call loads its window's geometry through _chkwind first; the
 // loaded slot is remembered in Disp.wincache so repeated calls on one
 // window skip the reload.
-#include "display/windows.h"
+#include "display/window_table.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // vstr arrays. Storage is one far-heap block, grown by copying; a failed
 // allocation leaves the array as it was.
-#include "macro/vstr.h"
+#include "records/vstr.h"
 
 #include <cstring>
 

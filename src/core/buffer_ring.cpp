@@ -1,0 +1,4 @@
+// The single definition of the ring of image buffers.
+#include "core/buffer_ring.h"
+
+BufferRing Ring;

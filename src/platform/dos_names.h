@@ -1,0 +1,21 @@
+// The DOS path helpers on name text: join a name to a folder, end a folder
+// with a separator, take the folder or the file part of a path. Both
+// separators count; every result is cut to the buffer it is written into.
+#pragma once
+
+// Size of every path buffer handed to joinpath, addslash and dirpart; the
+// result is cut to fit.
+constexpr int kPathSize = 256;
+
+void joinpath(char* dir, const char* name, int size = kPathSize);
+void addslash(char* path, int size = kPathSize);
+void dirpart(const char* path, char* out, int size = kPathSize);
+
+bool is_path_separator(char c);
+// A name that does not lean on a directory: it starts at the root or names a drive.
+bool is_absolute_name(const char* name);
+// The file name and extension of a path, without drive or directory.
+const char* file_part(const char* path);
+// Copies (appends) text into out, cut to size bytes with its terminator.
+void copy_cut(char* out, int size, const char* text);
+void append_cut(char* out, int size, const char* text);
