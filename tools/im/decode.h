@@ -10,6 +10,15 @@
 
 #include "images/picture_fit.h"
 
+// Bytes in memory as the libraries' read callbacks walk them, with room for
+// the library's own fault message.
+struct ByteSource {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+  char message[160];
+};
+
 // Picks the decoder from the first bytes; false with a reason on failure.
 bool decode_image(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error);
 

@@ -11,22 +11,15 @@
 
 namespace {
 
-struct Source {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-  char message[160];
-};
-
 void read_bytes(png_structp png, png_bytep out, png_size_t n) {
-  Source* s = static_cast<Source*>(png_get_io_ptr(png));
+  ByteSource* s = static_cast<ByteSource*>(png_get_io_ptr(png));
   if (n > s->size - s->pos) png_error(png, "truncated PNG data");
   std::memcpy(out, s->data + s->pos, n);
   s->pos += n;
 }
 
 void on_error(png_structp png, png_const_charp message) {
-  Source* s = static_cast<Source*>(png_get_error_ptr(png));
+  ByteSource* s = static_cast<ByteSource*>(png_get_error_ptr(png));
   std::strncpy(s->message, message ? message : "PNG error", sizeof s->message - 1);
   s->message[sizeof s->message - 1] = 0;
   png_longjmp(png, 1);
@@ -47,7 +40,7 @@ void row_to_grey(const png_byte* row, int width, int depth, float* out) {
 }  // namespace
 
 bool decode_png(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
-  Source source{data, size, 0, "PNG error"};
+  ByteSource source{data, size, 0, "PNG error"};
   std::vector<png_byte> rows;   // one row, or the whole image when interlaced
   out = GreyImage{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_error, on_warning);

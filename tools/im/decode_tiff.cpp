@@ -11,15 +11,8 @@
 
 namespace {
 
-struct Source {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-  char message[160];
-};
-
 tmsize_t read_proc(thandle_t h, void* out, tmsize_t n) {
-  Source* s = static_cast<Source*>(h);
+  ByteSource* s = static_cast<ByteSource*>(h);
   if (n < 0) return -1;
   std::size_t left = s->size - s->pos, take = static_cast<std::size_t>(n) < left ? static_cast<std::size_t>(n) : left;
   std::memcpy(out, s->data + s->pos, take);
@@ -28,7 +21,7 @@ tmsize_t read_proc(thandle_t h, void* out, tmsize_t n) {
 }
 tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
 toff_t seek_proc(thandle_t h, toff_t offset, int whence) {
-  Source* s = static_cast<Source*>(h);
+  ByteSource* s = static_cast<ByteSource*>(h);
   const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
   const toff_t to = base + offset;
   if (to > s->size) return static_cast<toff_t>(-1);
@@ -36,11 +29,11 @@ toff_t seek_proc(thandle_t h, toff_t offset, int whence) {
   return to;
 }
 int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t h) { return static_cast<Source*>(h)->size; }
+toff_t size_proc(thandle_t h) { return static_cast<ByteSource*>(h)->size; }
 
 // The first error is the one that names the cause; warnings stay silent.
 int on_error(TIFF*, void* user, const char*, const char* format, va_list args) {
-  Source* s = static_cast<Source*>(user);
+  ByteSource* s = static_cast<ByteSource*>(user);
   if (!s->message[0]) std::vsnprintf(s->message, sizeof s->message, format, args);
   return 1;
 }
@@ -49,7 +42,7 @@ int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 }  // namespace
 
 bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
-  Source source{data, size, 0, ""};
+  ByteSource source{data, size, 0, ""};
   out = GreyImage{};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &source);
