@@ -371,8 +371,10 @@ TEST(HelpCompiler, RejectsPagesThatDoNotFitAndLinksToNowhere) {
   EXPECT_NE(p.err.find("bad.txt:4: link to topic 2, which does not exist"), std::string::npos) << p.err;
   EXPECT_NE(p.err.find("bad.txt:5: topic 3 has 17 rows; a page holds 16"), std::string::npos) << p.err;
   EXPECT_NE(p.err.find("bad.txt:24: '@' is a control character"), std::string::npos) << p.err;
-  EXPECT_FALSE(dir.exists("out.hlp"));
-  EXPECT_FALSE(dir.exists("out.hlp.tmp"));
+  // Neither the help file nor a temporary is left: only the source.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"bad.txt"});
 
   dir.write("good.txt", "== 0 Zero\n{bright} [next|2]\n== 2 Two\nback [zero|0]\n");
   p = e2e::run_process({hlpc, "-o", "out.hlp", "good.txt"}, dir.path);

@@ -20,6 +20,8 @@
 #include "images/im_codec.h"
 #include "platform/png_file.h"
 #include "images/picture_fit.h"
+#include "platform/dos_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -52,18 +54,13 @@ std::string lower_extension(const std::string& path) {
 // Writes a whole file beside its name and puts it in place when complete,
 // so a failed write leaves an earlier file as it was.
 bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
+  SafeFile out;
+  if (!safe_open(out, path.c_str(), "wb")) {
     error = "cannot create the file";
     return false;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
+  bool ok = dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
+  if (!safe_close(out, ok)) {
     error = "cannot write the file";
     return false;
   }
@@ -146,20 +143,8 @@ int export_command(const std::vector<std::string>& args) {
   if (!load_im(in, file, plane, error)) return fail(in, error);
   if (long missing = missing_pixels(file); missing > 0)
     std::fprintf(stderr, "halvoran-im: %s: missing %ld pixels (read as 255)\n", in.c_str(), missing);
-  if (ext == ".png") {
-    std::string temp = out + ".part";
-    std::error_code ec;
-    if (!png_write_grey(temp, plane, 128, 128)) {
-      std::filesystem::remove(temp, ec);
-      return fail(out, "cannot write the file");
-    }
-    std::filesystem::rename(temp, out, ec);
-    if (ec) {
-      std::filesystem::remove(temp, ec);
-      return fail(out, "cannot write the file");
-    }
-    return 0;
-  }
+  // The PNG writer itself puts the file in place only when complete.
+  if (ext == ".png") return png_write_grey(out, plane, 128, 128) ? 0 : fail(out, "cannot write the file");
   std::string head = "P5\n128 128\n255\n";
   std::vector<uint8_t> pgm(head.begin(), head.end());
   pgm.insert(pgm.end(), plane, plane + kImPixels);
