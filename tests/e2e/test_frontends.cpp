@@ -149,13 +149,16 @@ TEST(ConsoleFrontEnd, TerminalKeysArriveRawAndTheTerminalIsRestored) {
   close(master);
 }
 
-TEST(WindowFrontEnd, NoWindowMeansTheAdapterIsMissing) {
+// A display driver that cannot open a window ends the program with its one
+// line, as a missing display does.
+TEST(WindowFrontEnd, NoWindowFromTheDriverSaysSoAndEnds) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
   e2e::Process p = e2e::run_process({std::string(HALVORAN_BIN_DIR) + "/halvoran"}, dir.path, "", env, 30);
   EXPECT_FALSE(p.timed_out);
   EXPECT_EQ(p.status, 1) << p.out << p.err;
+  EXPECT_EQ(p.err.rfind("halvoran: no window can be opened: ", 0), 0u) << p.err;
 }
 
 }  // namespace
