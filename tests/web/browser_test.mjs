@@ -1,8 +1,10 @@
 // The web build in a real browser (Debian's chromium through puppeteer-core):
 // the page's canvas against halvoran-headless for the same keys and folder,
 // a picture opened in the page against halvoran-im import, printed pages,
-// the folder kept over a reload, F5 kept from the browser, and child
-// programs reported missing. Screenshots of the page go to WEB_BUILD/shots.
+// the folder kept over a reload (overwrites, renames and deletions too), F5
+// kept from the browser, keys and modifiers when the canvas loses focus, the
+// fullscreen button, and child programs reported missing. Screenshots of
+// the page go to WEB_BUILD/shots.
 //   node tests/web/browser_test.mjs WEB_BUILD NATIVE_BUILD
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -26,6 +28,11 @@ function differingPixels(a, b) {
   let n = 0;
   for (let i = 0; i < a.length; i += 3) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
   return n;
+}
+
+// The names of the files in the page's folder, sorted, joined by spaces.
+function pageFolder(page) {
+  return page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort().join(' '));
 }
 
 function assert(ok, message) {
@@ -91,6 +98,31 @@ await check('Keys.F5IsKeptFromTheBrowser', async () => {
   assert(differingPixels(await canvasRgb(page), native) === 0, 'the screen after F5 differs from the runner\'s');
 });
 
+// ---- losing focus lets go of held modifiers, and keys typed elsewhere stay there
+await check('Keys.FocusLossReleasesModifiersAndKeepsKeysAway', async () => {
+  const page = await openPage(session);
+  // The rename prompt shows every character it gets, in the case typed.
+  const prompt = 'Space A-F "r"';
+  await typeScript(page, prompt);
+  const away = [['the canvas blurred', () => page.evaluate(() => document.getElementById('screen').blur())],
+                ['a bar control focused', () => page.focus('#fit')]];
+  let typed = '';
+  for (const [how, leave] of away) {
+    for (const [modifier, letter] of [['Alt', 'a'], ['Control', 'b'], ['Shift', 'c']]) {
+      await page.keyboard.down(modifier);
+      await leave();
+      // Let go where the canvas does not see it, and type there.
+      await page.keyboard.up(modifier);
+      await page.keyboard.type('xyz');
+      await typeScript(page, `"${letter}"`);
+      typed += letter;
+      const native = nativeScreen(`${prompt} "${typed}"`);
+      assert(differingPixels(await canvasRgb(page), native) === 0,
+             `${modifier} let go with ${how}: the prompt differs from the runner's after "${typed}"`);
+    }
+  }
+});
+
 // ---- pictures through the file input, against halvoran-im import
 await check('Picture.OpenedLikeImImport', async () => {
   const page = await openPage(session);
@@ -147,6 +179,34 @@ await check('Bar.DownloadGivesTheFile', async () => {
          'the downloaded cat.im differs from the folder\'s');
 });
 
+// ---- Fullscreen asks for the screen's box; refused, the page goes on
+await check('Bar.FullscreenAsksForTheScreenBox', async () => {
+  const page = await openPage(session);
+  const errors = [];
+  page.on('pageerror', err => errors.push(err.message));
+  // The browser's answer as it comes (headless chromium may grant or refuse), then a refusal.
+  const answers = [null, 'NotAllowedError'];
+  for (const refusal of answers) {
+    await page.evaluate(refusal => {
+      window.askedFor = [];
+      const request = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function (...args) {
+        askedFor.push(this.id);
+        return refusal ? Promise.reject(new DOMException('refused', refusal)) : request.apply(this, args);
+      };
+    }, refusal);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'screen', {timeout: 5000});
+    const asked = await page.evaluate(() => askedFor.join(' '));
+    assert(asked === 'screen-box', `fullscreen was asked for "${asked}"`);
+    if (await page.evaluate(() => !!document.fullscreenElement)) await page.evaluate(() => document.exitFullscreen());
+  }
+  assert(!errors.length, `the page failed: ${errors.join('; ')}`);
+  // The program still takes keys from the canvas.
+  await typeScript(page, 'Space F1');
+  assert(differingPixels(await canvasRgb(page), nativeScreen('Space F1')) === 0, 'the help after fullscreen differs');
+});
+
 // ---- a saved image is there after a reload, for the page and the program
 await check('Folder.SavedImageSurvivesReload', async () => {
   let page = await openPage(session);
@@ -170,8 +230,39 @@ await check('Folder.SavedImageSurvivesReload', async () => {
   await settled(page, 60000);
   assert(!(await pageFile(page, 'kept.im')), 'kept.im is still there after the reset');
   const demoFiles = fs.readdirSync(session.demo).sort().join(' ');
-  assert(await page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort().join(' ')) === demoFiles,
-         'the folder after the reset is not the demo folder');
+  assert(await pageFolder(page) === demoFiles, 'the folder after the reset is not the demo folder');
+});
+
+// ---- an overwrite, a rename and a deletion are as they were after a reload
+await check('Folder.OverwriteRenameAndDeletionSurviveReload', async () => {
+  let page = await openPage(session);
+  // The program's save writes a temporary file and renames it over CAT.IM.
+  await typeScript(page, 'Space F2 Enter Enter F3 "cat.im" Enter "y"');
+  const camera = fs.readFileSync(path.join(session.demo, 'camera.im'));
+  const saved = await pageFile(page, 'cat.im');
+  assert(saved && saved.equals(camera), 'the save did not overwrite cat.im');
+  await page.evaluate(() => Halvoran.stored());
+  page = await openPage(session);
+  const after = await pageFile(page, 'cat.im');
+  assert(after && after.equals(camera), 'cat.im is as before the save after the reload');
+  const demoFiles = fs.readdirSync(session.demo).sort();
+  assert(await pageFolder(page) === demoFiles.join(' '), 'the save left a file behind or took one away');
+  // The program has no command that renames or deletes a file; these are
+  // the calls its C library makes, each with nothing written after it.
+  const clock = fs.readFileSync(path.join(session.demo, 'clock.im'));
+  const changes = [['clock.im renamed', () => FS.rename('clock.im', 'moved.im'), ['clock.im'], ['moved.im']],
+                   ['steps.im deleted', () => FS.unlink('steps.im'), ['steps.im'], []]];
+  let expected = demoFiles;
+  for (const [what, change, gone, added] of changes) {
+    await page.evaluate(change);
+    await page.evaluate(() => Halvoran.stored());
+    page = await openPage(session);
+    expected = expected.filter(n => !gone.includes(n)).concat(added).sort();
+    const now = await pageFolder(page);
+    assert(now === expected.join(' '), `${what}: after the reload the folder holds ${now}`);
+  }
+  const moved = await pageFile(page, 'moved.im');
+  assert(moved && moved.equals(clock), 'moved.im is not the renamed clock.im');
 });
 
 // ---- no child programs in a page: the editor and the shell are not found
