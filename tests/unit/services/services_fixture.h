@@ -20,7 +20,7 @@
 #include "records/vstr.h"
 #include "platform/dos_file.h"
 #include "services/help_file.h"
-#include "unit/platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "unit/tui/key_feed.h"
 
 namespace services_test {
