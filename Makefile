@@ -60,7 +60,7 @@ web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target halvoran_system demo
 	@[ -e $(WEB)/emcache/sysroot ] || { mkdir -p $(WEB)/emcache && \
 	  cp -rs /usr/share/emscripten/cache/sysroot /usr/share/emscripten/cache/sysroot_install.stamp $(WEB)/emcache/; }
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=Release -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
 web-run: web

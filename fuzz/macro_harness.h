@@ -16,7 +16,6 @@
 #include "app/program_reset.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/hooks.h"
 #include "core/region_table.h"
 #include "images/ring.h"
 #include "macro/macro_reader.h"
@@ -50,9 +49,8 @@ void draw_fixture(ImagePlane* p, int seed) {
     }
 }
 
-void reset_ring() {
-  while (Ring.count > 0) closebuffer(0);
-  Ring = BufferRing{};
+// The two fixture images in the empty ring that reset_program_state leaves.
+void fill_ring() {
   for (int i = 0; i < 2; ++i) {
     newbuffer();
     draw_fixture(Ring.current->plane, i);
@@ -78,11 +76,9 @@ void macro_harness_init(const char* folder_name) {
   Host.console_write = [](const char*, std::size_t) {};
   Host.at_exit = [](int) { throw Stopped{}; };
   Host.before_child = [] { throw Stopped{}; };
-  Up = UpCalls{};
   std::FILE* db = std::fopen("shapes.db", "w");
   std::fputs("3 2\n1 4\n30 10 0 0 Small\n100 40 0 0 Large\n180 50 1 1 Ring\n", db);
   std::fclose(db);
-  rf_init();
 }
 
 void close_macro_files() {
@@ -102,8 +98,7 @@ void macro_harness_run(const uint8_t* text, std::size_t size) {
   heap_set_limit(0);
   kb_flush();
   kb_set_input_ended(true);
-  reset_ring();
-  close_macro_files();
+  fill_ring();
   std::FILE* f = std::fopen("f.scr", "wb");
   if (!f) return;
   if (size) std::fwrite(text, 1, size, f);

@@ -10,6 +10,7 @@ const NAMED = {
 };
 for (let n = 1; n <= 10; ++n) NAMED['f' + n] = 'F' + n;
 const MODIFIER = {s: 'Shift', c: 'Control', a: 'Alt'};
+const SHIFT_AS_KEYPAD = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown']);
 
 // Tokens of a script: {keys: [[modifier?, key]...]} or {shot: FILE}.
 // Throws on what the runner would refuse, naming the line.
@@ -31,6 +32,10 @@ export function parseScript(script) {
         token = prefix[2];
       }
       const named = NAMED[token.toLowerCase()];
+      // The page reads Shift with the cursor block as Shift with the keypad
+      // (digits); the script's s-left is the PC's Shift-Left, which gives
+      // the code of Left itself, so it is typed without Shift.
+      if (named && modifier === 'Shift' && SHIFT_AS_KEYPAD.has(named)) modifier = null;
       if (named) steps.push({key: named, modifier});
       else if (modifier && /^[a-z0-9]$/i.test(token)) steps.push({key: token.toLowerCase(), modifier});
       else throw new Error(`line ${line}: unknown key ${m[3]}`);

@@ -54,6 +54,20 @@ bool keypad_key(const KeyPress& p, BiosKey& out) {
 
 }  // namespace
 
+void shift_cursor_as_keypad(KeyPress& p) {
+  if (p.kind != KeyPress::Kind::Named || !p.shift || p.ctrl || p.alt) return;
+  // Keypad 1 to 9: Ins on keypad 0 has no digit to give with Shift here.
+  for (int digit = 1; digit <= 9; ++digit) {
+    if (!kKeypad[digit].has_key || kKeypad[digit].key != p.named) continue;
+    // Num Lock does not matter: the cursor block never gives digits
+    // unshifted, so Shift must always give them.
+    p.kind = KeyPress::Kind::Keypad;
+    p.keypad = '0' + digit;
+    p.num_lock = false;
+    return;
+  }
+}
+
 bool key_press_to_bios(const KeyPress& p, BiosKey& out) {
   switch (p.kind) {
     case KeyPress::Kind::Function: return bios_function_key(p.number, modifier(p), out);

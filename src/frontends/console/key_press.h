@@ -19,3 +19,9 @@ struct KeyPress {
 // False when the BIOS gives no code for this press (a bare modifier, Ctrl
 // with most punctuation, keypad 5 without Num Lock, ...).
 bool key_press_to_bios(const KeyPress& press, BiosKey& out);
+
+// Window front-ends: Shift with a cursor-block arrow, Home, End, PgUp or PgDn
+// (no Ctrl, no Alt) becomes Shift with the keypad key of the same name. The
+// program's "Shift-Arrow" meant the keypad, which gives digits then, and
+// most keyboards today have none.
+void shift_cursor_as_keypad(KeyPress& press);

@@ -1,8 +1,7 @@
 // The SDL key table: named keys, function keys and keypad keys by SDL key
 // code; every printable ASCII key code is the unshifted character itself.
-// Shift with a cursor-block arrow, Home, End, PgUp or PgDn is read as Shift
-// with the keypad key of the same name: the program's "Shift-Arrow" meant
-// the keypad (which gives digits then), and most keyboards today have none.
+// Shift with a cursor-block key is read as Shift with the keypad key of the
+// same name (shift_cursor_as_keypad).
 #include "frontends/sdl/sdl_keys.h"
 
 namespace {
@@ -10,13 +9,12 @@ namespace {
 constexpr struct {
   SDL_Keycode sym;
   NamedKey key;
-  int keypad;   // the keypad key of the same name that Shift turns it into, 0 for none
 } kNamed[] = {
-    {SDLK_RETURN, NamedKey::Enter, 0},  {SDLK_ESCAPE, NamedKey::Esc, 0},  {SDLK_TAB, NamedKey::Tab, 0},
-    {SDLK_BACKSPACE, NamedKey::Backspace, 0}, {SDLK_SPACE, NamedKey::Space, 0}, {SDLK_UP, NamedKey::Up, '8'},
-    {SDLK_DOWN, NamedKey::Down, '2'},   {SDLK_LEFT, NamedKey::Left, '4'},  {SDLK_RIGHT, NamedKey::Right, '6'},
-    {SDLK_HOME, NamedKey::Home, '7'},   {SDLK_END, NamedKey::End, '1'},    {SDLK_PAGEUP, NamedKey::PgUp, '9'},
-    {SDLK_PAGEDOWN, NamedKey::PgDn, '3'}, {SDLK_INSERT, NamedKey::Ins, 0}, {SDLK_DELETE, NamedKey::Del, 0},
+    {SDLK_RETURN, NamedKey::Enter},  {SDLK_ESCAPE, NamedKey::Esc},   {SDLK_TAB, NamedKey::Tab},
+    {SDLK_BACKSPACE, NamedKey::Backspace}, {SDLK_SPACE, NamedKey::Space}, {SDLK_UP, NamedKey::Up},
+    {SDLK_DOWN, NamedKey::Down},     {SDLK_LEFT, NamedKey::Left},    {SDLK_RIGHT, NamedKey::Right},
+    {SDLK_HOME, NamedKey::Home},     {SDLK_END, NamedKey::End},      {SDLK_PAGEUP, NamedKey::PgUp},
+    {SDLK_PAGEDOWN, NamedKey::PgDn}, {SDLK_INSERT, NamedKey::Ins},   {SDLK_DELETE, NamedKey::Del},
 };
 
 constexpr struct {
@@ -43,16 +41,9 @@ bool sdl_key_press(SDL_Keycode sym, Uint16 mod, KeyPress& out) {
   out.caps_lock = (mod & KMOD_CAPS) != 0;
   for (const auto& k : kNamed) {
     if (sym != k.sym) continue;
-    // Num Lock does not matter here: the cursor block never gives digits
-    // unshifted, so Shift must always give them.
-    if (k.keypad && out.shift && !out.ctrl && !out.alt) {
-      out.kind = KeyPress::Kind::Keypad;
-      out.keypad = k.keypad;
-      out.num_lock = false;
-      return true;
-    }
     out.kind = KeyPress::Kind::Named;
     out.named = k.key;
+    shift_cursor_as_keypad(out);
     return true;
   }
   for (const auto& k : kKeypad) {

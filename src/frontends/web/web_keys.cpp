@@ -111,6 +111,7 @@ void web_key_down(const WebKeyEvent& e, std::vector<BiosKey>& out) {
   p.num_lock = e.num_lock;
   p.caps_lock = e.caps_lock;
   bool known = key_press(e, p);
+  if (known) shift_cursor_as_keypad(p);
   if (!known || p.kind == KeyPress::Kind::Char) {
     // What the key types, when it types something without Ctrl or Alt; a
     // dead key or one composing a character types nothing yet.

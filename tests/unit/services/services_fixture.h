@@ -20,7 +20,8 @@
 #include "records/vstr.h"
 #include "platform/dos_file.h"
 #include "services/help_file.h"
-#include "unit/platform/temp_folder.h"
+#include "support/system_state.h"
+#include "support/temp_folder.h"
 #include "unit/tui/key_feed.h"
 
 namespace services_test {
@@ -31,10 +32,7 @@ using feed::kEsc;
 
 inline ImagePlane* result_plane() { static ImagePlane p[kPlaneBytes]; return p; }
 
-inline void free_ring() {
-  while (Ring.count > 0) closebuffer(0);
-  Ring = BufferRing{};
-}
+using system_state::free_ring;
 
 struct ServicesTest : ::testing::Test {
   TempFolder folder;

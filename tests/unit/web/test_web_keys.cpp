@@ -75,6 +75,13 @@ TEST(WebKeys, EachKeyDownGivesTheBiosKeysOfTheWindow) {
       {"keypad Enter", "NumpadEnter", "Enter", NumLock, {{13, 28}}},
       {"keypad plus", "NumpadAdd", "+", NumLock, {{'+', 78}}},
       {"Caps Lock letter", "KeyA", "A", CapsLock, {{'A', 30}}},
+      // Shift with the cursor block is Shift with the keypad, as in the window.
+      {"Shift-ArrowUp is Shift with keypad 8", "ArrowUp", "ArrowUp", Shift, {{'8', 72}}},
+      {"Shift-ArrowLeft with Num Lock still gives 4", "ArrowLeft", "ArrowLeft", Shift | NumLock, {{'4', 75}}},
+      {"Shift-Home is Shift with keypad 7", "Home", "Home", Shift, {{'7', 71}}},
+      {"Shift-PageDown is Shift with keypad 3", "PageDown", "PageDown", Shift, {{'3', 81}}},
+      {"Ctrl-Shift-Home stays Ctrl-Home", "Home", "Home", Ctrl | Shift, {{0, 119}}},
+      {"Shift-Insert stays Insert", "Insert", "Insert", Shift, {{0, 82}}},
   };
   for (const Case& c : cases) EXPECT_EQ(keys_of(c), c.keys) << c.what;
 }
