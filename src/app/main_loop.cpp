@@ -19,6 +19,7 @@
 #include "display/window_table.h"
 #include "images/ring.h"
 #include "macro/recorder.h"
+#include "platform/dos_file.h"
 #include "platform/keyboard.h"
 #include "services/help_context.h"
 #include "services/help_viewer.h"
@@ -216,6 +217,7 @@ void draw_screen() {
 }
 
 void halvoran_main(int argc, char** argv) {
+  dos_size_limit_fails_writes();
   start_record_files();
   init_globals();
   wire_up_calls();

@@ -89,6 +89,7 @@ int run_and_wait(const std::string& file, const char* const argv[]) {
   if (pid == 0) {
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
+    ::signal(SIGXFSZ, SIG_DFL);   // the program's own choice is not the child's
     ::close(report[0]);
     ::execv(file.c_str(), const_cast<char* const*>(argv));
     int err = errno;
@@ -178,8 +179,11 @@ int dos_exec(const char* program, const char* const argv[]) {
   // macro's output, say) still holds is written now or lost.
   std::fflush(nullptr);
   if (Host.before_child) Host.before_child();
+  // The program that replaces this one starts with the host's defaults.
+  void (*size_limit)(int) = ::signal(SIGXFSZ, SIG_DFL);
   ::execv(file.c_str(), const_cast<char* const*>(args));
   int err = errno;
+  ::signal(SIGXFSZ, size_limit);
   if (Host.after_child) Host.after_child();
   errno = err;
   return -1;

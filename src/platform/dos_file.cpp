@@ -4,6 +4,7 @@
 // the device names (CON, NUL, PRN, LPT1, LPT2) wherever they are opened.
 #include "platform/dos_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -82,6 +83,12 @@ int get_console_byte(DosFile* f) {
   return static_cast<unsigned char>(f->line[f->line_pos++]);
 }
 }  // namespace
+
+void dos_size_limit_fails_writes() {
+#ifdef SIGXFSZ
+  ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 void dos_set_disk_space(long bytes) { disk_space = bytes < 0 ? -1 : bytes; }
 

@@ -31,6 +31,11 @@ DosFile* dos_stdprn();
 int dos_remove(const char* name);                  // 0 on success
 int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'
 
+// A write past the host's file size limit (ulimit -f) fails like a write to
+// a full disk, with its message, instead of ending the program; called once
+// at start-up. Child programs get the host's default back (dos_exec).
+void dos_size_limit_fails_writes();
+
 // Fault injection for tests: after this many more bytes written to disk
 // files, every write fails as on a full disk (-1: no limit, the default).
 void dos_set_disk_space(long bytes);

@@ -191,6 +191,30 @@ TEST(ConfigItems, WriteConfigWritesEverySettingInTextModeAndIsRemembered) {
   EXPECT_EQ(cells(again, 23, 1, 9), ">out.cfg_") << again.screen();
 }
 
+// Under the host's file size limit (ulimit -f 0) every write fails: the
+// program says so as for a full disk and goes on, where the limit's signal
+// would have ended it with the session lost.
+TEST(ConfigItems, FileSizeLimitFailsTheWriteAndTheSessionGoesOn) {
+  e2e::TempDir dir;
+  const std::string earlier = "Halvoran V1.7\r\nDISPLAY = NONE\r\n";
+  dir.write("halvoran.cfg", earlier);
+  const std::string keys = "Esc Esc \"o\" \"w\" \"halvoran.cfg\" Enter Esc \"o\" \"w\" \"new.cfg\" Enter Esc";
+  // Only the program runs under the limit; its output goes down a pipe,
+  // which the limit does not reach, followed by its exit status.
+  e2e::Process p = e2e::run_process({"/bin/sh", "-c", "(ulimit -f 0; \"$0\" --type \"$1\"; echo \" status $?\") | cat",
+                                     std::string(HALVORAN_BIN_DIR) + "/halvoran-headless", keys},
+                                    dir.path);
+  // The keys ran out with the program still there (a signal would give 153).
+  EXPECT_NE(p.out.find(" status 3\n"), std::string::npos) << p.out << p.err;
+  std::size_t first = p.out.find("Cannot write configuration file");
+  ASSERT_NE(first, std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("Cannot write configuration file", first + 1), std::string::npos) << p.out;
+  EXPECT_EQ(dir.read("halvoran.cfg"), earlier);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"halvoran.cfg"}) << "no new file, no temporary";
+}
+
 TEST(ConfigItems, LoadConfigTakesTheSettingsAtOnceAndMovesTheMarkerWithTheResultSide) {
   e2e::TempDir dir;
   app_e2e::vga_folder(dir, {"a.im"});
