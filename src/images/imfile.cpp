@@ -11,6 +11,7 @@
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
+#include "platform/safe_file.h"
 #include "tui/messages.h"
 
 SavedImages Saved;
@@ -23,27 +24,19 @@ const char* skip_blanks(const char* s) {
 }
 
 // For writing: 1 usable, 0 the user declined, -1 the file cannot be
-// written. `created` tells that the probe made the (empty) file itself.
-int probe_for_writing(const char* path, bool& created) {
-  created = false;
-  if (DosFile* f = dos_fopen(path, "r+b")) {
-    dos_fclose(f);
-    for (;;) {
-      int key = message_box("File exists, Overwrite?:(y/n/ESC)");
-      if (key == 'N' || key == 'n' || key == 27) return 0;
-      if (key == 'Y' || key == 'y') return 1;
-    }
+// written. Nothing is created: the system's probe made the empty file at
+// once, which an interrupted or failed save then left behind.
+int probe_for_writing(const char* path) {
+  switch (safe_probe(path)) {
+    case SafeProbe::Missing: return 1;
+    case SafeProbe::Refused: return -1;
+    case SafeProbe::Writable: break;
   }
-  // A file that can be read but not written is not created over.
-  if (DosFile* f = dos_fopen(path, "rb")) {
-    dos_fclose(f);
-    return -1;
+  for (;;) {
+    int key = message_box("File exists, Overwrite?:(y/n/ESC)");
+    if (key == 'N' || key == 'n' || key == 27) return 0;
+    if (key == 'Y' || key == 'y') return 1;
   }
-  DosFile* f = dos_fopen(path, "w+b");
-  if (!f) return -1;
-  dos_fclose(f);
-  created = true;
-  return 1;
 }
 
 }  // namespace
@@ -55,8 +48,7 @@ int probefile(const char* path, int forwriting) {
     dos_fclose(f);
     return 1;
   }
-  bool created = false;
-  return probe_for_writing(path, created) == 1 ? 1 : 0;
+  return probe_for_writing(path) == 1 ? 1 : 0;
 }
 
 void loadimage(int redraw, int window, const char* name) {
@@ -124,8 +116,7 @@ void saveimage(const char* name, const uint8_t* plane) {
     addslash(path);
     append_cut(path, kPathSize, name);
   }
-  bool created = false;
-  int usable = probe_for_writing(path, created);
+  int usable = probe_for_writing(path);
   if (usable == 0) return;
   if (usable < 0) {
     message_box("%s", kWriteErrorText);
@@ -139,8 +130,6 @@ void saveimage(const char* name, const uint8_t* plane) {
     result = imfinish(slot);
   }
   close_status();
-  // An empty file that only the probe made goes again; an earlier file stays.
-  if (result != 0 && created) dos_remove(path);
   if (result == 0) {
     Saved.count += 1;
     copy_cut(Saved.last_name, kPathSize, name);
