@@ -1,5 +1,6 @@
-// The image file commands: load a .im file into the current buffer (asking
-// before overwriting), save a plane in the WorkingPath, and probe files.
+// The image file commands: load a .im file, or a picture made into one, into
+// the current buffer (asking before overwriting), save a plane in the
+// WorkingPath (as a grey PNG under a .png name), and probe files.
 // Reads and writes through IMIO (imio.h); talks through tui/messages.h and tui/line_input.h.
 #pragma once
 #include <cstdint>
