@@ -82,7 +82,7 @@ void unwatch(const char* temp) {
   int n = pending_count;
   for (int i = 0; i < n; ++i) {
     if (std::strcmp(pending[i], temp) != 0) continue;
-    std::strcpy(pending[i], pending[n - 1]);
+    if (i != n - 1) std::strcpy(pending[i], pending[n - 1]);
     pending_count = n - 1;
     break;
   }
