@@ -113,9 +113,14 @@ bool fits(const std::string& path) { return path.size() < static_cast<std::size_
 // name it later, else under a random name created exclusively without
 // following a link. The descriptor, or -1.
 int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool unnamed) {
-#ifdef O_TMPFILE
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   if (unnamed && unnamed_allowed && ::access("/proc/self/fd", X_OK) == 0) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);   // a host that opened something else than a new file
+      fd = -1;
+    }
     if (fd >= 0) {
       f.unnamed = ::dup(fd);
       if (f.unnamed >= 0 && ::fchmod(fd, mode) == 0) return fd;
