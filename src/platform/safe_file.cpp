@@ -100,22 +100,16 @@ std::string random_name(const std::string& folder) {
   return folder + name;
 }
 
-// The permissions a new file gets from the host (the umask applied).
-mode_t new_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
 bool fits(const std::string& path) { return path.size() < static_cast<std::size_t>(kSafeNameBytes); }
 
 // The temporary in the folder: unnamed where the host allows it and can
 // name it later, else under a random name created exclusively without
-// following a link. The descriptor, or -1.
-int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool unnamed) {
+// following a link. The descriptor, or -1. With keep the mode is set as
+// given (the umask would cut it), else the host applies its umask to it.
+int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed) {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   if (unnamed && unnamed_allowed && ::access("/proc/self/fd", X_OK) == 0) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd);   // a host that opened something else than a new file
@@ -123,7 +117,7 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool unnamed)
     }
     if (fd >= 0) {
       f.unnamed = ::dup(fd);
-      if (f.unnamed >= 0 && ::fchmod(fd, mode) == 0) return fd;
+      if (f.unnamed >= 0 && (!keep || ::fchmod(fd, mode) == 0)) return fd;
       ::close(fd);
       if (f.unnamed >= 0) ::close(f.unnamed);
       f.unnamed = -1;
@@ -136,12 +130,12 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool unnamed)
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
     if (!fits(temp)) return -1;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
     std::strcpy(f.temp, temp.c_str());
     watch(f.temp);
-    if (::fchmod(fd, mode) == 0) return fd;
+    if (!keep || ::fchmod(fd, mode) == 0) return fd;
     ::close(fd);
     ::unlink(f.temp);
     unwatch(f.temp);
@@ -220,8 +214,9 @@ int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed) {
   bool exists = ::stat(f.target, &st) == 0;
   // Only an ordinary file is replaced: a folder, a device or a FIFO is not.
   if (exists && !S_ISREG(st.st_mode)) return -1;
-  mode_t perms = exists ? static_cast<mode_t>(st.st_mode & 07777) : new_file_mode();
-  return open_temp(f, folder_of(real), perms, unnamed);
+  // A new file gets what the host gives one (0666 less the umask).
+  mode_t perms = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
+  return open_temp(f, folder_of(real), perms, exists, unnamed);
 }
 }  // namespace
 
