@@ -4,6 +4,7 @@
 #include "app/dispatch.h"
 #include "app/menus.h"
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "images/ring.h"
 #include "platform/keyboard.h"
@@ -87,9 +88,9 @@ int pathnames_dialog(int* menu) {
         if (scan == Scan::Up || scan == Scan::Down) {
           move_highlight(&s, scan == Scan::Up ? (s + 3) % 4 : (s + 1) % 4);
         } else if (scan == Scan::F1) {
-          help_topic(25);
+          help_topic(kTopicGeneral);
         } else if (scan == Scan::ShiftF1) {
-          help_topic(29);
+          help_topic(kTopicPathnames);
         } else if (closes_everything(scan)) {
           if (scan == Scan::F4) {
             restore_all();

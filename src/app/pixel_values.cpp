@@ -3,6 +3,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/window_table.h"
 #include "images/ring.h"
@@ -91,7 +92,7 @@ void finish() {
   print_at(2, 23, "%38s", "");
   print_at(2, 24, "%21s", "");
   dxor(0);
-  remember_command(kMenuImages, 'v');
+  remember_command(kMenuImages, kCodePixelValues);
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ void pixel_values() {
         if (!inspecting_right()) dcross(0, 0, 0);
         nextbuffer();
       } else if (scan == Scan::ShiftF1) {
-        help_topic(24);
+        help_topic(kTopicPixelValues);
       } else if (scan == Scan::AltP) {
         restore_all();
         print_screen();

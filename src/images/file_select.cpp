@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "images/imfile.h"
 #include "images/list_dialog.h"
@@ -108,7 +109,7 @@ void readcurrent() {
   restore_all();
   askinput(0);
   clear_message();
-  remember_command(kMenuFile, 'r');
+  remember_command(kMenuFile, kCodeLoadImage);
 }
 
 void readnew() {
@@ -123,7 +124,7 @@ void readnew() {
     if (before) Ring.current = before;
   }
   clear_message();
-  remember_command(kMenuFile, 'r');
+  remember_command(kMenuFile, kCodeLoadImage);
 }
 
 int directorycmd() {

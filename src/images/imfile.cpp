@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/window_table.h"
 #include "images/imio.h"
@@ -160,7 +161,7 @@ void writeleft() {
     if (*answer) saveimage(answer, Ring.current->plane);
   }
   clear_message();
-  remember_command(kMenuFile, 'w');
+  remember_command(kMenuFile, kCodeSaveImage);
 }
 
 void writeright() {
@@ -174,5 +175,5 @@ void writeright() {
     if (*answer) saveimage(answer, App.ResultImage);
   }
   clear_message();
-  remember_command(kMenuFile, 'w');
+  remember_command(kMenuFile, kCodeSaveImage);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/adapter.h"
 #include "platform/console.h"
@@ -87,7 +88,7 @@ void dos_shell() {
   if (App.DisplayOn) {
     dmode();
     restore_screen();
-    remember_command(kMenuOption, 'X');
+    remember_command(kMenuOption, kCodeSuspend);
   }
   if (result == -1) {
     errno = spawn_errno;
