@@ -95,13 +95,13 @@ void run_item(LoopState& s) {
 
 void bar_key(LoopState& s, int c) {
   switch (c) {
-    case 13:
+    case Ascii::Enter:
       if (s.current == kMenuExit) s.running = false;
       else if (s.current == kMenuSnap) run_command(kCodeSnap, &s.current);
       else open_current(s);
       return;
     case '+': case '-': buffer_key(c); return;
-    case 9: result_key(); return;
+    case Ascii::Tab: result_key(); return;
     case 'f': choose_menu(s, kMenuFile); return;
     case 's': choose_menu(s, kMenuSnap); return;
     case 'e': choose_menu(s, kMenuExec); return;
@@ -133,10 +133,10 @@ void pulldown_key(LoopState& s, int c) {
   char code;
   int item;
   switch (c) {
-    case 13: run_item(s); return;
-    case 27: restore_window(); go_to_bar(s); return;
+    case Ascii::Enter: run_item(s); return;
+    case Ascii::Esc: restore_window(); go_to_bar(s); return;
     case '+': case '-': buffer_key(c); go_to_bar(s); return;
-    case 9: result_key(); return;
+    case Ascii::Tab: result_key(); return;
     default:
       if (find_item(s.current, c, &code, &item)) {
         if (item != s.item) move_item(s.current, s.item, item);
@@ -273,7 +273,7 @@ void halvoran_main(int argc, char** argv) {
       else pulldown_extended(s, scan);
     } else if (at_bar) {
       // A batch run ends here once its input is used up.
-      if (c == 27 && kb_input_ended()) quit(0);
+      if (c == Ascii::Esc && kb_input_ended()) quit(0);
       bar_key(s, c);
     } else {
       pulldown_key(s, c);

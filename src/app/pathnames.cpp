@@ -68,16 +68,16 @@ int pathnames_dialog(int* menu) {
   for (bool done = false; !done;) {
     int c = kb_getch();
     switch (c) {
-      case 13: ask(s, rows[s].enter_prompt); done = true; break;
+      case Ascii::Enter: ask(s, rows[s].enter_prompt); done = true; break;
       case 'i': case 'o': case 'c': case 'd': {
         move_highlight(&s, c == 'i' ? 0 : c == 'o' ? 1 : c == 'c' ? 2 : 3);
         ask(s, rows[s].letter_prompt);
         done = true;
         break;
       }
-      case 27: done = true; break;
+      case Ascii::Esc: done = true; break;
       case '+': case '-': buffer_key(c); done = true; break;
-      case 9: toggleresult(); break;
+      case Ascii::Tab: toggleresult(); break;
       case 0: {
         int scan = kb_getch();
         int alt = alt_menu(scan);

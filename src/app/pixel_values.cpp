@@ -119,8 +119,8 @@ void pixel_values() {
   readout(c);
   for (;;) {
     int key = kb_getch();
-    if (key == 27) break;
-    if (key == 9) {
+    if (key == Ascii::Esc) break;
+    if (key == Ascii::Tab) {
       switch_window();
     } else if (key >= '1' && key <= '9') {
       digit_key(c, key);

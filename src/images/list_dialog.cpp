@@ -149,10 +149,10 @@ const char* filelist(NameList* list, int* index) {
 
   for (;;) {
     int key = kb_getch();
-    if (key == 13 || key == 27) {
+    if (key == Ascii::Enter || key == Ascii::Esc) {
       restore_window();
       restore_window();
-      if (key == 27) {
+      if (key == Ascii::Esc) {
         *index = v.cur;
         return nullptr;
       }

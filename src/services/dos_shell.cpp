@@ -18,13 +18,13 @@
 #include "platform/dos_names.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
+#include "platform/video.h"
 #include "tui/line_input.h"
 #include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {
 constexpr int kCommandBytes = 80;
-constexpr int kStartupVideoMode = 3;   // the text mode the program found
 // The editor's name as the host may also have it, without the DOS ending.
 constexpr const char* kEditorHostName = "b";
 
@@ -72,7 +72,7 @@ void dos_shell() {
       message_box("Not Enough Memory to Suspend Program");
       return;
     }
-    gr_setvideomode(kStartupVideoMode);
+    gr_setvideomode(kModeText);
   }
   con_puts("\r\nHalvoran is suspended.\r\nType exit to return to Halvoran.\r\n");
   char command[kCommandBytes];
