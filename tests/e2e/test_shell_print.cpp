@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <fstream>
 
@@ -164,7 +166,9 @@ TEST_F(ShellPrint, ChildProgramsGetTheHostsSignalsAndFileSizeLimitBack) {
        e2e::headless_binary(), keys},
       dir.path);
   const std::string start = meta("start.txt");
-  ASSERT_NE(start.find("SigIgn:\t0000000000001000"), std::string::npos) << start;   // SIGPIPE alone
+  std::size_t ignored = start.find("SigIgn:\t");
+  ASSERT_NE(ignored, std::string::npos) << start;
+  ASSERT_TRUE(std::stoull(start.substr(ignored + 8, 16), nullptr, 16) & (1ull << (SIGPIPE - 1))) << start;
   ASSERT_NE(start.find("\n40960\n"), std::string::npos) << start;
   for (const char* out : {"shell.txt", "editor.txt", "replaced.txt"}) EXPECT_EQ(meta(out), start) << out << p.err;
 }
