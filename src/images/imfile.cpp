@@ -1,20 +1,17 @@
-// The image file commands over IMIO: loading into the current buffer,
-// saving a plane, probing.
+// Loading an .im file into the current buffer, saving a plane, probing, over
+// IMIO; the commands that ask for the names are file_commands.h's.
 #include "images/imfile.h"
 
 #include <cstring>
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/menu_table.h"
 #include "display/window_table.h"
 #include "images/imio.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
-#include "tui/line_input.h"
 #include "tui/messages.h"
-#include "tui/popups.h"
 
 SavedImages Saved;
 
@@ -148,31 +145,4 @@ void saveimage(const char* name, const uint8_t* plane) {
     Saved.count += 1;
     copy_cut(Saved.last_name, kPathSize, name);
   }
-}
-
-void writeleft() {
-  restore_all();
-  if (!current_has_image()) {
-    message_box("No Image to Write");
-  } else {
-    char answer[kPathSize];
-    copy_cut(answer, kPathSize, prompt("Enter Output Filename", Ring.current->name ? Ring.current->name : ""));
-    if (*answer) saveimage(answer, Ring.current->plane);
-  }
-  clear_message();
-  remember_command(kMenuFile, 'w');
-}
-
-void writeright() {
-  restore_all();
-  if (!App.ResultValid) {
-    message_box("No Image In Right Window");
-  } else {
-    const char* deflt = Ring.count > 0 && Ring.current->name ? Ring.current->name : "";
-    char answer[kPathSize];
-    copy_cut(answer, kPathSize, prompt("Enter Output Filename", deflt));
-    if (*answer) saveimage(answer, App.ResultImage);
-  }
-  clear_message();
-  remember_command(kMenuFile, 'w');
 }
