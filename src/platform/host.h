@@ -27,6 +27,10 @@ struct HostHooks {
   void (*log_event)(const char* line) = nullptr;
   // The process is about to end with this code (write captures, restore the terminal).
   void (*at_exit)(int code) = nullptr;
+  // The folder of the program's own data (host_demo_folder for a program
+  // built or installed with its demo folder), where the help file is found
+  // when the current folder has none; null for none.
+  const char* (*data_folder)() = nullptr;
 };
 
 extern HostHooks Host;
@@ -34,3 +38,6 @@ extern HostHooks Host;
 // Ends the process through the host's at_exit hook.
 [[noreturn]] void host_exit(int code);
 void host_log(const char* line);
+// The demo folder beside the running executable's folder (bin/../demo), or
+// null when the executable cannot be found.
+const char* host_demo_folder();

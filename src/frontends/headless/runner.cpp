@@ -129,6 +129,7 @@ void install_host() {
   };
   Host.log_event = log_line;
   Host.at_exit = host_at_exit;
+  Host.data_folder = host_demo_folder;
 }
 
 int usage(const std::string& why) {
