@@ -1,7 +1,8 @@
-// The .im file's functions: load a file into the current buffer (asking
-// before overwriting), save a plane in the WorkingPath, and probe files.
-// Reads and writes through IMIO (imio.h); talks through tui/messages.h. The
-// commands that prompt for the names are file_commands.h's.
+// The image file's functions: load a .im file, or a picture made into one,
+// into the current buffer (asking before overwriting), save a plane in the
+// WorkingPath (as a grey PNG under a .png name), and probe files. Reads and
+// writes through IMIO (imio.h); talks through tui/messages.h. The commands
+// that prompt for the names are file_commands.h's.
 #pragma once
 #include <cstdint>
 
