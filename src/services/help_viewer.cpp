@@ -11,7 +11,6 @@
 #include "records/record_file.h"
 #include "records/vlr.h"
 #include "records/vstr.h"
-#include "platform/dos_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
@@ -169,21 +168,15 @@ int help_link_up(const HelpLink* links, int n, int s) {
   return rule_up([links](int i) { return links[i]; }, n, s);
 }
 
-bool can_open(const std::string& path) {
-  DosFile* f = dos_fopen(path.c_str(), "rb");
-  if (f) dos_fclose(f);
-  return f != nullptr;
-}
-
 // The help file of the current folder when there is one, else the one in
-// the program's own data folder; the plain name when neither can be
-// opened, so that the message names the file the user would put here.
+// the program's own data folder; the plain name when neither is there, so
+// that the message names the file the user would put here.
 std::string help_file_path() {
-  if (can_open(kHelpFileName)) return kHelpFileName;
+  if (host_file_kind(kHelpFileName) != HostFileKind::None) return kHelpFileName;
   const char* folder = Host.data_folder ? Host.data_folder() : nullptr;
   if (folder) {
     const std::string beside = std::string(folder) + "/" + kHelpFileName;
-    if (can_open(beside)) return beside;
+    if (host_file_kind(beside.c_str()) == HostFileKind::Regular) return beside;
   }
   return kHelpFileName;
 }
