@@ -346,4 +346,47 @@ TEST(ImTool, BadInputGivesOneLineNamingTheFile) {
   }
 }
 
+TEST(ImTool, AnOutputIsNeverOneOfTheInputs) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  dir.copy_in(seeds + "rgb8.png", "photo.png");
+  dir.copy_in(seeds + "grey.jpg", "shapes.jpg");
+  dir.write("pic.im", pgm_bytes(2, 2, {1, 2, 3, 4}));   // a PGM under a .im name
+  std::filesystem::create_directory(dir.file("sub"));
+  dir.write("sub/a.im", pgm_bytes(2, 2, {5, 6, 7, 8}));
+  dir.write("a.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  ASSERT_EQ(run_tool(dir, {"import", "photo.png", "x.im"}).status, 0);
+  dir.copy_in(dir.file("x.im"), "x.png");   // a .im under a .png name
+  std::filesystem::create_symlink("pic.im", dir.file("link.im"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string kept;   // the input that must stay as it was, named in the error
+    long lines = 1;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "--crop", "photo.png", "shapes.jpg"}, "shapes.jpg"},   // the -o forgotten
+      {{"import", "photo.png", "photo.png"}, "photo.png"},
+      {{"import", "pic.im", "pic.im"}, "pic.im"},
+      {{"import", "pic.im", "./pic.im"}, "pic.im"},
+      {{"import", "pic.im", "link.im"}, "link.im"},
+      {{"import", "sub/a.im", "-o", "sub"}, "sub/a.im"},
+      {{"import", "a.pgm", "sub/a.im", "-o", "sub"}, "sub/a.im", 2},   // a later input, then itself
+      {{"export", "x.png", "x.png"}, "x.png"},
+      {{"export", "x.png", "./x.png"}, "x.png"},
+  };
+  for (const Case& c : cases) {
+    std::string all;
+    for (const std::string& a : c.args) all += a + " ";
+    SCOPED_TRACE(all);
+    const std::string before = dir.read(c.kept);
+    ASSERT_FALSE(before.empty());
+    ToolRun r = run_tool(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.lines) << r.err;
+    EXPECT_NE(r.err.find(c.kept), std::string::npos) << r.err;
+    EXPECT_TRUE(dir.read(c.kept) == before) << c.kept << " was written over";
+  }
+  EXPECT_EQ(run_tool(dir, {"import", "pic.im", "PIC2.IM"}).status, 0);   // .im in any case
+}
+
 }  // namespace

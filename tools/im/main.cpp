@@ -50,6 +50,18 @@ std::string lower_extension(const std::string& path) {
   return ext;
 }
 
+// One file under two names (links, ./, other spellings) is one file.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// An output is never one of the inputs: a forgotten -o or a repeated name
+// must not turn a picture into .im data.
+bool is_an_input(const std::string& out, const std::vector<std::string>& inputs) {
+  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return same_file(out, in); });
+}
+
 // Writes a whole file beside its name and puts it in place when complete,
 // so a failed write leaves an earlier file as it was.
 bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -76,7 +88,8 @@ long missing_pixels(const std::vector<uint8_t>& file) {
   return file.size() < whole ? static_cast<long>(whole - std::max<std::size_t>(file.size(), kImHeader)) : 0;
 }
 
-int import_one(const std::string& in, const std::string& out, FitMode mode) {
+int import_one(const std::string& in, const std::string& out, FitMode mode, const std::vector<std::string>& inputs) {
+  if (is_an_input(out, inputs)) return fail(out, "is one of the inputs; it is not written over");
   std::vector<uint8_t> bytes;
   std::string error;
   uint8_t plane[kImPixels];
@@ -100,7 +113,7 @@ int import_many(const std::vector<std::string>& names, const std::string& dir, F
       status = fail(in, out + " was already written in this call");
       continue;
     }
-    if (import_one(in, out, mode) != 0) {
+    if (import_one(in, out, mode, names) != 0) {
       status = 1;
       continue;
     }
@@ -126,7 +139,8 @@ int import_command(const std::vector<std::string>& args) {
   }
   if (to_dir) return names.empty() ? usage() : import_many(names, dir, mode);
   if (names.size() != 2) return usage();
-  return import_one(names[0], names[1], mode);
+  if (lower_extension(names[1]) != ".im") return fail(names[1], "the output must end in .im (several inputs: -o DIR)");
+  return import_one(names[0], names[1], mode, {names[0]});
 }
 
 int export_command(const std::vector<std::string>& args) {
@@ -134,6 +148,7 @@ int export_command(const std::vector<std::string>& args) {
   const std::string &in = args[0], &out = args[1];
   const std::string ext = lower_extension(out);
   if (ext != ".png" && ext != ".pgm") return fail(out, "the output must end in .png or .pgm");
+  if (same_file(out, in)) return fail(out, "is the input; it is not written over");
   std::vector<uint8_t> file;
   uint8_t plane[kImPixels];
   std::string error;
