@@ -389,4 +389,95 @@ TEST(ImTool, AnOutputIsNeverOneOfTheInputs) {
   EXPECT_EQ(run_tool(dir, {"import", "pic.im", "PIC2.IM"}).status, 0);   // .im in any case
 }
 
+// A progressive JPEG with empty scans added before its end: scans with no
+// coded data at all, each of them still a pass over the whole picture.
+std::string with_empty_scans(const std::string& jpeg, int count) {
+  const std::size_t sof = jpeg.find("\xFF\xC2");
+  const char component = jpeg[sof + 10];   // the first component's id
+  const std::string scan = std::string("\xFF\xDA\x00\x08\x01", 5) + component + std::string("\x00\x01\x3F\x00", 4);
+  std::string out = jpeg.substr(0, jpeg.size() - 2);
+  for (int i = 0; i < count; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+int scans_in(const std::string& jpeg) {
+  int n = 0;
+  for (std::size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) ++n;
+  return n;
+}
+
+// A GIF of 2 x 1 pixels, black and white in its colour table, with one
+// frame of the given index for each entry.
+std::string gif_frames(const std::vector<int>& frames) {
+  std::string g = std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00", 13) + std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+  for (int index : frames) {
+    // Codes of three bits, first bit lowest: clear (4), the index twice, end (5).
+    const unsigned codes = 4u | index << 3 | index << 6 | 5u << 9;
+    g += std::string("\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02", 12);
+    g += static_cast<char>(codes & 0xFF);
+    g += static_cast<char>(codes >> 8);
+    g += '\0';
+  }
+  return g + "\x3B";
+}
+
+TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  const std::string jpg = e2e::read_file(seeds + "grey.jpg"), progressive = e2e::read_file(seeds + "ramp-progressive.jpg");
+  const std::string bmp = e2e::read_file(seeds + "rgb.bmp"), gif = e2e::read_file(seeds + "rgb.gif");
+  const int scans = scans_in(progressive);
+  ASSERT_GT(scans, 1);
+  dir.write("whole.jpg", jpg);
+  dir.write("no-end.jpg", jpg.substr(0, jpg.size() - 2));   // only the end marker missing
+  dir.write("cut.jpg", jpg.substr(0, jpg.size() - 30));
+  dir.write("cut-progressive.jpg", progressive.substr(0, progressive.size() * 3 / 4));
+  dir.write("scans500.jpg", with_empty_scans(progressive, 500 - scans));
+  dir.write("scans501.jpg", with_empty_scans(progressive, 501 - scans));
+  dir.write("half.bmp", bmp.substr(0, bmp.size() / 2));
+  dir.write("nearly.bmp", bmp.substr(0, bmp.size() - 1));
+  dir.write("half.gif", gif.substr(0, gif.size() / 2));
+  dir.write("header.gif", gif_frames({}));
+  dir.write("frames.gif", gif_frames({0, 1}));
+  struct Case {
+    const char* file;
+    const char* error;   // empty: imported
+  };
+  const Case cases[] = {
+      {"whole.jpg", ""},
+      {"no-end.jpg", ""},
+      {"cut.jpg", "the file ends before the picture does"},
+      {"cut-progressive.jpg", "the file ends before the picture does"},
+      {"scans500.jpg", ""},
+      {"scans501.jpg", "more than 500 scans"},
+      {"half.bmp", "the file ends before the picture does"},
+      {"nearly.bmp", "the file ends before the picture does"},
+      {"half.gif", "the file ends before the picture does"},
+      {"header.gif", "the GIF holds no picture"},
+      {"frames.gif", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir.file("o.im"));
+    ToolRun r = run_tool(dir, {"import", c.file, "o.im"});
+    if (!*c.error) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
+    EXPECT_FALSE(dir.exists("o.im"));
+  }
+  // Without its end marker the JPEG gives every pixel; the GIF its first frame.
+  ASSERT_EQ(run_tool(dir, {"import", "whole.jpg", "whole.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "no-end.jpg", "no-end.im"}).status, 0);
+  EXPECT_EQ(dir.read("no-end.im"), dir.read("whole.im"));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "frames.gif", "f.im"}).status, 0);
+  EXPECT_EQ(plane_of(dir.read("f.im")), std::vector<uint8_t>(128 * 128, 0));
+  dir.write("second.gif", gif_frames({1}));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "second.gif", "s.im"}).status, 0);
+  EXPECT_EQ(plane_of(dir.read("s.im")), std::vector<uint8_t>(128 * 128, 255));
+}
+
 }  // namespace
