@@ -4,6 +4,7 @@
 // naming the file and a non-zero status.
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,10 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args) {
+// limits: resource limits set in the child before it starts (address
+// space, file size), each a resource and its value.
+ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args,
+                 const std::vector<std::pair<int, rlim_t>>& limits = {}) {
   const std::string out = (dir.meta / "tool.out").string(), err = (dir.meta / "tool.err").string();
   args.insert(args.begin(), std::string(HALVORAN_BIN_DIR) + "/halvoran-im");
   std::fflush(nullptr);   // the child must not write this process's buffered output again
@@ -29,6 +33,10 @@ ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args) {
   if (pid == 0) {
     if (chdir(dir.path.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
       _exit(126);
+    for (const auto& [resource, value] : limits) {
+      const rlimit limit{value, value};
+      if (setrlimit(static_cast<__rlimit_resource>(resource), &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -478,6 +486,59 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   dir.write("second.gif", gif_frames({1}));
   ASSERT_EQ(run_tool(dir, {"import", "--stretch", "second.gif", "s.im"}).status, 0);
   EXPECT_EQ(plane_of(dir.read("s.im")), std::vector<uint8_t>(128 * 128, 255));
+}
+
+// Pictures of 6000 x 6000 pixels in small files: decoding one needs far
+// more memory than the limits below allow.
+void write_huge_pictures(const e2e::TempDir& dir) {
+  std::vector<uint8_t> black(6000u * 6000u, 0);
+  ASSERT_TRUE(png_write_grey(dir.file("huge.png").string(), black.data(), 6000, 6000));
+  dir.write("huge.pgm", "P5\n6000 6000\n255\n" + std::string(6000u * 6000u, '\0'));
+  // An uncompressed grey TIFF whose one strip is all zero.
+  std::string tif("II*\0\x08\0\0\0", 8);
+  auto entry = [&tif](uint16_t tag, uint16_t type, uint32_t value) {
+    for (uint32_t v : {uint32_t{tag} | uint32_t{type} << 16, 1u, value})
+      for (int b = 0; b < 4; ++b) tif += static_cast<char>(v >> (8 * b) & 0xFF);
+  };
+  tif += std::string("\x08\0", 2);   // eight entries
+  entry(256, 4, 6000);                // width
+  entry(257, 4, 6000);                // height
+  entry(258, 3, 8);                   // bits per sample
+  entry(259, 3, 1);                   // no compression
+  entry(262, 3, 1);                   // black is zero
+  entry(273, 4, 8 + 2 + 8 * 12 + 4);  // the strip right after the directory
+  entry(278, 4, 6000);                // one strip
+  entry(279, 4, 6000u * 6000u);
+  tif += std::string(4, '\0');
+  dir.write("huge.tif", tif + std::string(6000u * 6000u, '\0'));
+}
+
+TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limits allow";
+#endif
+  e2e::TempDir dir;
+  write_huge_pictures(dir);
+  for (const char* picture : {"huge.png", "huge.pgm", "huge.tif"}) {
+    ASSERT_EQ(run_tool(dir, {"import", picture, "whole.im"}).status, 0) << picture;
+    EXPECT_EQ(plane_of(dir.read("whole.im")), std::vector<uint8_t>(128 * 128, 0));
+    for (rlim_t megabytes : {40, 60, 80, 120, 160, 240}) {
+      SCOPED_TRACE(std::string(picture) + " in " + std::to_string(megabytes) + " MB");
+      dir.write("o.im", std::string("earlier"));
+      ToolRun r = run_tool(dir, {"import", picture, "o.im"}, {{RLIMIT_AS, megabytes << 20}});
+      ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err;
+      if (r.status == 1) {
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("not enough memory"), std::string::npos) << r.err;
+        EXPECT_EQ(dir.read("o.im"), "earlier");
+      } else {
+        EXPECT_EQ(dir.read("o.im"), dir.read("whole.im"));
+      }
+      std::vector<std::string> names;
+      for (const auto& f : std::filesystem::directory_iterator(dir.path)) names.push_back(f.path().filename().string());
+      EXPECT_EQ(names.size(), 5u) << "a temporary left behind";
+    }
+  }
 }
 
 }  // namespace

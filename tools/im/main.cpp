@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,17 @@ bool is_an_input(const std::string& out, const std::vector<std::string>& inputs)
 // so a failed write leaves an earlier file as it was.
 bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   SafeFile out;
-  if (!safe_open(out, path.c_str(), "wb")) {
+  bool ok = false;
+  try {
+    ok = safe_open(out, path.c_str(), "wb") && dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
+  } catch (const std::bad_alloc&) {
+    // The stream could not be made: a temporary the host made goes again.
+    if (!out.stream && *out.temp) dos_remove(out.temp);
+  }
+  if (!out.stream) {
     error = "cannot create the file";
     return false;
   }
-  bool ok = dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
   if (!safe_close(out, ok)) {
     error = "cannot write the file";
     return false;
@@ -202,9 +209,14 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "import") return import_command(args);
-  if (command == "export") return export_command(args);
-  if (command == "info") return info_command(args);
+  try {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "import") return import_command(args);
+    if (command == "export") return export_command(args);
+    if (command == "info") return info_command(args);
+  } catch (const std::bad_alloc&) {
+    std::fputs("halvoran-im: not enough memory\n", stderr);
+    return 1;
+  }
   return usage();
 }
