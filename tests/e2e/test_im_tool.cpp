@@ -541,4 +541,43 @@ TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
   }
 }
 
+TEST(ImTool, EveryOutputSurvivesAFailedWrite) {
+  e2e::TempDir dir;
+  dir.write("in.pgm", pgm_bytes(128, 128, some_plane()));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "in.im"}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "in.pgm", "o.im"}, "o.im"},
+      {{"import", "in.pgm", "-o", "dir"}, "dir/in.im"},
+      {{"export", "in.im", "o.png"}, "o.png"},
+      {{"export", "in.im", "o.pgm"}, "o.pgm"},
+  };
+  std::filesystem::create_directory(dir.file("dir"));
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.file(c.out));
+    ASSERT_EQ(run_tool(dir, c.args).status, 0);
+    const std::string complete = dir.read(c.out);
+    // A disk that takes this many bytes of a file and no more.
+    for (rlim_t room : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{complete.size() / 2}, rlim_t{complete.size() - 1}}) {
+      SCOPED_TRACE(c.out + " with room for " + std::to_string(room) + " bytes");
+      dir.write(c.out, std::string("earlier"));
+      ToolRun r = run_tool(dir, c.args, {{RLIMIT_FSIZE, room}});
+      EXPECT_EQ(r.status, 1);
+      if (room >= 100) {   // the limit holds for the file that takes standard error too
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.out), std::string::npos) << r.err;
+      }
+      EXPECT_EQ(dir.read(c.out), "earlier");
+      for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path))
+        EXPECT_NE(f.path().filename().string()[0], '~') << "a temporary left behind: " << f.path();
+    }
+    ToolRun r = run_tool(dir, c.args, {{RLIMIT_FSIZE, complete.size()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.read(c.out) == complete);
+  }
+}
+
 }  // namespace

@@ -203,6 +203,7 @@ int info_command(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dos_size_limit_fails_writes();   // a full disk or file size limit is a failed write, not the end
   if (argc < 2) return usage();
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
