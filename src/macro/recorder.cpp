@@ -17,6 +17,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/region_table.h"
 #include "images/imfile.h"
 #include "platform/dos_file.h"
@@ -213,72 +214,60 @@ void next_buffers(const State& now) {
 
 // A clear works only while there is a display: replayed in batch it
 // leaves the result valid, or the left buffer holding its image.
-void cleared(const State& now) {
+void cleared(const State& now, const std::string& statement) {
   if (now == before) return;
-  put("clear result");
+  put(statement);
   not_exact("without a display (in batch) clearing changes nothing");
 }
 
 // Burns leaves its orientation picture in the destination only while there
 // is a display, and `find lines` always writes the result image.
-void burns_lines(const State& now) {
+void burns_lines(const State& now, const std::string& statement) {
   if (now == before) return;
   if (now.result_left) {
     not_exact("Burns lines in place in the left image; `find lines` always writes the result image");
     return;
   }
-  put("find lines");
+  put(statement);
   not_exact("without a display (in batch) Burns leaves the result image as it was");
 }
 
+// The statements of a command, by how its row in the command table says
+// it is written.
 void record_command(char code, const State& now) {
-  switch (code) {
-    case 'r': loaded(now, false); return;
-    case 'w': saved("write image"); return;
-    case 'h': when_changed(now, "histogram"); return;
-    case 'p': when_changed(now, "profile"); return;
-    case 't': when_changed(now, std::string("threshold at ") + App.ThresholdText); return;
-    case 'V': when_changed(now, std::string("contour at ") + App.ThresholdText); return;
-    case '9': when_changed(now, "stretch from " + std::to_string(App.RangeLow) + " to " + std::to_string(App.RangeHigh)); return;
-    case 'j': when_changed(now, "roberts"); return;
-    case 'A': when_changed(now, "average"); return;
-    case 'S': when_changed(now, "enhance"); return;
-    case '5': when_changed(now, "invert"); return;
-    case '3': when_changed(now, "sobel"); return;
-    case '!': when_changed(now, "prewitt"); return;
-    case '?': when_changed(now, "log"); return;
-    case '8': when_changed(now, "subtract image"); return;
-    case '4': when_changed(now, "add image"); return;
-    case '7': when_changed(now, "and image"); return;
-    case '6': when_changed(now, "or image"); return;
-    case '*': burns_lines(now); return;
-    case 'o': when_changed(now, "open image"); return;
-    case 'c': when_changed(now, "close image"); return;
-    case 'n': when_changed(now, "display next image"); return;
-    case 'W':
+  const Command* command = command_of(code);
+  if (!command) return;
+  const std::string statement = command->statement ? command->statement : "";
+  switch (command->record) {
+    case Record::Nothing: return;
+    case Record::WhenChanged: when_changed(now, statement); return;
+    case Record::AtThreshold: when_changed(now, statement + " " + App.ThresholdText); return;
+    case Record::Range:
+      when_changed(now, statement + " " + std::to_string(App.RangeLow) + " to " + std::to_string(App.RangeHigh));
+      return;
+    case Record::Always: put(statement); return;
+    case Record::Comment: comment(statement); return;
+    case Record::Load: loaded(now, false); return;
+    case Record::Save: saved(statement.c_str()); return;
+    case Record::Rename:
       if (!(now == before))
         not_exact(std::string("renamed the image to ") + (Ring.current && Ring.current->name ? Ring.current->name : "")
                   + "; `rename image` asks for the name");
       return;
-    case 'v': comment("looked at pixel values"); return;
-    case 'P': put("print screen"); return;
-    case 'C': cleared(now); return;
-    case 'T': result_side(now); return;
-    case 'D': copied(now); return;
-    case 'B': comment(std::string("File / Directory: the load prompt now offers ") + App.InputName); return;
-    case 'd':
-      comment(std::string("Pathnames: image path \"") + App.ImagePath + "\", working path \"" + App.WorkingPath
+    case Record::Clear: cleared(now, statement); return;
+    case Record::ResultSide: result_side(now); return;
+    case Record::Copy: copied(now); return;
+    case Record::Burns: burns_lines(now, statement); return;
+    case Record::Directory: comment(statement + " " + App.InputName); return;
+    case Record::Pathnames:
+      comment(statement + ": image path \"" + App.ImagePath + "\", working path \"" + App.WorkingPath
               + "\", command path \"" + App.CommandPath + "\", current path \"" + App.CurrentPath + "\"");
       return;
-    case 'z': comment(std::string("Option / Write config: ") + App.ConfigName); return;
-    case 'Z':
-      comment(std::string("Option / Load config: ") + App.ConfigName);
+    case Record::Config: comment(statement + ": " + App.ConfigName); return;
+    case Record::ConfigLoaded:
+      comment(statement + ": " + App.ConfigName);
       result_side(now);
       return;
-    case '+': comment("Exec / Add function"); return;
-    case '-': comment("Exec / Del function"); return;
-    case 'X': put("suspend"); return;
-    default: return;
   }
 }
 
@@ -286,9 +275,9 @@ void record_key(int scan, const State& now) {
   switch (scan) {
     case Scan::F2: loaded(now, false); return;
     case Scan::ShiftF2: loaded(now, true); return;
-    case Scan::F3: saved("write image"); return;
+    case Scan::F3: record_command(kCodeSaveImage, now); return;
     case Scan::ShiftF3: saved("write result"); return;
-    case Scan::F4: record_command('n', now); return;
+    case Scan::F4: record_command(kCodeNextImage, now); return;
     case Scan::AltW:
       if (!(now == before))
         put("set window to " + std::to_string(now.area[0]) + " " + std::to_string(now.area[1]) + " "
@@ -297,10 +286,10 @@ void record_key(int scan, const State& now) {
     case Scan::F9: comment(std::string("chose the macro file ") + App.MacroName); return;
     case Scan::AltF9: comment(std::string("edited the macro file ") + App.MacroName); return;
     case Scan::F5: case Scan::F6: case Scan::ShiftF5: case Scan::ShiftF6: copied(now); return;
-    case Scan::AltP: record_command('P', now); return;
+    case Scan::AltP: record_command(kCodePrintScreen, now); return;
     case Scan::AltD: comment("browsed the regions"); return;
-    case Scan::AltZ: record_command('X', now); return;
-    case Scan::AltC: cleared(now); return;
+    case Scan::AltZ: record_command(kCodeSuspend, now); return;
+    case Scan::AltC: record_command(kCodeClearResult, now); return;
     case Scan::AltB: next_buffers(now); return;
     case Scan::AltM: when_changed(now, "mark image"); return;
     default: return;   // F10 and a macro named at start-up: rec_macro wrote its statements

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/sample_data.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.write("halvoran.cfg", e2e::kConfigVga64);
-    dir.copy_in(fs::path(HALVORAN_DEMO_DIR) / "coins.im");
+    dir.copy_in(sample_data::image("coins.im"));
   }
   e2e::TempDir dir;
 };
