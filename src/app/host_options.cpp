@@ -20,10 +20,7 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
     HostOpts.config_file = value;
     return true;
   }
-  if (!rec_open(value.c_str())) {
-    why = "cannot create the recording " + value;
-    return false;
-  }
+  // Created once the command line it records is known.
   HostOpts.record_file = value;
   return true;
 }
@@ -39,6 +36,10 @@ int take_host_options(int argc, char** argv) {
       return -1;
     }
     i += 2;
+  }
+  if (std::string why; !rec_open(argc - i, argv + i, why)) {
+    std::fprintf(stderr, "halvoran: %s\n", why.c_str());
+    return -1;
   }
   return i;
 }

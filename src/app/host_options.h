@@ -8,10 +8,12 @@
 // True when the word is a host option (each takes one value).
 bool is_host_option(const std::string& word);
 // Stores the option's value in HostOpts; false with the reason in why when
-// the value cannot be used (a configuration file that cannot be read, a
-// recording that cannot be created).
+// the value cannot be used (a configuration file that cannot be read). The
+// recording is only named here: it is created (rec_open) once the command
+// line it records is known.
 bool set_host_option(const std::string& option, const std::string& value, std::string& why);
-// Takes the host options from the front of a command line. Returns the
+// Takes the host options from the front of a command line and creates the
+// recording, if one is asked for. Returns the
 // index of the first word of the program's own command line, or -1 after
 // printing the reason on standard error.
 int take_host_options(int argc, char** argv);

@@ -1,6 +1,7 @@
 // The list dialog over the NameList: drawing, paging, the highlighted name.
 #include "images/list_dialog.h"
 
+#include "core/command_table.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
 #include "services/help_viewer.h"
@@ -133,9 +134,13 @@ const char* filelist(NameList* list, int* index) {
   window_print(9, 15, "\x19");
   shown = open_box(30, 25, 70, 51) && shown;
   if (!shown) {
-    // No memory for the boxes: no list, as if the user had left it.
+    // No memory for the boxes: no list, as if the user had left it. The
+    // refusal is said in a box of its own (or on the message row, when even
+    // that cannot be had) and waits for a key: the callers clear the
+    // message row as soon as the list returns.
     restore_window();
     restore_window();
+    message_box("Not Enough Memory");
     *index = 0;
     return nullptr;
   }
@@ -148,10 +153,10 @@ const char* filelist(NameList* list, int* index) {
 
   for (;;) {
     int key = kb_getch();
-    if (key == 13 || key == 27) {
+    if (key == Ascii::Enter || key == Ascii::Esc) {
       restore_window();
       restore_window();
-      if (key == 27) {
+      if (key == Ascii::Esc) {
         *index = v.cur;
         return nullptr;
       }
@@ -162,7 +167,7 @@ const char* filelist(NameList* list, int* index) {
     int scan = kb_getch();
     if (scan == Scan::AltX) quit(0);
     if (scan == Scan::AltZ) dos_shell();
-    else if (scan == Scan::F1) help_topic(25);
+    else if (scan == Scan::F1) help_topic(kTopicGeneral);
     else if (is_move(scan) && v.n > 0) {
       // An empty list has nothing to select: no key moves or inverts anything.
       invert_line(v.line);

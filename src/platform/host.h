@@ -27,6 +27,15 @@ struct HostHooks {
   void (*log_event)(const char* line) = nullptr;
   // The process is about to end with this code (write captures, restore the terminal).
   void (*at_exit)(int code) = nullptr;
+  // A fault that whoever started the program must hear of beyond the
+  // screen (a recording that could not be written); standard error when unset.
+  void (*report)(const char* text) = nullptr;
+  // The clock, in seconds since 1970 UTC; the host's own when unset.
+  long long (*now_s)() = nullptr;
+  // The folder of the program's own data (host_demo_folder for a program
+  // built or installed with its demo folder), where the help file is found
+  // when the current folder has none; null for none.
+  const char* (*data_folder)() = nullptr;
 };
 
 extern HostHooks Host;
@@ -34,3 +43,18 @@ extern HostHooks Host;
 // Ends the process through the host's at_exit hook.
 [[noreturn]] void host_exit(int code);
 void host_log(const char* line);
+void host_report(const char* text);
+long long host_now_s();
+
+// Files as the host sees them, by their DOS names (dos_path.h): nothing
+// there; a regular file (through a link too); anything else (a folder, a
+// device, a FIFO, a link that leads nowhere), which is never to be read or
+// written as a file.
+enum class HostFileKind { None, Regular, Other };
+HostFileKind host_file_kind(const char* name);
+// True when two names lead to one file: the same file on disk (through
+// links too), or, for names not there yet, the same place in any case.
+bool host_same_file(const char* a, const char* b);
+// The demo folder beside the running executable's folder (bin/../demo), or
+// null when the executable cannot be found.
+const char* host_demo_folder();

@@ -57,6 +57,7 @@ void take_aspect_option(int& argc, char** argv) {
 int main(int argc, char** argv) {
   take_aspect_option(argc, argv);
   console_host_install();
+  Host.data_folder = host_demo_folder;
   Host.open_display = [] {
     const SdlWindowApi* w = sdl_window_api();
     if (!w) no_window(sdl_window_load_error());
