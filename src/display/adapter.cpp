@@ -3,6 +3,8 @@
 // graphics library as blue * 65536 + green * 256 + red.
 #include "display/adapter.h"
 
+#include "core/hooks.h"
+
 #include "display/video_prims.h"
 #include "display/window_table.h"
 #include "platform/console.h"
@@ -85,8 +87,10 @@ void dmode() {
 
 void dfatal(const char* message) {
   gr_setvideomode(3);
-  con_puts(message ? message : "");
-  con_puts("\n");
+  if (!up_report(message ? message : "")) {
+    con_puts(message ? message : "");
+    con_puts("\n");
+  }
   host_exit(0);
 }
 
