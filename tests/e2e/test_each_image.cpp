@@ -1,0 +1,233 @@
+// `halvoran --each MACRO.scr IMAGE...` from the outside: every image's
+// output and files are those of a separate `halvoran IMAGE MACRO.scr`
+// with its input ended, over every sample image and macro; failures are
+// named on standard error and end only their image; --out and --files keep
+// the images apart and never write over a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/app_support.h"
+#include "e2e/runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHalvoran = std::string(HALVORAN_BIN_DIR) + "/halvoran";
+const fs::path kSamples = fs::path(HALVORAN_SOURCE_DIR) / "data";
+const char kPressAnyKey[] = "Press Any Key To Continue";
+
+// Region lines down standard output.
+const char kRegionsToConsole[] =
+    "contour at 128\n"
+    "find regions where ( area > 20 )\n"
+    "open file CON\n"
+    "write region id \" \" area \" \" perimeter \"\\n\"\n"
+    "close file\n";
+// Files under fixed names, one of them read back by the macro.
+const char kFixedNames[] =
+    "threshold at 100\n"
+    "write result thr.im\n"
+    "open image\n"
+    "read image thr.im\n"
+    "contour at 100\n"
+    "find regions where ( area > 20 )\n"
+    "open file regions.txt\n"
+    "write region id \" \" area \" \" left \" \" top \"\\n\"\n"
+    "close file\n";
+
+using Files = std::map<std::string, std::string>;   // name in the folder -> bytes
+
+Files files_under(const fs::path& folder) {
+  Files files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = e2e::read_file(e.path());
+  return files;
+}
+
+std::vector<std::string> sample_names(const std::string& sub, const std::string& ext) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(kSamples / sub))
+    if (e.path().extension() == ext) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder holding the sample images and macros, the two made here and a
+// configuration without a display.
+void sample_folder(const e2e::TempDir& dir) {
+  for (const std::string& n : sample_names("images", ".im")) dir.copy_in(kSamples / "images" / n);
+  for (const auto& e : fs::directory_iterator(kSamples / "macros")) dir.copy_in(e.path());
+  dir.write("regions.scr", kRegionsToConsole);
+  dir.write("fixed.scr", kFixedNames);
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+}
+
+// The reports of one image on standard error, without "IMAGE: " and
+// "MACRO:LINE: ".
+std::vector<std::string> reports_of(const std::string& err, const std::string& image, const std::string& macro) {
+  std::vector<std::string> texts;
+  for (const std::string& line : e2e::split_lines(err)) {
+    if (line.rfind(image + ": ", 0) != 0) continue;
+    std::string text = line.substr(image.size() + 2);
+    if (text.rfind(macro + ":", 0) == 0) text = text.substr(text.find(": ") + 2);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// What a separate run wrote, less the messages reported instead: each
+// message's text, the key prompt and the line end its key adds.
+std::string without_reports(std::string out, const std::vector<std::string>& reports) {
+  for (const std::string& r : reports) {
+    std::string shown = r + "\n" + kPressAnyKey + "\n";
+    std::size_t at = out.find(shown);
+    if (at != std::string::npos) out.erase(at, shown.size());
+    else ADD_FAILURE() << "not in the separate run's output: " << r;
+  }
+  return out;
+}
+
+TEST(EachImage, EveryImageWritesWhatASeparateRunWritesForEverySampleMacro) {
+  std::vector<std::string> images = sample_names("images", ".im");
+  std::vector<std::string> macros = sample_names("macros", ".scr");
+  macros.push_back("regions.scr");
+  macros.push_back("fixed.scr");
+  ASSERT_GE(images.size(), 10u);
+  int reported = 0;
+  for (const std::string& macro : macros) {
+    SCOPED_TRACE(macro);
+    e2e::TempDir separate, each;
+    sample_folder(separate);
+    sample_folder(each);
+    const Files before = files_under(separate.path);
+    std::map<std::string, std::string> outs;
+    std::map<std::string, Files> written;
+    for (const std::string& image : images) {
+      e2e::Process p = e2e::run_process({kHalvoran, image, macro}, separate.path);
+      ASSERT_EQ(p.status, 0) << image << p.err;
+      outs[image] = p.out;
+      // What the run left, taken away before the next image runs.
+      for (const auto& [name, bytes] : files_under(separate.path)) {
+        auto was = before.find(name);
+        if (was != before.end() && was->second == bytes) continue;
+        written[image][name] = bytes;
+        if (was == before.end()) fs::remove(separate.file(name));
+        else separate.write(name, was->second);
+      }
+    }
+    std::vector<std::string> argv = {kHalvoran, "--each", macro, "--out", "out/{/.}.txt", "--files=files/{/.}"};
+    argv.insert(argv.end(), images.begin(), images.end());
+    e2e::Process run = e2e::run_process(argv, each.path);
+    bool any_report = false;
+    for (const std::string& image : images) {
+      SCOPED_TRACE(image);
+      const std::string stem = fs::path(image).stem().string();
+      std::vector<std::string> reports = reports_of(run.err, image, macro);
+      any_report = any_report || !reports.empty();
+      reported += static_cast<int>(reports.size());
+      // The macro's own messages (message, recognize) stay in its output;
+      // over the samples only a macro's write with no region reports.
+      for (const std::string& r : reports) EXPECT_EQ(r, "No regions found");
+      EXPECT_EQ(each.read("out/" + stem + ".txt"), without_reports(outs[image], reports));
+      EXPECT_EQ(files_under(each.file("files/" + stem)), written[image]);
+    }
+    EXPECT_EQ(run.status, any_report ? 1 : 0) << run.err;
+    // Nothing lands in the folder itself.
+    Files after = files_under(each.path);
+    for (const auto& [name, bytes] : after) {
+      bool kept_apart = name.rfind("out/", 0) == 0 || name.rfind("files/", 0) == 0;
+      if (!kept_apart) {
+        EXPECT_EQ(bytes, before.count(name) ? before.at(name) : "(new)") << name;
+      }
+    }
+  }
+  // Some sample pairs do report (no region over the area), so that path is compared too.
+  EXPECT_GT(reported, 0);
+}
+
+TEST(EachImage, WithoutOutTheOutputsFollowOneAnotherOnStandardOutput) {
+  e2e::TempDir dir;
+  sample_folder(dir);
+  std::vector<std::string> images = sample_names("images", ".im");
+  std::string separate;
+  for (const std::string& image : images) separate += e2e::run_process({kHalvoran, image, "regions.scr"}, dir.path).out;
+  std::vector<std::string> argv = {kHalvoran, "--each=regions.scr"};
+  argv.insert(argv.end(), images.begin(), images.end());
+  e2e::Process run = e2e::run_process(argv, dir.path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, separate);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);   // a window is never opened all the same
+  dir.copy_in(kSamples / "images" / "shapes.im", "a.im");
+  dir.copy_in(kSamples / "images" / "coins.im", "b.im");
+  dir.write("text.im", std::string("not an image\n"));
+  dir.write("short.im", e2e::read_file(kSamples / "images" / "coins.im").substr(0, 100));
+  dir.write("job.scr",
+            "contour at 128\n"
+            "find regions where ( area > 20 )\n"
+            "oops\n"
+            "open file CON\n"
+            "write region id \" \" area \" \" perimeter \"\\n\"\n"
+            "close file\n");
+  dir.write("good.scr", kRegionsToConsole);
+  e2e::Process good = e2e::run_process({kHalvoran, "--each", "good.scr", "--out", "out/{/.}.txt", "a.im", "b.im",
+                                        "missing.im", "text.im", "short.im"},
+                                       dir.path);
+  EXPECT_EQ(good.status, 1);
+  EXPECT_EQ(good.err,
+            "missing.im: No file(s): missing.im\n"
+            "text.im: Error: Incompatible file\n"
+            "short.im: Error: Incompatible file\n"
+            "3 of 5 images failed\n");
+  EXPECT_EQ(good.out, "");
+  EXPECT_NE(dir.read("out/a.txt"), "");
+  EXPECT_NE(dir.read("out/b.txt"), "");
+  // A failed load runs no macro: nothing of it in the image's output.
+  for (const char* name : {"out/missing.txt", "out/text.txt", "out/short.txt"}) EXPECT_EQ(dir.read(name), "") << name;
+
+  // A mistake in the macro: named with the macro's line, and the macro goes on.
+  e2e::Process bad = e2e::run_process({kHalvoran, "--each", "job.scr", "--out={}.txt", "a.im", "b.im"}, dir.path);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "a.im: job.scr:4: Error at open\nb.im: job.scr:4: Error at open\n2 of 2 images failed\n");
+  EXPECT_EQ(dir.read("a.im.txt"), dir.read("out/a.txt"));
+  EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
+}
+
+TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  fs::create_directories(dir.file("pics"));
+  fs::create_directories(dir.file("other"));
+  dir.copy_in(kSamples / "images" / "shapes.im", "pics/a.im");
+  dir.copy_in(kSamples / "images" / "coins.im", "other/a.im");
+  dir.copy_in(kSamples / "images" / "coins.im", "b.im");
+  dir.write("job.scr", kRegionsToConsole);
+  dir.write("out/b.txt", std::string("mine"));
+  const std::string image = dir.read("b.im");
+  e2e::Process p = e2e::run_process(
+      {kHalvoran, "--each", "job.scr", "--out", "out/{/.}.txt", "pics/a.im", "other/a.im", "b.im"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err,
+            "other/a.im: out/a.txt exists and is not written over\n"
+            "b.im: out/b.txt exists and is not written over\n"
+            "2 of 3 images failed\n");
+  EXPECT_EQ(dir.read("out/b.txt"), "mine");
+  EXPECT_NE(dir.read("out/a.txt"), "");
+  // A pattern that names the image itself.
+  p = e2e::run_process({kHalvoran, "--each", "job.scr", "--out", "{}", "b.im"}, dir.path);
+  EXPECT_EQ(p.err, "b.im: b.im exists and is not written over\n1 of 1 images failed\n");
+  EXPECT_EQ(dir.read("b.im"), image);
+}
+
+}  // namespace
