@@ -16,6 +16,7 @@
 #include "app/progress_line.h"
 #include "core/host_options.h"
 #include "macro/macro_reader.h"
+#include "platform/dos_exec.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/write_folder.h"
@@ -114,6 +115,7 @@ int each_image_run(int argc, char** argv) {
   void (*program_end)(int) = Host.at_exit;
   Host.at_exit = [](int code) { throw ImageEnded{code}; };
   int kept_stdout = ::dup(STDOUT_FILENO);
+  dos_exec_waits();
   int images = argc - 1, failed = 0;
   progress_start(images);
   for (int i = 1; i < argc; ++i) {

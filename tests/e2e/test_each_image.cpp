@@ -4,6 +4,7 @@
 // named on standard error and end only their image; --out and --files keep
 // the images apart and never write over a file.
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,6 +67,8 @@ void sample_folder(const e2e::TempDir& dir) {
   for (const auto& e : fs::directory_iterator(kSamples / "macros")) dir.copy_in(e.path());
   dir.write("regions.scr", kRegionsToConsole);
   dir.write("fixed.scr", kFixedNames);
+  // A program that takes the process over ends the image, not the run.
+  dir.write("hand-over.scr", "contour at 128\nrun echo handed over\nthreshold at 3\n");
   dir.write("halvoran.cfg", e2e::kConfigNone);
 }
 
@@ -99,6 +102,7 @@ TEST(EachImage, EveryImageWritesWhatASeparateRunWritesForEverySampleMacro) {
   std::vector<std::string> macros = sample_names("macros", ".scr");
   macros.push_back("regions.scr");
   macros.push_back("fixed.scr");
+  macros.push_back("hand-over.scr");
   ASSERT_GE(images.size(), 10u);
   int reported = 0;
   for (const std::string& macro : macros) {
@@ -228,6 +232,50 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   p = e2e::run_process({kHalvoran, "--each", "job.scr", "--out", "{}", "b.im"}, dir.path);
   EXPECT_EQ(p.err, "b.im: b.im exists and is not written over\n1 of 1 images failed\n");
   EXPECT_EQ(dir.read("b.im"), image);
+}
+
+// Runs argv in cwd with standard error on a pseudo-terminal (the other two
+// on /dev/null); returns what the terminal was sent.
+std::string terminal_output(std::vector<std::string> argv, const fs::path& cwd) {
+  int terminal = -1;
+  std::fflush(nullptr);
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return "(no pseudo-terminal)";
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = ::read(terminal, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  ::close(terminal);
+  waitpid(pid, nullptr, 0);
+  return got;
+}
+
+TEST(EachImage, AProgressLineOnATerminalOnlyForARunOverASecond) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(kSamples / "images" / "coins.im", "a.im");
+  dir.write("nap.scr", "run sleep 0.3\n");
+  dir.write("quick.scr", kRegionsToConsole);
+  const std::vector<std::string> slow = {kHalvoran, "--each", "nap.scr", "a.im", "a.im", "a.im", "a.im", "a.im"};
+  std::string shown = terminal_output(slow, dir.path);
+  EXPECT_NE(shown.find("\r5 of 5 images, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" a second, 0:00 left"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n") << shown;   // the last figures stay; the terminal's line end
+  EXPECT_EQ(terminal_output({kHalvoran, "--each", "quick.scr", "a.im", "a.im"}, dir.path), "");
+  // Not a terminal: nothing, however long the run.
+  e2e::Process p = e2e::run_process(slow, dir.path);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.err, "");
 }
 
 }  // namespace
