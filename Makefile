@@ -52,7 +52,7 @@ bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The workbench as a web page (WebAssembly, Debian's emscripten). It takes
-# the font table and the demo folder from the native build; emscripten's
+# the font table and the sample folder from the native build; emscripten's
 # cache lives in $(WEB), seeded with links to Debian's prebuilt libraries.
 WEB     ?= build-web
 WEB_ENV  = EM_CACHE=$(CURDIR)/$(WEB)/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs

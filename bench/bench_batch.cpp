@@ -51,7 +51,7 @@ const fs::path& job_folder() {
     fs::path dir = bench::make_run_folder("halvoran-bench-batch");
     std::ofstream(dir / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = NONE\n";
     std::ofstream(dir / "job.scr") << kJob;
-    fs::copy_file(fs::path(HALVORAN_DEMO_DIR) / "shapes.im", dir / "shapes.im");
+    fs::copy_file(fs::path(HALVORAN_SAMPLES_DIR) / "shapes.im", dir / "shapes.im");
     return dir;
   }();
   return folder;

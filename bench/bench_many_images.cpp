@@ -28,7 +28,7 @@ const fs::path& folder() {
     fs::create_directory(d / "images");
     fs::create_directory(d / "out");
     std::vector<fs::path> samples;
-    for (const auto& e : fs::directory_iterator(HALVORAN_DEMO_DIR))
+    for (const auto& e : fs::directory_iterator(HALVORAN_SAMPLES_DIR))
       if (e.path().extension() == ".im") samples.push_back(e.path());
     for (int i = 0; i < kImages; ++i)
       fs::copy_file(samples[i % samples.size()], d / "images" / ("img" + std::to_string(i) + ".im"));

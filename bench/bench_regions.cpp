@@ -48,7 +48,7 @@ void setup() {
 
 // A sample .im image (128-byte header, then the plane), or empty.
 Plane sample(const char* name) {
-  std::ifstream in(std::string(HALVORAN_DEMO_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(HALVORAN_SAMPLES_DIR) + "/" + name, std::ios::binary);
   Plane p(128 + kPlaneBytes);
   if (!in.read(reinterpret_cast<char*>(p.data()), static_cast<std::streamsize>(p.size()))) return {};
   return Plane(p.begin() + 128, p.end());

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "frontends/console/console_host.h"
+#include "frontends/shared/console_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   int n = static_cast<int>(size > 4096 ? 4096 : size);

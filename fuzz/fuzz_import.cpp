@@ -1,13 +1,14 @@
-// halvoran-im's importers on arbitrary bytes: signature dispatch, the PGM/PPM
-// parser, the PNG, JPEG, TIFF, BMP and GIF decoders (seeds of each in the
-// corpus), and the area filter in all three modes.
+// The picture decoders of Load Image and halvoran-im on arbitrary bytes:
+// signature dispatch, the PGM/PPM parser, the PNG, JPEG, TIFF, BMP and GIF
+// decoders (seeds of each in the corpus), and the area filter in all three
+// modes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "decode.h"
-#include "images/picture_fit.h"
+#include "images/pictures/decode.h"
+#include "images/pictures/picture_fit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   GreyImage image;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "images/im_codec.h"
+#include "images/pictures/im_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> file(data, data + size);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes docs/first-session.png, the README's screenshot, by running the key
-# script docs/first-session.keys in a copy of build/demo. Run it after a
+# script docs/first-session.keys in a fresh demo folder (a copy of
+# build/samples, what build/demo starts with). Run it after a
 # change to what the screen shows (the test FirstSession fails until then).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$build/demo/." "$work/"
+cp -r "$build/samples/." "$work/"
 status=0
 "$build/bin/halvoran-headless" --dir "$work" --keys "$root/docs/first-session.keys" \
   --shot "$root/docs/first-session.png" || status=$?

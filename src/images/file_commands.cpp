@@ -1,11 +1,15 @@
-// The read and write commands of the dispatcher and the macro interpreter.
+// The image-file commands: each asks, loads or saves through file_select.h
+// and imfile.h, tidies the message row and remembers its menu item.
 #include "images/file_commands.h"
 
 #include <cstring>
 
+#include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/menu_table.h"
 #include "images/file_select.h"
 #include "images/imfile.h"
+#include "images/ring.h"
 #include "platform/dos_names.h"
 #include "tui/line_input.h"
 #include "tui/messages.h"
@@ -33,4 +37,61 @@ int readcmd() {
   int done = askinput(1);
   tidy_message_row();
   return done;
+}
+
+void readcurrent() {
+  restore_all();
+  askinput(0);
+  clear_message();
+  remember_command(kMenuFile, 'r');
+}
+
+void readnew() {
+  restore_all();
+  ImageBuffer* before = Ring.current;
+  if (newbuffer() < 0) {
+    message_box("Not Enough Memory");
+  } else if (!askinput(0)) {
+    closebuffer(0);
+    // The new buffer went in at the end of the ring, so closing it would
+    // make the first buffer current; the one shown is the one before.
+    if (before) Ring.current = before;
+  }
+  clear_message();
+  remember_command(kMenuFile, 'r');
+}
+
+int directorycmd() {
+  const char* answer = prompt("Enter Filename", "*.im");
+  char pattern[kPathSize];
+  copy_cut(pattern, kPathSize, answer ? answer : "");
+  if (pattern[0]) choose_input_name(pattern);
+  return 2;
+}
+
+void writeleft() {
+  restore_all();
+  if (!current_has_image()) {
+    message_box("No Image to Write");
+  } else {
+    char answer[kPathSize];
+    copy_cut(answer, kPathSize, prompt("Enter Output Filename", Ring.current->name ? Ring.current->name : ""));
+    if (*answer) saveimage(answer, Ring.current->plane);
+  }
+  clear_message();
+  remember_command(kMenuFile, 'w');
+}
+
+void writeright() {
+  restore_all();
+  if (!App.ResultValid) {
+    message_box("No Image In Right Window");
+  } else {
+    const char* deflt = Ring.count > 0 && Ring.current->name ? Ring.current->name : "";
+    char answer[kPathSize];
+    copy_cut(answer, kPathSize, prompt("Enter Output Filename", deflt));
+    if (*answer) saveimage(answer, App.ResultImage);
+  }
+  clear_message();
+  remember_command(kMenuFile, 'w');
 }

@@ -1,4 +1,4 @@
-// File selection: the directory listing, the input prompt and the load commands.
+// File selection: the directory listing and the input prompt.
 #include "images/file_select.h"
 
 #include <cctype>
@@ -7,10 +7,8 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/menu_table.h"
 #include "images/imfile.h"
 #include "images/list_dialog.h"
-#include "images/ring.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "tui/line_input.h"
@@ -104,41 +102,15 @@ int askinput(int close) {
   return current_has_image() ? 1 : 0;
 }
 
-void readcurrent() {
-  restore_all();
-  askinput(0);
-  clear_message();
-  remember_command(kMenuFile, 'r');
-}
-
-void readnew() {
-  restore_all();
-  ImageBuffer* before = Ring.current;
-  if (newbuffer() < 0) {
-    message_box("Not Enough Memory");
-  } else if (!askinput(0)) {
-    closebuffer(0);
-    // The new buffer went in at the end of the ring, so closing it would
-    // make the first buffer current; the one shown is the one before.
-    if (before) Ring.current = before;
-  }
-  clear_message();
-  remember_command(kMenuFile, 'r');
-}
-
-int directorycmd() {
-  char work[kPathSize], dir[kPathSize], prefix[kPathSize], pattern[kPathSize];
+void choose_input_name(const char* pattern) {
+  char work[kPathSize], dir[kPathSize], prefix[kPathSize];
   std::snprintf(work, sizeof work, "%s", App.CurrentPath);
-  const char* answer = prompt("Enter Filename", "*.im");
-  std::snprintf(pattern, sizeof pattern, "%s", answer ? answer : "");
-  if (!pattern[0]) return 2;
   joinpath(work, pattern, sizeof work);
   dirpart(work, dir, sizeof dir);
   listfiles(work, &Names);
   int index = 0;
   const char* picked = filelist(&Names, &index);
-  if (!picked) return 2;
+  if (!picked) return;
   name_prefix(dir, App.CurrentPath, prefix, sizeof prefix);
   set_input_name(prefix, picked);
-  return 2;
 }

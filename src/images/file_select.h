@@ -1,6 +1,6 @@
-// File selection: the directory listing into the shared NameList, the input
-// file prompt with its ImagePath rule, the two load commands (F2, Shift-F2)
-// and the File menu's Directory command, which only sets InputName.
+// File selection: the directory listing into the shared NameList and the
+// input file prompt with its ImagePath rule. The commands that use them are
+// file_commands.h's.
 #pragma once
 #include "core/name_list.h"
 
@@ -10,6 +10,6 @@ NameList* listfiles(const char* pattern, NameList* list);
 // The input prompt; 1 when the current buffer holds an image afterwards.
 // With close set, the topmost pop-up (the open pull-down) is closed.
 int askinput(int close);
-void readcurrent();              // F2: load into the current buffer
-void readnew();                  // Shift-F2: load into a new buffer
-int directorycmd();              // always 2: the File pull-down stays open
+// Lists the files matching a pattern below CurrentPath and makes the one
+// picked the next InputName (found again through CurrentPath); loads nothing.
+void choose_input_name(const char* pattern);

@@ -1,20 +1,23 @@
-// The image file commands over IMIO: loading into the current buffer,
-// saving a plane, probing.
+// Loading an .im file or a picture into the current buffer, saving a plane
+// as .im or PNG, probing, over IMIO; the commands that ask for the names are file_commands.h's.
 #include "images/imfile.h"
 
+#include <strings.h>
+
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/menu_table.h"
 #include "display/window_table.h"
 #include "images/imio.h"
+#include "images/pictures/picture_file.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
-#include "tui/line_input.h"
+#include "platform/png_file.h"
 #include "tui/messages.h"
-#include "tui/popups.h"
 
 SavedImages Saved;
 
@@ -27,6 +30,43 @@ const char* skip_blanks(const char* s) {
 
 // For writing: 1 usable, 0 the user declined, -1 the file cannot be
 // written. `created` tells that the probe made the (empty) file itself.
+// A picture that is not a .im, fitted as halvoran-im import fits it by
+// default; false leaves the plane as it was.
+bool read_picture(const char* path, uint8_t* plane) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  return read_file_bytes(path, bytes, error) && picture_to_plane(bytes, FitMode::Fit, plane, error);
+}
+
+// The buffer's name for a loaded picture: its own with the extension .im,
+// so that saving it offers a .im name, never the picture's.
+const char* im_name(const char* shortname, char* out) {
+  copy_cut(out, kPathSize, shortname);
+  if (char* dot = std::strrchr(out, '.')) *dot = 0;
+  append_cut(out, kPathSize, ".im");
+  return out;
+}
+
+bool ends_with_png(const char* name) {
+  std::size_t n = std::strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ".png") == 0;
+}
+
+// A name ending in .png gets an 8-bit grey PNG, every other name a .im;
+// both are written beside the name and put in place only when complete.
+// 0, or -1 with the write error shown.
+int write_plane(const char* path, const uint8_t* plane) {
+  if (ends_with_png(path)) {
+    if (png_write_grey(path, plane, 128, 128)) return 0;
+    message_box("%s", kWriteErrorText);
+    return -1;
+  }
+  int slot = imopen(path, 'w', 128);
+  if (slot < 0) return -1;
+  writeimage(slot, plane, 128, 128);
+  return imfinish(slot);
+}
+
 int probe_for_writing(const char* path, bool& created) {
   created = false;
   if (DosFile* f = dos_fopen(path, "r+b")) {
@@ -99,10 +139,12 @@ void readfile(const char* shortname, const char* path, int redraw, int window) {
   if (slot < 0) return;
   status_box("Reading %s", shortname);
   ImageBuffer* b = Ring.current;
-  if (imreclen(slot) == 128 && imnrec(slot) == 128) {
-    readimage(slot, b->plane);
+  char picture_name[kPathSize];
+  bool is_im = imreclen(slot) == 128 && imnrec(slot) == 128;
+  if (is_im || read_picture(path, b->plane)) {
+    if (is_im) readimage(slot, b->plane);
     b->state = 1;
-    namebuffer(shortname);
+    namebuffer(is_im ? shortname : im_name(shortname, picture_name));
     close_status();
     if (redraw == 1) {
       if (App.DisplayOn) showplane(static_cast<DisplayWindow>(window), b->plane);
@@ -135,12 +177,7 @@ void saveimage(const char* name, const uint8_t* plane) {
     return;
   }
   status_box("Writing %s", name);
-  int slot = imopen(path, 'w', 128);
-  int result = -1;
-  if (slot >= 0) {
-    writeimage(slot, plane, 128, 128);
-    result = imfinish(slot);
-  }
+  int result = write_plane(path, plane);
   close_status();
   // An empty file that only the probe made goes again; an earlier file stays.
   if (result != 0 && created) dos_remove(path);
@@ -148,31 +185,4 @@ void saveimage(const char* name, const uint8_t* plane) {
     Saved.count += 1;
     copy_cut(Saved.last_name, kPathSize, name);
   }
-}
-
-void writeleft() {
-  restore_all();
-  if (!current_has_image()) {
-    message_box("No Image to Write");
-  } else {
-    char answer[kPathSize];
-    copy_cut(answer, kPathSize, prompt("Enter Output Filename", Ring.current->name ? Ring.current->name : ""));
-    if (*answer) saveimage(answer, Ring.current->plane);
-  }
-  clear_message();
-  remember_command(kMenuFile, 'w');
-}
-
-void writeright() {
-  restore_all();
-  if (!App.ResultValid) {
-    message_box("No Image In Right Window");
-  } else {
-    const char* deflt = Ring.count > 0 && Ring.current->name ? Ring.current->name : "";
-    char answer[kPathSize];
-    copy_cut(answer, kPathSize, prompt("Enter Output Filename", deflt));
-    if (*answer) saveimage(answer, App.ResultImage);
-  }
-  clear_message();
-  remember_command(kMenuFile, 'w');
 }

@@ -1,6 +1,8 @@
-// The image file commands: load a .im file into the current buffer (asking
-// before overwriting), save a plane in the WorkingPath, and probe files.
-// Reads and writes through IMIO (imio.h); talks through tui/messages.h and tui/line_input.h.
+// The image file's functions: load a .im file, or a picture made into one,
+// into the current buffer (asking before overwriting), save a plane in the
+// WorkingPath (as a grey PNG under a .png name), and probe files. Reads and
+// writes through IMIO (imio.h); talks through tui/messages.h. The commands
+// that prompt for the names are file_commands.h's.
 #pragma once
 #include <cstdint>
 
@@ -19,5 +21,3 @@ void loadimage(int redraw, int window, const char* name);
 void readfile(const char* shortname, const char* path, int redraw, int window);
 void saveimage(const char* name, const uint8_t* plane);
 int probefile(const char* path, int forwriting);   // 1 usable, 0 not
-void writeleft();     // F3
-void writeright();    // Shift-F3

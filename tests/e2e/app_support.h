@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/sample_data.h"
 
 namespace app_e2e {
 
@@ -48,9 +49,8 @@ inline std::vector<uint8_t> im_bytes(const std::function<int(int x, int y)>& f) 
 // A plane with a different value almost everywhere: (x + 2y) mod 256.
 inline int ramp(int x, int y) { return (x + 2 * y) & 0xFF; }
 
-// The help file the build compiles into the demo folder. The build always
-// makes it, so a test that needs it fails (never skips) without it.
-inline std::filesystem::path built_help() { return std::filesystem::path(HALVORAN_DEMO_DIR) / "halvoran.hlp"; }
+// The help file the build compiles (see support/sample_data.h).
+inline std::filesystem::path built_help() { return sample_data::help_file(); }
 
 // A run folder with the VGA configuration and, optionally, images.
 inline void vga_folder(const e2e::TempDir& dir, const std::vector<std::string>& images = {}) {

@@ -84,7 +84,7 @@ class TempDir {
   }
   std::string read(const std::string& name) const { return read_file(file(name)); }
   bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-  // Copies a file (a sample image from HALVORAN_DEMO_DIR, say) into the folder.
+  // Copies a file (a sample image from support/sample_data.h, say) into the folder.
   void copy_in(const std::filesystem::path& from, const std::string& name = "") const {
     std::filesystem::copy_file(from, file(name.empty() ? from.filename().string() : name),
                                std::filesystem::copy_options::overwrite_existing);

@@ -18,10 +18,9 @@
 #include "e2e/runner.h"
 #include "support/im_files.h"
 #include "support/region_areas.h"
+#include "support/sample_data.h"
 
 namespace {
-
-std::string demo(const std::string& name) { return std::string(HALVORAN_DEMO_DIR) + "/" + name; }
 
 struct Batch {
   int status = -1;   // exit code, 128 + signal, -1 on timeout
@@ -73,8 +72,8 @@ class BatchRun : public ::testing::Test {
 };
 
 TEST_F(BatchRun, MacroAfterTwoImagesWritesExactlyItsOutput) {
-  dir.copy_in(demo("shapes.im"), "a.im");
-  dir.copy_in(demo("steps.im"), "b.im");
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("steps.im"), "b.im");
   // The current buffer is the last image loaded; the next one is the first.
   dir.write("run.scr",
             "set inform off\n"
@@ -95,13 +94,13 @@ TEST_F(BatchRun, MacroAfterTwoImagesWritesExactlyItsOutput) {
   // bands of 16 columns are grey round(k x 255 / 7), at or above 100 from
   // band 3 (column 48) on; the framed work area ends before column 127.
   std::string want = "a.im\r\n";
-  for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
+  for (auto [label, area] : region_areas::of(im_files::plane_of(sample_data::image("shapes.im")), 100))
     if (area > 1100) want += std::to_string(label) + "    " + std::to_string(area) + "\r\n";
   EXPECT_EQ(dir.read("out.txt"), want + "b.im\r\n3 48-126\r\n");
 }
 
 TEST_F(BatchRun, QuestionsTakeTheirCancellingAnswer) {
-  dir.copy_in(demo("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
   // Every statement here waits for the user somewhere.
   dir.write("ask.scr",
             "open file out.txt\n"
@@ -135,7 +134,7 @@ TEST_F(BatchRun, QuestionsTakeTheirCancellingAnswer) {
 // on a pipe are typed keys: they are answered and print nothing.
 TEST_F(BatchRun, EveryMessageEndsItsLineWhenTheInputHasEnded) {
   dir.write("two.scr", "message \"SquareFrame\"\nmessage \"SquareHole\"\nthreshold\n");
-  dir.copy_in(demo("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
   Batch b = run_batch(dir, {"a.im", "two.scr"});
   EXPECT_EQ(b.status, 0);
   EXPECT_EQ(b.out, "SquareFrame\nPress Any Key To Continue\nSquareHole\nPress Any Key To Continue\n");
@@ -156,12 +155,9 @@ TEST_F(BatchRun, MacroThatNeverEndsItsLastStatementStillEnds) {
 }
 
 TEST_F(BatchRun, SampleMeasureMacroMeasuresEverySampleImage) {
-  std::vector<std::string> images;
-  for (const auto& entry : std::filesystem::directory_iterator(HALVORAN_DEMO_DIR)) {
-    std::string name = entry.path().filename().string();
-    if (entry.path().extension() == ".im") images.push_back(name);
-    if (entry.path().extension() == ".im" || name == "measure.scr") dir.copy_in(entry.path());
-  }
+  const std::vector<std::string> images = sample_data::image_names();
+  for (const std::string& im : images) dir.copy_in(sample_data::image(im));
+  dir.copy_in(sample_data::macro("measure.scr"));
   ASSERT_FALSE(images.empty());
   Batch b = run_batch(dir, {"measure.scr"});
   EXPECT_EQ(b.status, 0) << b.out;
@@ -175,14 +171,15 @@ TEST_F(BatchRun, SampleMeasureMacroMeasuresEverySampleImage) {
   // The square frame of shapes.im: its area from a flood fill, its box the
   // painted rectangle (columns 8..55, rows 8..49), its perimeter the steps
   // of its 48 x 42 outline traced 8-connected.
-  const int frame_area = region_areas::of(im_files::plane_of(demo("shapes.im")), 128).at(3);
+  const int frame_area = region_areas::of(im_files::plane_of(sample_data::image("shapes.im")), 128).at(3);
   const std::string frame_line = "shapes.im\r\n  region 3  area " + std::to_string(frame_area) + "  perimeter " +
                                  std::to_string(2 * 47 + 2 * 41) + "  box 8 8 55 49\r\n";
   EXPECT_NE(text.find(frame_line), std::string::npos) << frame_line;
 }
 
 TEST_F(BatchRun, SampleRecognitionMacroNamesTheShapes) {
-  for (const char* name : {"shapes.im", "recognize.scr", "shapes.db"}) dir.copy_in(demo(name));
+  dir.copy_in(sample_data::image("shapes.im"));
+  for (const char* name : {"recognize.scr", "shapes.db"}) dir.copy_in(sample_data::macro(name));
   Batch b = run_batch(dir, {"recognize.scr"});
   EXPECT_EQ(b.status, 0) << b.out;
   std::vector<std::string> names;

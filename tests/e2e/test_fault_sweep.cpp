@@ -55,8 +55,8 @@ std::vector<uint8_t> earlier_image() {
 
 void prepare(const e2e::TempDir& dir) {
   for (const fs::path& p : fs::directory_iterator(dir.path)) fs::remove_all(p);
-  for (const char* name : {"cat.im", "coins.im", "shapes.im", "halvoran.hlp"})
-    dir.copy_in(fs::path(HALVORAN_DEMO_DIR) / name);
+  for (const char* name : {"cat.im", "coins.im", "shapes.im"}) dir.copy_in(sample_data::image(name));
+  dir.copy_in(sample_data::help_file());
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   dir.write("s.scr", kSession);
   dir.write("out.im", earlier_image());

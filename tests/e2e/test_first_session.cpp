@@ -1,18 +1,17 @@
 // The README's screenshot, docs/first-session.png, is what the program shows
-// after the key script beside it: run in a copy of the demo folder, the
+// after the key script beside it: run in a fresh demo folder, the
 // screen must match it pixel for pixel. When the screen changes on purpose,
 // scripts/first-session-shot.sh makes the picture again.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "e2e/runner.h"
+#include "support/sample_data.h"
 
 namespace {
 
 TEST(FirstSession, TheReadmeScreenshotIsWhatTheProgramShows) {
   e2e::TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(HALVORAN_DEMO_DIR)) dir.copy_in(entry.path());
+  sample_data::copy_demo_folder(dir.path);
   const std::string docs = std::string(HALVORAN_SOURCE_DIR) + "/docs/";
   e2e::Run r = e2e::run(dir, e2e::read_file(docs + "first-session.keys"));
   EXPECT_EQ(r.status, 3) << r.err;   // the script ends at the menu bar

@@ -18,10 +18,9 @@
 #include "records/vstr.h"
 #include "services/help_context.h"
 #include "services/help_file.h"
+#include "support/sample_data.h"
 
 namespace {
-
-const std::string kDemo = HALVORAN_DEMO_DIR;
 
 // The help file as the viewer would show it: each topic's page cells and
 // links, and whether anything falls outside the box.
@@ -98,7 +97,7 @@ struct ShippedHelp {
 
 const ShippedHelp& shipped() {
   static ShippedHelp help;
-  static bool loaded = help.load(kDemo + "/halvoran.hlp");
+  static bool loaded = help.load(sample_data::help_file().string());
   EXPECT_TRUE(loaded);
   return help;
 }
@@ -167,8 +166,8 @@ std::string heading_of(int code) {
 struct Help : ::testing::Test {
   void SetUp() override {
     dir.write("halvoran.cfg", e2e::kConfigVga64);
-    dir.copy_in(kDemo + "/halvoran.hlp");
-    dir.copy_in(kDemo + "/cat.im");
+    dir.copy_in(sample_data::help_file());
+    dir.copy_in(sample_data::image("cat.im"));
   }
   std::string shot_text(const std::string& name) const { return e2e::read_file(dir.meta / name); }
   std::string capture(const std::string& name) const { return "@text " + (dir.meta / name).string() + " "; }

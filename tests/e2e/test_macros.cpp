@@ -11,16 +11,15 @@
 #include "e2e/runner.h"
 #include "support/im_files.h"
 #include "support/region_areas.h"
+#include "support/sample_data.h"
 
 namespace {
-
-std::string demo(const std::string& name) { return std::string(HALVORAN_DEMO_DIR) + "/" + name; }
 
 class Macros : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.write("halvoran.cfg", e2e::kConfigVga64);
-    dir.copy_in(demo("shapes.im"));
+    dir.copy_in(sample_data::image("shapes.im"));
   }
   e2e::TempDir dir;
   std::string text_of(const std::string& name) const { return dir.read(name); }
@@ -69,7 +68,7 @@ TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
   const std::map<int, int> perimeters = {
       {3, 2 * 47 + 2 * 41}, {4, 116}, {5, 2 * 27 + 2 * 21 + 1}, {12, 154}, {13, 124}};
   std::string want;
-  for (auto [label, area] : region_areas::of(im_files::plane_of(demo("shapes.im")), 100))
+  for (auto [label, area] : region_areas::of(im_files::plane_of(sample_data::image("shapes.im")), 100))
     if (area > 500)
       want += std::to_string(label) + " " + std::to_string(area) + " " + std::to_string(perimeters.at(label)) + "\r\n";
   EXPECT_EQ(text_of("out.txt"), want);
@@ -134,8 +133,8 @@ TEST_F(Macros, RunOfAMissingProgramIsRejected) {
 }
 
 TEST_F(Macros, SampleEdgeDemoDrawsLinesIntoANewBuffer) {
-  dir.copy_in(demo("lines.im"));
-  dir.copy_in(demo("edges.scr"));
+  dir.copy_in(sample_data::image("lines.im"));
+  dir.copy_in(sample_data::macro("edges.scr"));
   e2e::Run r = e2e::run(dir, "Esc Esc Esc Esc A-X", {"edges.scr"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.line(19).find("NONAME.IM"), std::string::npos) << r.screen();

@@ -68,8 +68,8 @@ std::vector<std::string> dump_screens(const e2e::TempDir& dir) {
 }
 
 void starting_folder(const e2e::TempDir& dir) {
-  for (const auto& entry : fs::directory_iterator(HALVORAN_DEMO_DIR))
-    if (entry.path().extension() == ".im" || entry.path().extension() == ".hlp") dir.copy_in(entry.path());
+  for (const std::string& im : sample_data::image_names()) dir.copy_in(sample_data::image(im));
+  dir.copy_in(sample_data::help_file());
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   dir.write("dump.scr", kDump);
   dir.write("find.scr", "find regions where ( area > 40 and area < 2000 )\n");
@@ -232,12 +232,12 @@ TEST(Recorder, HeaderNamesTheReplayAndStartsAnEmptySessionWithItsBuffer) {
 
 TEST(Recorder, CommittedSampleIsWhatItsKeyScriptRecords) {
   e2e::TempDir dir;
-  std::string keys = e2e::read_file(fs::path(HALVORAN_DEMO_DIR) / "coins-session.keys");
+  std::string keys = e2e::read_file(sample_data::macro("coins-session.keys"));
   ASSERT_FALSE(keys.empty());
   Recorded rec = record(dir, keys, {"coins.im"});
   ASSERT_EQ(rec.session.status, 0) << rec.session.err;
   std::vector<std::string> made = e2e::split_lines(rec.recording);
-  std::vector<std::string> sample = e2e::split_lines(e2e::read_file(fs::path(HALVORAN_DEMO_DIR) / "coins-session.scr"));
+  std::vector<std::string> sample = e2e::split_lines(e2e::read_file(sample_data::macro("coins-session.scr")));
   ASSERT_FALSE(made.empty());
   ASSERT_FALSE(sample.empty());
   // All but the date; the replay line names the file as it was recorded.

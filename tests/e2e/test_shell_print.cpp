@@ -8,10 +8,9 @@
 #include <algorithm>
 
 #include "e2e/runner.h"
+#include "support/sample_data.h"
 
 namespace {
-
-const std::string kDemo = HALVORAN_DEMO_DIR;
 
 // An environment variable set for the programs the test starts.
 struct Env {
@@ -30,8 +29,8 @@ struct Env {
 struct ShellPrint : ::testing::Test {
   void SetUp() override {
     dir.write("halvoran.cfg", e2e::kConfigVga64);
-    dir.copy_in(kDemo + "/cat.im");
-    dir.copy_in(kDemo + "/halvoran.hlp");
+    dir.copy_in(sample_data::image("cat.im"));
+    dir.copy_in(sample_data::help_file());
   }
   // A script in the meta folder that writes its arguments to args.txt.
   std::string recorder(const std::string& name) const {

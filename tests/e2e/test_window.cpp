@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "e2e/runner.h"
+#include "support/sample_data.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -554,7 +555,7 @@ TEST(WindowWithoutDisplay, SaysWhatToDoAndEndsAtOnce) {
     SCOPED_TRACE(c.what);
     e2e::TempDir dir;
     dir.write("halvoran.cfg", e2e::kConfigVga64);
-    fs::copy_file(fs::path(HALVORAN_DEMO_DIR) / "coins.im", dir.path / "coins.im");
+    dir.copy_in(sample_data::image("coins.im"));
     std::vector<std::string> args = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + dir.meta.string()};
     // The sanitizer build's own settings are all that is passed on.
     if (const char* asan = std::getenv("ASAN_OPTIONS")) args.push_back(std::string("ASAN_OPTIONS=") + asan);
@@ -577,7 +578,7 @@ TEST(WindowWithoutDisplay, SaysWhatToDoAndEndsAtOnce) {
 // Recording in the window: the title names the file, and what is done is in it.
 TEST_F(WindowTest, TitleNamesTheRecordingAndTheSessionIsWrittenAsItGoes) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
-  dir.copy_in(fs::path(HALVORAN_DEMO_DIR) / "coins.im");
+  dir.copy_in(sample_data::image("coins.im"));
   program.start({std::string(HALVORAN_BIN_DIR) + "/halvoran", "--record", "s.scr", "coins.im"}, env, dir.path,
                 dir.meta / "halvoran.out");
   std::string found;

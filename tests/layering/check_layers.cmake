@@ -1,16 +1,32 @@
 # The layer order of the source tree: every #include "folder/..." under
 # ROOT/src must name the including file's own folder or one below it.
+# Under frontends/ each folder is a front-end of its own: they stand side by
+# side above frontends/shared/, and none includes another.
 # Usage: cmake -DROOT=<tree> -P check_layers.cmake; fails, listing each
 # include against the order, when there is one.
-set(LAYERS platform core display tui records services images ops macro config app frontends)
+set(LAYERS platform core display tui records services images ops macro config app frontends/shared frontends)
+
+# The layer of a path under src/ (PATH) in OUT and its rank in OUT_rank:
+# frontends/shared is a layer, any other frontends/X is the front-end X.
+function(layer_of path out)
+  string(REGEX MATCH "^[^/]+" layer ${path})
+  if(path MATCHES "^frontends/([^/]+)/")
+    set(layer frontends/${CMAKE_MATCH_1})
+  endif()
+  list(FIND LAYERS ${layer} rank)
+  if(rank LESS 0 AND layer MATCHES "^frontends/")
+    list(FIND LAYERS frontends rank)
+  endif()
+  set(${out} ${layer} PARENT_SCOPE)
+  set(${out}_rank ${rank} PARENT_SCOPE)
+endfunction()
 
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE ${ROOT}/src ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
 list(SORT files)
 set(bad 0)
 foreach(file ${files})
-  string(REGEX MATCH "^[^/]+" own ${file})
-  list(FIND LAYERS ${own} own_rank)
+  layer_of(${file} own)
   if(own_rank LESS 0)
     message("src/${file}: lies in ${own}/, which is not a layer")
     math(EXPR bad "${bad} + 1")
@@ -24,13 +40,15 @@ foreach(file ${files})
       continue()
     endif()
     set(header ${CMAKE_MATCH_1})
-    string(REGEX MATCH "^[^/]+" target ${header})
-    list(FIND LAYERS ${target} target_rank)
+    layer_of(${header} target)
     if(target_rank LESS 0 OR NOT header MATCHES "/")
       message("src/${file}:${number}: includes ${header}, which names no layer")
       math(EXPR bad "${bad} + 1")
     elseif(target_rank GREATER own_rank)
       message("src/${file}:${number}: includes ${header}, from ${target}/ above ${own}/")
+      math(EXPR bad "${bad} + 1")
+    elseif(target_rank EQUAL own_rank AND NOT target STREQUAL own)
+      message("src/${file}:${number}: includes ${header}, from ${target}/ beside ${own}/")
       math(EXPR bad "${bad} + 1")
     endif()
   endforeach()

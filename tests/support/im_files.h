@@ -1,6 +1,6 @@
 // .im image files for tests: the 128-byte header the program writes, whole
 // files of a plane, of one grey or of a function of the pixel position,
-// reading the plane of one, and writing them out.
+// reading one or its plane, and writing them out.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -54,11 +54,15 @@ inline Bytes of(const std::function<int(int x, int y)>& grey) {
   return file(plane);
 }
 
-// The plane of a whole .im file (what follows its header); empty when the
-// file is shorter.
-inline Bytes plane_of(const std::filesystem::path& p) {
+// Every byte of a file, and the plane of a whole .im file (what follows its
+// header; empty when the file is shorter).
+inline Bytes bytes_of(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
-  Bytes all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline Bytes plane_of(const std::filesystem::path& p) {
+  Bytes all = bytes_of(p);
   if (all.size() < 128 + kSide * kSide) return {};
   return Bytes(all.begin() + 128, all.begin() + 128 + kSide * kSide);
 }

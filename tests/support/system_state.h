@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/program_reset.h"
 #include "core/app_state.h"
@@ -73,6 +74,16 @@ inline void reset(bool display) {
     set_colours(kDisplayVga64);
   }
   App.ResultWindow = App.RightWindow;
+}
+
+// Adds a buffer holding `plane` under `name`, as after a load; it becomes
+// current. False when there is no memory for it.
+inline bool add_buffer(const std::vector<uint8_t>& plane, const char* name) {
+  if (newbuffer() != 1) return false;
+  std::memcpy(Ring.current->plane, plane.data(), kPlaneBytes);
+  Ring.current->state = 1;
+  namebuffer(name);
+  return true;
 }
 
 }  // namespace system_state

@@ -3,10 +3,12 @@
 #pragma once
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 struct TempFolder {
   std::string path;      // absolute
@@ -23,6 +25,13 @@ struct TempFolder {
     std::error_code ec;
     std::filesystem::current_path(old_cwd, ec);
     std::filesystem::remove_all(path, ec);
+  }
+  // The names of what a folder holds, sorted.
+  static std::vector<std::string> names_in(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -1,7 +1,8 @@
 // What the browser tests and the page benchmark share: the web build served
 // on 127.0.0.1, Debian's chromium driven by puppeteer-core, the native
-// headless runner over copies of the demo folder, and screen pixels of
-// both sides as 320 x 200 RGB bytes.
+// headless runner over copies of the demo folder as the build made it (the
+// native build's samples, never build/demo, where users work), and screen
+// pixels of both sides as 320 x 200 RGB bytes.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -37,7 +38,7 @@ export async function startSession(webDir, nativeDir) {
     url: `http://127.0.0.1:${server.address().port}/`,
     headless: path.join(nativeDir, 'bin/halvoran-headless'),
     imTool: path.join(nativeDir, 'bin/halvoran-im'),
-    demo: path.join(nativeDir, 'demo'),
+    demo: path.join(nativeDir, 'samples'),
     async close() {
       await browser.close();
       server.close();

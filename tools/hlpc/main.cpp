@@ -4,7 +4,7 @@
 // and renamed at the end, so a failed run leaves no half-built help file
 // and says so in one line.
 //
-//   hlpc -o build/demo/halvoran.hlp data/help/*.txt
+//   hlpc -o build/samples/halvoran.hlp data/help/*.txt
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

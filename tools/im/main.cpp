@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
-#include "images/im_codec.h"
+#include "images/pictures/im_codec.h"
+#include "images/pictures/picture_file.h"
 #include "platform/png_file.h"
-#include "images/picture_fit.h"
 #include "platform/dos_file.h"
 #include "platform/safe_file.h"
 
@@ -68,7 +67,7 @@ bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 bool load_im(const std::string& path, std::vector<uint8_t>& file, uint8_t* plane, std::string& error) {
-  return read_whole_file(path, file, error) && im_decode(file, plane, error);
+  return read_file_bytes(path.c_str(), file, error) && im_decode(file, plane, error);
 }
 
 // Pixels a short file lacks; the workbench reads them as white.
@@ -79,12 +78,10 @@ long missing_pixels(const std::vector<uint8_t>& file) {
 
 int import_one(const std::string& in, const std::string& out, FitMode mode) {
   std::vector<uint8_t> bytes;
-  GreyImage image;
   std::string error;
-  if (!read_whole_file(in, bytes, error) || !decode_image(bytes.data(), bytes.size(), image, error))
-    return fail(in, error);
   uint8_t plane[kImPixels];
-  fit_to_plane(image, mode, plane);
+  if (!read_file_bytes(in.c_str(), bytes, error) || !picture_to_plane(bytes, mode, plane, error))
+    return fail(in, error);
   if (!write_whole_file(out, im_encode(plane), error)) return fail(out, error);
   return 0;
 }

@@ -9,7 +9,7 @@
 
 #include "app/host_options.h"
 #include "app/main_loop.h"
-#include "frontends/console/console_host.h"
+#include "frontends/shared/console_host.h"
 #include "frontends/sdl/sdl_loader.h"
 #include "platform/host.h"
 

@@ -3,7 +3,7 @@
 #include "frontends/sdl/sdl_feed.h"
 
 #include "frontends/sdl/sdl_keys.h"
-#include "frontends/sdl/sdl_text.h"
+#include "frontends/shared/typed_text.h"
 
 void sdl_feed_flush(SdlKeyFeed& feed, std::vector<BiosKey>& out) {
   if (!feed.pending) return;
@@ -41,7 +41,7 @@ void sdl_feed_key_down(SdlKeyFeed& feed, SDL_Keycode sym, Uint16 mod, std::vecto
 }
 
 void sdl_feed_text(SdlKeyFeed& feed, const char* utf8, std::vector<BiosKey>& out) {
-  std::vector<BiosKey> keys = sdl_text_to_bios(utf8);
+  std::vector<BiosKey> keys = typed_text_to_bios(utf8);
   if (feed.pending) {
     feed.pending = false;
     // The key's own character back means plain Alt; any other text is what

@@ -5,7 +5,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "frontends/console/key_press.h"
+#include "frontends/shared/key_press.h"
 
 // False for keys with no PC equivalent (bare modifiers, media keys, ...).
 bool sdl_key_press(SDL_Keycode sym, Uint16 mod, KeyPress& out);

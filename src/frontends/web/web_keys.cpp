@@ -1,13 +1,13 @@
 // The tables follow the DOM's key codes; the BIOS codes come from the
-// shared key_press_to_bios, and typed text from the window front-end's
-// text decoding, so every front-end gives a key the same code.
+// shared key_press_to_bios, and typed text from the shared text decoding, so
+// every front-end gives a key the same code.
 #include "frontends/web/web_keys.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "frontends/console/key_press.h"
-#include "frontends/sdl/sdl_text.h"
+#include "frontends/shared/key_press.h"
+#include "frontends/shared/typed_text.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void web_key_down(const WebKeyEvent& e, std::vector<BiosKey>& out) {
     // dead key or one composing a character types nothing yet.
     bool plain = !p.ctrl && !p.alt;
     if (plain && is_text(e.key)) {
-      std::vector<BiosKey> keys = sdl_text_to_bios(e.key.c_str());
+      std::vector<BiosKey> keys = typed_text_to_bios(e.key.c_str());
       out.insert(out.end(), keys.begin(), keys.end());
     }
     if (plain || !known) return;

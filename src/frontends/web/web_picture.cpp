@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "images/im_codec.h"
+#include "images/pictures/im_codec.h"
 
 bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,
                        std::string& error) {

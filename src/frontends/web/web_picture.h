@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "images/picture_fit.h"
+#include "images/pictures/picture_fit.h"
 
 // rgba: width x height unpremultiplied 8-bit pixels as the browser decoded
 // them. False with a reason when the file cannot be written.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontends/console/console_host.h"
+#include "frontends/shared/console_host.h"
 
 namespace {
 

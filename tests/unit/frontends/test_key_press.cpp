@@ -3,7 +3,7 @@
 // the cursor block and the keypad with Num Lock and Shift.
 #include <gtest/gtest.h>
 
-#include "frontends/console/key_press.h"
+#include "frontends/shared/key_press.h"
 
 namespace {
 

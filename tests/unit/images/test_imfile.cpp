@@ -1,6 +1,5 @@
-// The .im reader and writer and the load and save commands, with the
-// display off (messages go to the
-// console capture of the test host).
+// The .im reader and writer, loading and saving, with the display off
+// (messages go to the console capture of the test host).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +11,6 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
-#include "core/menu_table.h"
-#include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/imio.h"
 #include "images/ring.h"
@@ -28,19 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using im_files::bytes_of;
 using im_files::pattern_plane;
-
-std::vector<uint8_t> read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> folder_names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::vector<uint8_t> current_plane() { return {Ring.current->plane, Ring.current->plane + kPlaneBytes}; }
 
@@ -57,12 +43,7 @@ class ImFile : public ::testing::Test {
     while (Ring.count > 0) closebuffer(0);
   }
   // A buffer holding a known image, as after a load.
-  void buffer_with(const std::vector<uint8_t>& plane, const char* name) {
-    ASSERT_EQ(newbuffer(), 1);
-    std::memcpy(Ring.current->plane, plane.data(), kPlaneBytes);
-    Ring.current->state = 1;
-    namebuffer(name);
-  }
+  void buffer_with(const std::vector<uint8_t>& plane, const char* name) { ASSERT_TRUE(system_state::add_buffer(plane, name)); }
   bool said(const std::string& text) const { return test_host::console().find(text) != std::string::npos; }
 
   TempFolder folder;
@@ -74,11 +55,11 @@ TEST_F(ImFile, SavedFileHasTheFormatsBytesAndReadsBackTheSamePlane) {
   buffer_with(plane, "A.IM");
   saveimage("  a.im", Ring.current->plane);
 
-  std::vector<uint8_t> bytes = read_bytes(dir / "a.im");
+  std::vector<uint8_t> bytes = bytes_of(dir / "a.im");
   ASSERT_EQ(bytes.size(), 16512u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 128), im_files::header(128, 128));
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 128, bytes.end()), plane);
-  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"a.im"});   // no temporary left behind
+  EXPECT_EQ(TempFolder::names_in(dir), std::vector<std::string>{"a.im"});   // no temporary left behind
 
   closebuffer(0);
   loadimage(0, 0, "a.im");
@@ -95,10 +76,10 @@ TEST_F(ImFile, SaveGoesIntoTheWorkingPathUnlessTheNameIsAbsolute) {
   std::vector<uint8_t> plane = pattern_plane(9);
   buffer_with(plane, "B.IM");
   saveimage("b.im", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "out" / "b.im"), im_files::file(plane));
+  EXPECT_EQ(bytes_of(dir / "out" / "b.im"), im_files::file(plane));
   std::string absolute = (dir / "abs.im").string();
   saveimage(absolute.c_str(), Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "abs.im"), im_files::file(plane));
+  EXPECT_EQ(bytes_of(dir / "abs.im"), im_files::file(plane));
 }
 
 TEST_F(ImFile, ShortFileLoadsWithWhiteForMissingPixels) {
@@ -233,17 +214,17 @@ TEST_F(ImFile, SavingOverAnExistingFileAsksFirst) {
 
   test_host::type("q\x1b");   // another key asks again; Esc writes nothing
   saveimage("KEEP.IM", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(old_plane));
+  EXPECT_EQ(bytes_of(dir / "keep.im"), im_files::file(old_plane));
   EXPECT_TRUE(said("File exists, Overwrite?:(y/n/ESC)"));
 
   test_host::type("N");
   saveimage("KEEP.IM", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(old_plane));
+  EXPECT_EQ(bytes_of(dir / "keep.im"), im_files::file(old_plane));
 
   test_host::type("Y");
   saveimage("KEEP.IM", Ring.current->plane);
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(new_plane));
-  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
+  EXPECT_EQ(bytes_of(dir / "keep.im"), im_files::file(new_plane));
+  EXPECT_EQ(TempFolder::names_in(dir), std::vector<std::string>{"keep.im"});
 }
 
 TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
@@ -255,14 +236,14 @@ TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
   test_host::type("y ");
   saveimage("keep.im", Ring.current->plane);
   EXPECT_TRUE(said(kWriteErrorText));
-  EXPECT_EQ(read_bytes(dir / "keep.im"), im_files::file(old_plane));
-  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
+  EXPECT_EQ(bytes_of(dir / "keep.im"), im_files::file(old_plane));
+  EXPECT_EQ(TempFolder::names_in(dir), std::vector<std::string>{"keep.im"});
 
   test_host::console().clear();
   test_host::type(" ");
   saveimage("fresh.im", Ring.current->plane);   // a new name leaves no empty file
   EXPECT_TRUE(said(kWriteErrorText));
-  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"keep.im"});
+  EXPECT_EQ(TempFolder::names_in(dir), std::vector<std::string>{"keep.im"});
   dos_set_disk_space(-1);
 
   // A folder that cannot be written to: its "parent" is a plain file.
@@ -271,7 +252,7 @@ TEST_F(ImFile, FailedWriteShowsAMessageAndKeepsTheEarlierFile) {
   test_host::type(" ");
   saveimage("plain\\x.im", Ring.current->plane);
   EXPECT_TRUE(said(kWriteErrorText));
-  EXPECT_EQ(read_bytes(dir / "plain"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(bytes_of(dir / "plain"), (std::vector<uint8_t>{1, 2, 3}));
   for (const ImioSlot& s : Imio) EXPECT_EQ(s.mode, 0);
 }
 
@@ -351,48 +332,6 @@ TEST_F(ImFile, OversizedHeaderCannotOverrunThePlane) {
   imclose(slot);
   EXPECT_EQ(guarded[kPlaneBytes - 1], 9);
   for (int i = kPlaneBytes; i < kPlaneBytes + 256; ++i) ASSERT_EQ(guarded[i], 0xAB);
-}
-
-TEST_F(ImFile, WriteCommandsNeedAnImageAndTakeTheTypedName) {
-  test_host::type("  ");
-  writeleft();
-  EXPECT_TRUE(said("No Image to Write"));
-  writeright();
-  EXPECT_TRUE(said("No Image In Right Window"));
-  EXPECT_EQ(MenuBar[kMenuFile].remembered, 2);
-
-  std::vector<uint8_t> left = pattern_plane(11), right = pattern_plane(12);
-  buffer_with(left, "LEFT.IM");
-  test_host::type("left.im\r");
-  writeleft();
-  EXPECT_EQ(read_bytes(dir / "left.im"), im_files::file(left));
-
-  std::vector<uint8_t> result_plane = right;
-  App.ResultImage = result_plane.data();
-  App.ResultValid = 1;
-  test_host::type("r.im\r");
-  writeright();
-  EXPECT_EQ(read_bytes(dir / "r.im"), im_files::file(right));
-
-  test_host::type("\x1b");   // Escape at the prompt writes nothing
-  writeright();
-  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"left.im", "r.im"}));
-  App.ResultImage = nullptr;
-}
-
-TEST_F(ImFile, WriteCommandSavesTheCurrentBufferUnderTheGivenName) {
-  set_text(App.WorkingPath, dir.string().c_str());
-  std::vector<uint8_t> plane = pattern_plane(5);
-  buffer_with(plane, "PIC.IM");
-  test_host::type("OUT.IM\r");
-  EXPECT_EQ(writecmd(), 1);
-  EXPECT_EQ(read_bytes(dir / "OUT.IM"), im_files::file(plane));
-
-  // Nothing to write: no prompt, no message.
-  closebuffer(0);
-  test_host::console().clear();
-  EXPECT_EQ(writecmd(), 0);
-  EXPECT_TRUE(test_host::console().empty());
 }
 
 }  // namespace

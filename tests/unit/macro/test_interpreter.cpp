@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/window_table.h"
-#include "images/imfile.h"
+#include "images/file_commands.h"
 #include "ops/op_commands.h"
 #include "macro_fixture.h"
 #include "support/screen_text.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontends/sdl/sdl_feed.h"
-#include "frontends/sdl/sdl_text.h"
+#include "frontends/shared/typed_text.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(SdlFeed, KeysTypedAheadKeepTheirOrder) {
   EXPECT_EQ(plain(out), want);
 }
 
-TEST(SdlText, TypedTextBecomesOneKeyPerCharacter) {
+TEST(TypedText, BecomesOneKeyPerCharacter) {
   const struct {
     const char* text;
     std::vector<Key> keys;
@@ -118,7 +118,7 @@ TEST(SdlText, TypedTextBecomesOneKeyPerCharacter) {
       {"\x80z\xC3", {{'z', 44}}},         // stray and cut-off bytes are skipped
       {"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(plain(sdl_text_to_bios(c.text)), c.keys) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(plain(typed_text_to_bios(c.text)), c.keys) << c.text;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "decode.h"
+#include "images/pictures/decode.h"
 
 namespace {
 

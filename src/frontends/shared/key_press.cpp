@@ -1,7 +1,7 @@
 // Key presses to BIOS codes. The keypad digit keys double as the cursor
 // block: with Num Lock, or with Shift (which inverts Num Lock), they give
 // their digits, otherwise the cursor key printed on them.
-#include "frontends/console/key_press.h"
+#include "frontends/shared/key_press.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // with '#' and run to the end of the line.
 #include <cstdio>
 
-#include "decode.h"
+#include "images/pictures/decode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "decode.h"
+#include "images/pictures/decode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "decode.h"
+#include "images/pictures/decode.h"
 
 namespace {
 

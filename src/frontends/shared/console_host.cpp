@@ -3,7 +3,7 @@
 // sequences are xterm's and the Linux console's: CSI letters and CSI n ~
 // with an optional ";m" modifier (2 Shift, 3 Alt, 5 Ctrl), SS3 for F1-F4,
 // and Esc followed by a character for Alt with that character.
-#include "frontends/console/console_host.h"
+#include "frontends/shared/console_host.h"
 
 #include <poll.h>
 #include <signal.h>

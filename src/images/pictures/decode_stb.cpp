@@ -3,7 +3,7 @@
 // decoded, so a forged header cannot ask for a huge allocation.
 #include <stb_image.h>
 
-#include "decode.h"
+#include "images/pictures/decode.h"
 
 namespace {
 

@@ -7,4 +7,4 @@
 
 #include "platform/bios_keys.h"
 
-std::vector<BiosKey> sdl_text_to_bios(const char* utf8);
+std::vector<BiosKey> typed_text_to_bios(const char* utf8);

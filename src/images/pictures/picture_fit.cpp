@@ -1,6 +1,6 @@
 // The area filter, done in two passes (rows, then columns) with per-cell
 // tap lists, so the cost is the source size plus the output size.
-#include "images/picture_fit.h"
+#include "images/pictures/picture_fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Reading and writing the .im layout for halvoran-im and the web page.
-#include "images/im_codec.h"
+#include "images/pictures/im_codec.h"
 
 #include <algorithm>
 #include <cstring>

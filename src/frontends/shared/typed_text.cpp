@@ -1,6 +1,6 @@
 // UTF-8 decoding is lenient: a malformed sequence loses its lead byte and
 // decoding goes on, so one bad character never swallows the rest.
-#include "frontends/sdl/sdl_text.h"
+#include "frontends/shared/typed_text.h"
 
 #include <cstddef>
 
@@ -32,7 +32,7 @@ int cp437_byte(long cp) {
 
 }  // namespace
 
-std::vector<BiosKey> sdl_text_to_bios(const char* utf8) {
+std::vector<BiosKey> typed_text_to_bios(const char* utf8) {
   std::vector<BiosKey> keys;
   if (!utf8) return keys;
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
