@@ -79,7 +79,7 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran-im", "import", "--bogus", "a.png", "a.im"}, 2, im_usage},
       {{"halvoran-im", "import", "a.png", "-o"}, 2, im_usage},
       {{"halvoran-im", "export", "a.im", "a.jpg"}, 1, "halvoran-im: a.jpg: the output must end in .png or .pgm"},
-      {{"halvoran-im", "info", "missing.im"}, 1, "halvoran-im: missing.im: No such file or directory"},
+      {{"halvoran-im", "info", "missing.im"}, 1, "halvoran-im: missing.im: cannot open the file"},
       {{"hlpc"}, 2, hlpc_usage},
       {{"hlpc", "-o"}, 2, hlpc_usage},
       {{"hlpc", "-x", "-o", "h.hlp", "a.txt"}, 2, hlpc_usage},

@@ -14,13 +14,13 @@
 
 #include "e2e/app_support.h"
 #include "e2e/runner.h"
+#include "support/sample_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kHalvoran = std::string(HALVORAN_BIN_DIR) + "/halvoran";
-const fs::path kSamples = fs::path(HALVORAN_SOURCE_DIR) / "data";
 const char kPressAnyKey[] = "Press Any Key To Continue";
 
 // Region lines down standard output.
@@ -52,10 +52,10 @@ Files files_under(const fs::path& folder) {
   return files;
 }
 
-std::vector<std::string> sample_names(const std::string& sub, const std::string& ext) {
+std::vector<std::string> sample_macros() {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(kSamples / sub))
-    if (e.path().extension() == ext) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(sample_data::macro("")))
+    if (e.path().extension() == ".scr") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -63,8 +63,8 @@ std::vector<std::string> sample_names(const std::string& sub, const std::string&
 // A folder holding the sample images and macros, the two made here and a
 // configuration without a display.
 void sample_folder(const e2e::TempDir& dir) {
-  for (const std::string& n : sample_names("images", ".im")) dir.copy_in(kSamples / "images" / n);
-  for (const auto& e : fs::directory_iterator(kSamples / "macros")) dir.copy_in(e.path());
+  for (const std::string& n : sample_data::image_names()) dir.copy_in(sample_data::image(n));
+  for (const auto& e : fs::directory_iterator(sample_data::macro(""))) dir.copy_in(e.path());
   dir.write("regions.scr", kRegionsToConsole);
   dir.write("fixed.scr", kFixedNames);
   // A program that takes the process over ends the image, not the run.
@@ -98,8 +98,8 @@ std::string without_reports(std::string out, const std::vector<std::string>& rep
 }
 
 TEST(EachImage, EveryImageWritesWhatASeparateRunWritesForEverySampleMacro) {
-  std::vector<std::string> images = sample_names("images", ".im");
-  std::vector<std::string> macros = sample_names("macros", ".scr");
+  std::vector<std::string> images = sample_data::image_names();
+  std::vector<std::string> macros = sample_macros();
   macros.push_back("regions.scr");
   macros.push_back("fixed.scr");
   macros.push_back("hand-over.scr");
@@ -159,7 +159,7 @@ TEST(EachImage, EveryImageWritesWhatASeparateRunWritesForEverySampleMacro) {
 TEST(EachImage, WithoutOutTheOutputsFollowOneAnotherOnStandardOutput) {
   e2e::TempDir dir;
   sample_folder(dir);
-  std::vector<std::string> images = sample_names("images", ".im");
+  std::vector<std::string> images = sample_data::image_names();
   std::string separate;
   for (const std::string& image : images) separate += e2e::run_process({kHalvoran, image, "regions.scr"}, dir.path).out;
   std::vector<std::string> argv = {kHalvoran, "--each=regions.scr"};
@@ -173,10 +173,10 @@ TEST(EachImage, WithoutOutTheOutputsFollowOneAnotherOnStandardOutput) {
 TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigVga64);   // a window is never opened all the same
-  dir.copy_in(kSamples / "images" / "shapes.im", "a.im");
-  dir.copy_in(kSamples / "images" / "coins.im", "b.im");
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
   dir.write("text.im", std::string("not an image\n"));
-  dir.write("short.im", e2e::read_file(kSamples / "images" / "coins.im").substr(0, 100));
+  dir.write("short.im", e2e::read_file(sample_data::image("coins.im")).substr(0, 100));
   dir.write("job.scr",
             "contour at 128\n"
             "find regions where ( area > 20 )\n"
@@ -213,9 +213,9 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   dir.write("halvoran.cfg", e2e::kConfigNone);
   fs::create_directories(dir.file("pics"));
   fs::create_directories(dir.file("other"));
-  dir.copy_in(kSamples / "images" / "shapes.im", "pics/a.im");
-  dir.copy_in(kSamples / "images" / "coins.im", "other/a.im");
-  dir.copy_in(kSamples / "images" / "coins.im", "b.im");
+  dir.copy_in(sample_data::image("shapes.im"), "pics/a.im");
+  dir.copy_in(sample_data::image("coins.im"), "other/a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
   dir.write("job.scr", kRegionsToConsole);
   dir.write("out/b.txt", std::string("mine"));
   const std::string image = dir.read("b.im");
@@ -263,7 +263,7 @@ std::string terminal_output(std::vector<std::string> argv, const fs::path& cwd) 
 TEST(EachImage, AProgressLineOnATerminalOnlyForARunOverASecond) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigNone);
-  dir.copy_in(kSamples / "images" / "coins.im", "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
   dir.write("nap.scr", "run sleep 0.3\n");
   dir.write("quick.scr", kRegionsToConsole);
   const std::vector<std::string> slow = {kHalvoran, "--each", "nap.scr", "a.im", "a.im", "a.im", "a.im", "a.im"};
