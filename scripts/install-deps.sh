@@ -10,9 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick openbox
-  libopencv-dev
+  libopencv-dev python3-opencv
   emscripten node-acorn chromium nodejs
-  parallel
+  parallel rsync
 )
 # npm comes with some builds of nodejs; Debian's own nodejs needs the package.
 command -v npm >/dev/null || packages+=(npm)

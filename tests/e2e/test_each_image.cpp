@@ -7,6 +7,8 @@
 #include <pty.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -232,6 +234,73 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   p = e2e::run_process({kHalvoran, "--each", "job.scr", "--out", "{}", "b.im"}, dir.path);
   EXPECT_EQ(p.err, "b.im: b.im exists and is not written over\n1 of 1 images failed\n");
   EXPECT_EQ(dir.read("b.im"), image);
+}
+
+// n bright squares on black, placed by the seed, so each image has its own regions.
+std::vector<uint8_t> squares(int seed, int n) {
+  return app_e2e::im_bytes([seed, n](int x, int y) {
+    for (int k = 0; k < n; ++k) {
+      int cx = 10 + (seed * 37 + k * 53) % 100, cy = 10 + (seed * 61 + k * 29) % 100, half = 2 + (seed + k) % 7;
+      if (x >= cx - half && x <= cx + half && y >= cy - half && y <= cy + half) return 200;
+    }
+    return 10;
+  });
+}
+
+// The README's recipes, run: GNU parallel handing each process many images
+// on this machine, and on "other machines" reached through a stand-in for
+// ssh that runs each command in a folder of its own, with the macro and the
+// configuration sent along, the images sent and the outputs brought back.
+TEST(EachImage, ParallelHandsEachProcessManyImagesHereAndOnOtherMachines) {
+  constexpr int kImages = 60;
+  e2e::TempDir dir;
+  std::string names;
+  for (int i = 0; i < kImages; ++i) {
+    std::string name = "img" + std::to_string(i) + ".im";
+    dir.write(name, squares(i, 1 + i % 5));
+    names += " " + name;
+  }
+  dir.write("lines.scr", kRegionsToConsole);
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  const fs::path hosts = dir.meta / "hosts", ssh = dir.meta / "ssh", calls = dir.meta / "calls";
+  std::ofstream(ssh) << R"sh(#!/bin/sh
+# ssh [OPTIONS] HOST [--] COMMAND: the command runs in the host's own folder
+while [ $# -gt 0 ]; do case "$1" in -l|-p|-o|-S) shift 2 ;; -*) shift ;; *) break ;; esac; done
+host=$1; shift; [ "$1" = "--" ] && shift
+mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*"
+)sh";
+  fs::create_directories(dir.meta / "bin");
+  std::ofstream(dir.meta / "bin" / "halvoran") << "#!/bin/sh\necho \"$PWD $#\" >> \"$HALVORAN_STARTS\"\nexec '" << kHalvoran
+                                               << "' \"$@\"\n";
+  fs::permissions(ssh, fs::perms::owner_all);
+  fs::permissions(dir.meta / "bin" / "halvoran", fs::perms::owner_all);
+  const std::string path = "PATH=" + (dir.meta / "bin").string() + ":" + std::getenv("PATH");
+  e2e::Process run = e2e::run_process(
+      {"/bin/sh", "-c",
+       "halvoran --each lines.scr --out 'alone/{/.}.txt'" + names +
+           " && parallel --will-cite -X -j 4 --bner @@ halvoran --each lines.scr --out 'here/{/.}.txt' :::" + names +
+           " && parallel --will-cite -X --bner @@ --ssh '" + ssh.string() +
+           "' --sshlogin 2/host1,2/host2 --basefile lines.scr --basefile halvoran.cfg --transferfile {} "
+           "--return 'out/@@.txt' --cleanup halvoran --each lines.scr --out 'out/{/.}.txt' :::" + names},
+      dir.path, "", {path, "HALVORAN_STARTS=" + calls.string(), "SSH_HOSTS=" + hosts.string()}, 300);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (int i = 0; i < kImages; ++i) {
+    std::string name = "img" + std::to_string(i) + ".txt";
+    std::string alone = dir.read("alone/" + name);
+    EXPECT_NE(alone, "") << name;
+    EXPECT_EQ(dir.read("here/" + name), alone) << name;
+    EXPECT_EQ(dir.read("out/" + name), alone) << name;
+  }
+  // Both machines ran halvoran over several images a process, and kept nothing.
+  std::vector<std::string> starts = e2e::split_lines(e2e::read_file(calls));
+  for (const char* host : {"host1", "host2"}) {
+    bool many = false;
+    for (const std::string& line : starts)
+      if (line.rfind((hosts / host).string() + " ", 0) == 0) many = many || std::stoi(line.substr(line.rfind(' ') + 1)) > 6;
+    EXPECT_TRUE(many) << host << "\n" << e2e::read_file(calls);
+    for (const auto& e : fs::recursive_directory_iterator(hosts / host))
+      EXPECT_FALSE(e.path().extension() == ".im" || e.path().extension() == ".txt") << e.path();
+  }
 }
 
 // Runs argv in cwd with standard error on a pseudo-terminal (the other two
