@@ -210,6 +210,31 @@ TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
 }
 
+// The runner's heap limit: too small for the program's planes (a fatal
+// shortage, which ends the program in a separate run) or for a buffer.
+TEST(EachImage, AShortageOfMemoryEndsOnlyItsImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("job.scr", kRegionsToConsole);
+  struct Case {
+    const char* limit;
+    const char* message;
+  } cases[] = {{"1000", "Not Enough Memory"}, {"40000", "Out of Memory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    e2e::Process p = e2e::run_process(
+        {e2e::headless_binary(), "--heap-limit", c.limit, "--each", "job.scr", "--out=out{/.}.txt", "--", "a.im", "b.im"},
+        dir.path);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, std::string("a.im: ") + c.message + "\nb.im: " + c.message + "\n2 of 2 images failed\n");
+    EXPECT_EQ(dir.read("outa.txt") + dir.read("outb.txt"), "");
+    fs::remove(dir.file("outa.txt"));
+    fs::remove(dir.file("outb.txt"));
+  }
+}
+
 TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigNone);
