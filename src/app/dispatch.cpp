@@ -6,6 +6,7 @@
 #include "app/pixel_values.h"
 #include "config/config.h"
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/window_table.h"
 #include "images/file_commands.h"
@@ -36,10 +37,10 @@ void buffer_key(int c) {
   restore_all();
   if (c == '+') {
     open_image();
-    remember_command(kMenuFile, 'o');
+    remember_command(kMenuFile, kCodeOpenImage);
   } else {
     closebuffer(1);
-    remember_command(kMenuFile, 'c');
+    remember_command(kMenuFile, kCodeCloseImage);
   }
   rec_buffer_key(c);
 }
@@ -47,62 +48,94 @@ void buffer_key(int c) {
 void result_key() {
   rec_before();
   toggleresult();
-  rec_command('T');
+  rec_command(kCodeToggleResult);
 }
 
 void next_key() {
   rec_before();
   restore_all();
   nextbuffer();
-  rec_command('n');
+  rec_command(kCodeNextImage);
 }
 
 namespace {
 
-int command(char code, int* menu) {
-  switch (code) {
-    case 'r': readcmd(); return kResultDone;
-    case 'w': writecmd(); return kResultDone;
-    case 'B': return directorycmd();
-    case 'h': histogramcmd(); return kResultDone;
-    case 'p': profilecmd(); return kResultDone;
-    case 't': thresholdcmd(1); return kResultDone;
-    case 'j': robertscmd(); return kResultDone;
-    case 'A': averagecmd(); return kResultDone;
-    case 'V': contourcmd(1); return kResultDone;
-    case 'S': enhancecmd(); return kResultDone;
-    case '9': stretchcmd(1); return kResultDone;
-    case '5': invertcmd(); return kResultDone;
-    case '3': sobelcmd(); return kResultDone;
-    case '!': prewittcmd(); return kResultDone;
-    case '?': logcmd(); return kResultDone;
-    case '8': subtractcmd(); return kResultDone;
-    case '4': addcmd(); return kResultDone;
-    case '7': andcmd(); return kResultDone;
-    case '6': orcmd(); return kResultDone;
-    case '*': burnscmd(); return kResultDone;
-    case 'o': restore_window(); open_image(); return kResultDone;
-    case 'c': restore_window(); closebuffer(1); return kResultDone;
-    case 'n': restore_window(); nextbuffer(); return kResultDone;
-    case 'W': renamebuffer(); restore_window(); return kResultDone;
-    case '1': message_box(" Camera Not Supported in Halvoran"); return kResultDone;
-    case 'v': pixel_values(); return kResultDone;
-    case 'P': restore_window(); print_screen(); return kResultDone;
-    case 'C':
-      restore_window();
-      if (App.PlotShown) clear_plot();
-      clearresult();
-      return kResultDone;
-    case 'T': restore_window(); toggleresult(); return kResultDone;
-    case 'D': restore_window(); copymenu(); return kResultDone;
-    case 'd': return pathnames_dialog(menu);
-    case 'z': saveconfigcmd(); return kResultDone;
-    case 'Z': loadconfigcmd(); return kResultDone;
-    case '+': add_function(); return kResultDone;
-    case '-': del_function(); return kResultDone;
-    case 'X': restore_window(); dos_shell(); return kResultDone;
-    default: return kResultDone;
-  }
+// A command that returns to the bar when it is done, and one that first
+// closes its pull-down.
+template <auto run>
+int done(int*) {
+  run();
+  return kResultDone;
+}
+template <auto run>
+int closed_then_done(int*) {
+  restore_window();
+  run();
+  return kResultDone;
+}
+
+void camera() { message_box(" Camera Not Supported in Halvoran"); }
+void threshold() { thresholdcmd(1); }
+void contour() { contourcmd(1); }
+void contrast() { stretchcmd(1); }
+void close_image() { closebuffer(1); }
+void rename_image() {
+  renamebuffer();
+  restore_window();
+}
+void clear_result() {
+  if (App.PlotShown) clear_plot();
+  clearresult();
+}
+
+struct Handler {
+  char code;
+  int (*run)(int* menu);
+};
+
+constexpr Handler kHandlers[] = {
+    {kCodeLoadImage, done<readcmd>},
+    {kCodeSaveImage, done<writecmd>},
+    {kCodeDirectory, [](int*) { return directorycmd(); }},
+    {kCodeHistogram, done<histogramcmd>},
+    {kCodeProfile, done<profilecmd>},
+    {kCodeThreshold, done<threshold>},
+    {kCodeRoberts, done<robertscmd>},
+    {kCodeAverage, done<averagecmd>},
+    {kCodeContour, done<contour>},
+    {kCodeSharpen, done<enhancecmd>},
+    {kCodeContrast, done<contrast>},
+    {kCodeInvert, done<invertcmd>},
+    {kCodeSobel, done<sobelcmd>},
+    {kCodePrewitt, done<prewittcmd>},
+    {kCodeLog, done<logcmd>},
+    {kCodeSubtract, done<subtractcmd>},
+    {kCodeAdd, done<addcmd>},
+    {kCodeAnd, done<andcmd>},
+    {kCodeOr, done<orcmd>},
+    {kCodeBurns, done<burnscmd>},
+    {kCodeOpenImage, closed_then_done<open_image>},
+    {kCodeCloseImage, closed_then_done<close_image>},
+    {kCodeNextImage, closed_then_done<nextbuffer>},
+    {kCodeRenameImage, done<rename_image>},
+    {kCodeSnap, done<camera>},
+    {kCodePixelValues, done<pixel_values>},
+    {kCodePrintScreen, closed_then_done<print_screen>},
+    {kCodeClearResult, closed_then_done<clear_result>},
+    {kCodeToggleResult, closed_then_done<toggleresult>},
+    {kCodeDuplicate, closed_then_done<copymenu>},
+    {kCodePathnames, pathnames_dialog},
+    {kCodeWriteConfig, done<saveconfigcmd>},
+    {kCodeLoadConfig, done<loadconfigcmd>},
+    {kCodeAddFunction, done<add_function>},
+    {kCodeDelFunction, done<del_function>},
+    {kCodeSuspend, closed_then_done<dos_shell>},
+};
+
+const Handler* handler_of(char code) {
+  for (const Handler& h : kHandlers)
+    if (h.code == code) return &h;
+  return nullptr;
 }
 
 int key_command(int scan) {
@@ -139,10 +172,13 @@ int key_command(int scan) {
 // Every command and hot key passes here, so the recorder sees each one once.
 int run_command(char code, int* menu) {
   rec_before();
-  int result = command(code, menu);
+  const Handler* handler = handler_of(code);
+  int result = handler ? handler->run(menu) : kResultDone;
   rec_command(code);
   return result;
 }
+
+bool has_handler(char code) { return handler_of(code) != nullptr; }
 
 int hot_key(int scan) {
   rec_before();

@@ -7,6 +7,7 @@
 enum : int { kResultOtherMenu = 0, kResultDone = 1, kResultStay = 2 };
 
 int run_command(char code, int* menu);
+bool has_handler(char code);        // whether run_command has a command for the code
 int hot_key(int scan);              // 1 when the key was handled
 void buffer_key(int c);             // '+' new buffer, '-' close buffer, at either level
 void result_key();                  // Tab: the other result side

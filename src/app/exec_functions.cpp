@@ -5,6 +5,7 @@
 
 #include "app/menus.h"
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "images/list_dialog.h"
@@ -12,15 +13,14 @@
 #include "tui/leave.h"
 #include "tui/popups.h"
 
-const AvailableFunction AvailableFunctions[kAvailableFunctions] = {
-    {"aVerage  ", 'A', 'v'}, {"coNtrast ", '9', 'n'}, {"Contour  ", 'V', 'c'}, {"Histogram", 'h', 'h'},
-    {"Threshold", 't', 't'}, {"Profile  ", 'p', 'p'}, {"Roberts  ", 'j', 'r'}, {"Sharpen  ", 'S', 's'},
-    {"sUbtract ", '8', 'u'}, {"Add      ", '4', 'a'}, {"anD      ", '7', 'd'}, {"Or       ", '6', 'o'},
-    {"Invert   ", '5', 'i'}, {"sobEl    ", '3', 'e'}, {"preWitt  ", '!', 'w'}, {"Log      ", '?', 'l'},
-    {"Burns    ", '*', 'b'},
-};
-
 namespace {
+
+// The n-th (1-based) function that Add function offers.
+const Command* available_function(int n) {
+  for (const Command& c : commands())
+    if (c.menu == kMenuExec && --n == 0) return &c;
+  return nullptr;
+}
 
 // The row of Exec item 0: item 1 sits one text row below it.
 constexpr int kPositionBeforeFirst = 92;
@@ -46,8 +46,8 @@ int choose_exec_item() {
   chooser_bar(k);
   for (;;) {
     int c = kb_getch();
-    if (c == 13) return k;
-    if (c == 27) return 0;
+    if (c == Ascii::Enter) return k;
+    if (c == Ascii::Esc) return 0;
     if (c != 0) continue;
     int scan = kb_getch();
     if (scan == Scan::AltX) quit(0);
@@ -67,18 +67,19 @@ void add_function() {
   if (m.count < kMaxMenuItems) {
     clearlist(&Names);
     bool listed = true;
-    for (const AvailableFunction& f : AvailableFunctions) listed = listed && listadd(f.text, &Names) == 1;
+    for (const Command& c : commands())
+      if (c.menu == kMenuExec) listed = listed && listadd(c.text, &Names) == 1;
     int index = 0;
     // Without the whole list (memory ran short, and the user was told) the
     // numbers would not match the table, so nothing is offered.
     const char* picked = listed ? filelist(&Names, &index) : nullptr;
-    if (picked && index >= 1 && !exec_has(picked)) {
-      const AvailableFunction& f = AvailableFunctions[index - 1];
+    const Command* f = picked && index >= 1 ? available_function(index) : nullptr;
+    if (f && !exec_has(picked)) {
       int n = m.count + 1;
-      set_text(m.text[n], 9, f.text);
+      set_text(m.text[n], 9, f->text);
       m.position[n] = static_cast<int16_t>((n == 1 ? kPositionBeforeFirst : m.position[n - 1]) + 40);
-      m.codes[n] = f.code;
-      m.hotkeys[n - 1] = f.hotkey;
+      m.codes[n] = f->code;
+      m.hotkeys[n - 1] = f->hotkey;
       m.box.bottom = static_cast<int16_t>(m.box.bottom + 4);
       m.count = static_cast<int16_t>(n);
       if (n == 1) m.remembered = 1;

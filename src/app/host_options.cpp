@@ -99,17 +99,14 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
     why = "--record does not go with --each";
     return false;
   }
-  if (!rec_open(value.c_str())) {
-    why = "cannot create the recording " + value;
-    return false;
-  }
+  // Created once the command line it records is known.
   HostOpts.record_file = value;
   return true;
 }
 
 int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_count) {
   // Every option is read before any is used, so that a mistake anywhere
-  // creates nothing; the recording, which creates its file, is taken last.
+  // creates nothing; the recording is created last.
   std::vector<std::pair<std::string, std::string>> given;
   std::string why;
   int i = 1;
@@ -131,17 +128,18 @@ int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_
     else if (!joined && i + 1 >= argc) why = option + " needs a value";
     else given.emplace_back(option, joined ? value : argv[++i]);
   }
-  for (int pass = 0; pass < 2 && why.empty(); ++pass)
-    for (const auto& [option, value] : given) {
-      if ((option == "--record") != (pass == 1)) continue;
-      const FrontEndOption* mine = nullptr;
-      for (int k = 0; k < own_count; ++k)
-        if (option == own[k].name) mine = &own[k];
-      if (mine ? !mine->take(value, why) : !set_host_option(option, value, why)) break;
-    }
+  for (const auto& [option, value] : given) {
+    const FrontEndOption* mine = nullptr;
+    for (int k = 0; k < own_count; ++k)
+      if (option == own[k].name) mine = &own[k];
+    if (mine ? !mine->take(value, why) : !set_host_option(option, value, why)) break;
+  }
   if (why.empty()) check_together(argc - i, why);
+  if (why.empty()) rec_open(argc - i, argv + i, why);
   if (why.empty()) return i;
+  // A value that cannot be used is one line; a word that is no option
+  // shows what the options are.
   std::fprintf(stderr, "halvoran: %s\n", why.c_str());
-  print_usage(stderr, own, own_count);
+  if (why.rfind("unknown option", 0) == 0) print_usage(stderr, own, own_count);
   return -1;
 }

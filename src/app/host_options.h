@@ -18,12 +18,14 @@ struct FrontEndOption {
 bool is_host_option(const std::string& word);
 // Stores the option's value in HostOpts; false with the reason in why when
 // the value cannot be used (a configuration file that cannot be read, a
-// recording that cannot be created, a macro that is no macro).
+// macro that is no macro). The recording is only named here: it is created
+// (rec_open) once the command line it records is known.
 bool set_host_option(const std::string& option, const std::string& value, std::string& why);
 // Splits "--opt=value" into its two halves; false for any other word.
 bool split_option(const std::string& word, std::string& option, std::string& value);
 // Takes the host options and the front-end's own from the front of a
-// command line. Returns the index of the first word of the program's own
-// command line; 0 after --help printed the usage on standard output; -1
-// after printing the reason and the usage on standard error.
+// command line, and creates the recording if one is asked for. Returns the
+// index of the first word of the program's own command line; 0 after
+// --help printed the usage on standard output; -1 after printing the reason
+// in one line on standard error (and the usage, for an unknown option).
 int take_host_options(int argc, char** argv, const FrontEndOption* own = nullptr, int own_count = 0);

@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/host_options.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
@@ -64,19 +65,19 @@ void select_menu(LoopState& s, int menu) {
 // Selects a menu by its letter or Alt key, where Snap runs its code.
 void choose_menu(LoopState& s, int menu) {
   select_menu(s, menu);
-  if (menu == kMenuSnap) run_command('1', &s.current);
+  if (menu == kMenuSnap) run_command(kCodeSnap, &s.current);
 }
 
 void menu_help(const LoopState& s) {
-  if (s.current == kMenuSnap) help_topic(12);
-  else if (s.current == kMenuExit) help_topic(22);
+  if (s.current == kMenuSnap) help_topic(kTopicSnap);
+  else if (s.current == kMenuExit) help_topic(kTopicExit);
   else if (s.item > 0) context_help(MenuBar[s.current].codes[s.item]);
   else context_help(MenuBar[s.current].codes[0]);
   rec_help();
 }
 
 void general_help() {
-  help_topic(25);
+  help_topic(kTopicGeneral);
   rec_help();
 }
 
@@ -97,13 +98,13 @@ void run_item(LoopState& s) {
 
 void bar_key(LoopState& s, int c) {
   switch (c) {
-    case 13:
+    case Ascii::Enter:
       if (s.current == kMenuExit) s.running = false;
-      else if (s.current == kMenuSnap) run_command('1', &s.current);
+      else if (s.current == kMenuSnap) run_command(kCodeSnap, &s.current);
       else open_current(s);
       return;
     case '+': case '-': buffer_key(c); return;
-    case 9: result_key(); return;
+    case Ascii::Tab: result_key(); return;
     case 'f': choose_menu(s, kMenuFile); return;
     case 's': choose_menu(s, kMenuSnap); return;
     case 'e': choose_menu(s, kMenuExec); return;
@@ -135,10 +136,10 @@ void pulldown_key(LoopState& s, int c) {
   char code;
   int item;
   switch (c) {
-    case 13: run_item(s); return;
-    case 27: restore_window(); go_to_bar(s); return;
+    case Ascii::Enter: run_item(s); return;
+    case Ascii::Esc: restore_window(); go_to_bar(s); return;
     case '+': case '-': buffer_key(c); go_to_bar(s); return;
-    case 9: result_key(); return;
+    case Ascii::Tab: result_key(); return;
     default:
       if (find_item(s.current, c, &code, &item)) {
         if (item != s.item) move_item(s.current, s.item, item);
@@ -167,7 +168,7 @@ void pulldown_extended(LoopState& s, int scan) {
     case Scan::ShiftF1: menu_help(s); return;
     case Scan::F4:
       next_key();
-      remember_command(kMenuFile, 'n');
+      remember_command(kMenuFile, kCodeNextImage);
       go_to_bar(s);
       return;
     default: break;
@@ -267,7 +268,7 @@ void halvoran_main(int argc, char** argv) {
     if (title_screen() == 0) {
       int scan = kb_getch();
       if (scan == Scan::AltX) quit(0);
-      if (scan == Scan::F1) help_topic(25);
+      if (scan == Scan::F1) help_topic(kTopicGeneral);
     }
     highlight_title(kMenuFile);
     open_current(s);
@@ -282,7 +283,7 @@ void halvoran_main(int argc, char** argv) {
       else pulldown_extended(s, scan);
     } else if (at_bar) {
       // A batch run ends here once its input is used up.
-      if (c == 27 && kb_input_ended()) quit(0);
+      if (c == Ascii::Esc && kb_input_ended()) quit(0);
       bar_key(s, c);
     } else {
       pulldown_key(s, c);

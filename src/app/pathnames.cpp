@@ -4,6 +4,7 @@
 #include "app/dispatch.h"
 #include "app/menus.h"
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "images/ring.h"
 #include "platform/keyboard.h"
@@ -67,16 +68,16 @@ int pathnames_dialog(int* menu) {
   for (bool done = false; !done;) {
     int c = kb_getch();
     switch (c) {
-      case 13: ask(s, rows[s].enter_prompt); done = true; break;
+      case Ascii::Enter: ask(s, rows[s].enter_prompt); done = true; break;
       case 'i': case 'o': case 'c': case 'd': {
         move_highlight(&s, c == 'i' ? 0 : c == 'o' ? 1 : c == 'c' ? 2 : 3);
         ask(s, rows[s].letter_prompt);
         done = true;
         break;
       }
-      case 27: done = true; break;
+      case Ascii::Esc: done = true; break;
       case '+': case '-': buffer_key(c); done = true; break;
-      case 9: toggleresult(); break;
+      case Ascii::Tab: toggleresult(); break;
       case 0: {
         int scan = kb_getch();
         int alt = alt_menu(scan);
@@ -87,9 +88,9 @@ int pathnames_dialog(int* menu) {
         if (scan == Scan::Up || scan == Scan::Down) {
           move_highlight(&s, scan == Scan::Up ? (s + 3) % 4 : (s + 1) % 4);
         } else if (scan == Scan::F1) {
-          help_topic(25);
+          help_topic(kTopicGeneral);
         } else if (scan == Scan::ShiftF1) {
-          help_topic(29);
+          help_topic(kTopicPathnames);
         } else if (closes_everything(scan)) {
           if (scan == Scan::F4) {
             restore_all();

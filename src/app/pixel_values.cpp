@@ -3,6 +3,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/window_table.h"
 #include "images/ring.h"
@@ -91,7 +92,7 @@ void finish() {
   print_at(2, 23, "%38s", "");
   print_at(2, 24, "%21s", "");
   dxor(0);
-  remember_command(kMenuImages, 'v');
+  remember_command(kMenuImages, kCodePixelValues);
 }
 
 }  // namespace
@@ -118,8 +119,8 @@ void pixel_values() {
   readout(c);
   for (;;) {
     int key = kb_getch();
-    if (key == 27) break;
-    if (key == 9) {
+    if (key == Ascii::Esc) break;
+    if (key == Ascii::Tab) {
       switch_window();
     } else if (key >= '1' && key <= '9') {
       digit_key(c, key);
@@ -129,7 +130,7 @@ void pixel_values() {
         if (!inspecting_right()) dcross(0, 0, 0);
         nextbuffer();
       } else if (scan == Scan::ShiftF1) {
-        help_topic(24);
+        help_topic(kTopicPixelValues);
       } else if (scan == Scan::AltP) {
         restore_all();
         print_screen();

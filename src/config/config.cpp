@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/host_options.h"
 #include "core/menu_table.h"
 #include "images/ring.h"
@@ -184,7 +185,7 @@ void loadconfigcmd() {
   loadconfig(App.ConfigName);
   clear_message();
   restore_all();
-  remember_command(kMenuOption, 'Z');
+  remember_command(kMenuOption, kCodeLoadConfig);
 }
 
 void saveconfigcmd() {
@@ -192,5 +193,5 @@ void saveconfigcmd() {
   saveconfig(App.ConfigName);
   clear_message();
   restore_all();
-  remember_command(kMenuOption, 'z');
+  remember_command(kMenuOption, kCodeWriteConfig);
 }

@@ -1,6 +1,7 @@
 // The menu bar's fixed table: six MenuRecords (index 1 File .. 6 eXit) with
-// their boxes, items, codes and hot keys. Initialised data; only the
-// remembered items and the Exec items change while the program runs.
+// their boxes, items, codes and hot keys, the items taken from the command
+// table. Only the remembered items and the Exec items change while the
+// program runs.
 #pragma once
 #include <cstdint>
 

@@ -3,13 +3,14 @@
 // graphics library as blue * 65536 + green * 256 + red.
 #include "display/adapter.h"
 
+#include "core/app_state.h"
 #include "core/hooks.h"
-
 #include "display/video_prims.h"
 #include "display/window_table.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/host.h"
+#include "platform/video.h"
 
 DisplayState Disp;
 const uint8_t greymap[4] = {0, 2, 1, 3};
@@ -46,7 +47,7 @@ void remap(int index, Rgb6 c) {
 
 void dinit(int code) {
   if (code < 0) code = -code;
-  if (code == 1 || code == 6 || code == 7) {
+  if (code == kDisplayCga || code == kDisplayEga4 || code == kDisplayVga64) {
     Disp.dispmode = static_cast<uint8_t>(code);
     Disp.maxrow = 199;
     Disp.maxcol = 319;
@@ -63,16 +64,16 @@ void dinit(int code) {
 
 void dmode() {
   switch (Disp.dispmode) {
-    case 1:
-      if (!gr_setvideomode(4)) adapter_missing("CGA (Color Graphics Adapter) not detected.\n\n");
+    case kDisplayCga:
+      if (!gr_setvideomode(kModeCga)) adapter_missing("CGA (Color Graphics Adapter) not detected.\n\n");
       cgapalette(1, 0);
       break;
-    case 6:
-      if (!gr_setvideomode(0x0D)) adapter_missing("EGA (Enhanced Graphics Adapter) not detected.\n\n");
+    case kDisplayEga4:
+      if (!gr_setvideomode(kModeEga)) adapter_missing("EGA (Enhanced Graphics Adapter) not detected.\n\n");
       for (int i = 0; i < 16; ++i) remap(i + 1, kEgaEntries[i]);
       break;
-    case 7:
-      if (!gr_setvideomode(0x13)) adapter_missing("VGA not detected.\n\n");
+    case kDisplayVga64:
+      if (!gr_setvideomode(kModeVga)) adapter_missing("VGA not detected.\n\n");
       for (int i = 0; i < 64; ++i) {
         uint8_t v = static_cast<uint8_t>(i);
         remap(i, {v, v, v});
@@ -86,7 +87,7 @@ void dmode() {
 }
 
 void dfatal(const char* message) {
-  gr_setvideomode(3);
+  gr_setvideomode(kModeText);
   if (!up_report(message ? message : "")) {
     con_puts(message ? message : "");
     con_puts("\n");
@@ -97,9 +98,9 @@ void dfatal(const char* message) {
 int grey_colour(int grey) {
   grey &= 0xFF;
   switch (Disp.dispmode) {
-    case 1: return greymap[grey >> 6];
-    case 6: return grey / 64;
-    case 7: return grey / 4;
+    case kDisplayCga: return greymap[grey >> 6];
+    case kDisplayEga4: return grey / 64;
+    case kDisplayVga64: return grey / 4;
     default: return 0;
   }
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct DisplayState {
-  uint8_t dispmode = 255;   // adapter code in use (1, 6, 7); 255 until dinit
+  uint8_t dispmode = 255;   // adapter code in use (kDisplayCga, kDisplayEga4, kDisplayVga64); 255 until dinit
   uint8_t dispready = 0;    // 1 once dinit accepted a code
   int16_t maxrow = 0;       // 199
   int16_t maxcol = 0;       // 319

@@ -37,7 +37,7 @@ void draw_cross(DisplayWindow w, int row, int col) {
 
 // One pixel at a screen position, colour already translated; no xor.
 void put_screen_pixel(int y, int x, int colour) {
-  if (Disp.dispmode == 1) {
+  if (Disp.dispmode == kDisplayCga) {
     biosdot(y, x, colour);
   } else {
     gr_setcolor(colour);
@@ -72,7 +72,7 @@ void dclose(DisplayWindow w) {
     Disp.wincount = 0;
     for (WindowSlot& s : WindowTable) s.used = 0;
     Cross.crossshown = 0;
-    gr_setvideomode(3);
+    gr_setvideomode(kModeText);
   } else if (WindowTable[w - 1].used) {
     WindowTable[w - 1].used = 0;
     --Disp.wincount;
@@ -98,12 +98,12 @@ void dpoint(DisplayWindow w, int row, int col, int grey) {
   int y = cur_top + row, x = cur_left + col;
   int colour = grey_colour(grey);
   switch (Disp.dispmode) {
-    case 1:
+    case kDisplayCga:
       // Bit 7 asks the BIOS to combine the pixel by exclusive or.
       biosdot(y, x, Disp.xormode ? (colour | 0x80) : colour);
       break;
-    case 6:
-    case 7:
+    case kDisplayEga4:
+    case kDisplayVga64:
       if (Disp.xormode) colour ^= gr_getpixel(x, y);
       gr_setcolor(colour);
       gr_setpixel(x, y);
@@ -139,11 +139,11 @@ void fill(DisplayWindow w, int colour) {
 }
 
 void pblock(DisplayWindow w, const uint8_t* pixels) {
-  if (Disp.dispmode != 1 && Disp.dispmode != 6 && Disp.dispmode != 7)
+  if (Disp.dispmode != kDisplayCga && Disp.dispmode != kDisplayEga4 && Disp.dispmode != kDisplayVga64)
     dfatal("pblock: use for 16 color mode only, or low res.");
   _chkwind(w);
   switch (Disp.dispmode) {
-    case 1:
+    case kDisplayCga:
       if (cur_left % 4 == 0 && cur_ncols % 4 == 0) {
         cgablock(cur_top, cur_left, cur_nrows, cur_ncols, pixels);
       } else {
@@ -154,12 +154,12 @@ void pblock(DisplayWindow w, const uint8_t* pixels) {
             put_screen_pixel(cur_top + r, cur_left + c, grey_colour(pixels[r * cur_ncols + c]));
       }
       break;
-    case 6:
+    case kDisplayEga4:
       for (int r = 0; r < cur_nrows; ++r)
         for (int c = 0; c < cur_ncols; ++c)
           put_screen_pixel(cur_top + r, cur_left + c, pixels[r * cur_ncols + c] / 64);
       break;
-    case 7:
+    case kDisplayVga64:
       for (int r = 0; r < cur_nrows; ++r) {
         uint8_t* out = Video.memory + (cur_top + r) * 320 + cur_left;
         const uint8_t* in = pixels + r * cur_ncols;
@@ -170,7 +170,7 @@ void pblock(DisplayWindow w, const uint8_t* pixels) {
 }
 
 void plin(DisplayWindow w, int row, int count, const uint8_t* pixels) {
-  if (Disp.dispmode != 1 && Disp.dispmode != 6)
+  if (Disp.dispmode != kDisplayCga && Disp.dispmode != kDisplayEga4)
     dfatal("plin: use for low resolution, or EGA16 or AT&T only.");
   _chkwind(w);
   // Keep to the window: a row outside it or a count past its width would
@@ -178,7 +178,7 @@ void plin(DisplayWindow w, int row, int count, const uint8_t* pixels) {
   if (row < 0 || row >= cur_nrows || count <= 0) return;
   if (count > cur_ncols) count = cur_ncols;
   int y = cur_top + row;
-  if (Disp.dispmode == 1) {
+  if (Disp.dispmode == kDisplayCga) {
     if (cur_left % 4 == 0 && count % 4 == 0) {
       cgarow(y, cur_left, count, pixels);
     } else {
@@ -196,7 +196,7 @@ void plin(DisplayWindow w, int row, int count, const uint8_t* pixels) {
 }
 
 void dtext(int row, int col, const char* text, int colour) {
-  if (Disp.dispmode == 1) colour = greymap[colour & 3];
+  if (Disp.dispmode == kDisplayCga) colour = greymap[colour & 3];
   gr_settextcolor(colour);
   if (row < 0 || row > 24 || col < 0 || col > 39 || !text) return;
   // Never wrapped: one cell at a time up to column 39, each placed anew so

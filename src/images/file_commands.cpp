@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "images/file_select.h"
 #include "images/imfile.h"
@@ -43,7 +44,7 @@ void readcurrent() {
   restore_all();
   askinput(0);
   clear_message();
-  remember_command(kMenuFile, 'r');
+  remember_command(kMenuFile, kCodeLoadImage);
 }
 
 void readnew() {
@@ -58,7 +59,7 @@ void readnew() {
     if (before) Ring.current = before;
   }
   clear_message();
-  remember_command(kMenuFile, 'r');
+  remember_command(kMenuFile, kCodeLoadImage);
 }
 
 int directorycmd() {
@@ -79,7 +80,7 @@ void writeleft() {
     if (*answer) saveimage(answer, Ring.current->plane);
   }
   clear_message();
-  remember_command(kMenuFile, 'w');
+  remember_command(kMenuFile, kCodeSaveImage);
 }
 
 void writeright() {
@@ -93,5 +94,5 @@ void writeright() {
     if (*answer) saveimage(answer, App.ResultImage);
   }
   clear_message();
-  remember_command(kMenuFile, 'w');
+  remember_command(kMenuFile, kCodeSaveImage);
 }

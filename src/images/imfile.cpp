@@ -14,6 +14,7 @@
 #include "images/imio.h"
 #include "images/pictures/picture_file.h"
 #include "images/ring.h"
+#include "platform/bios_keys.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/png_file.h"
@@ -73,7 +74,7 @@ int probe_for_writing(const char* path, bool& created) {
     dos_fclose(f);
     for (;;) {
       int key = message_box("File exists, Overwrite?:(y/n/ESC)");
-      if (key == 'N' || key == 'n' || key == 27) return 0;
+      if (key == 'N' || key == 'n' || key == Ascii::Esc) return 0;
       if (key == 'Y' || key == 'y') return 1;
     }
   }
@@ -128,8 +129,8 @@ void readfile(const char* shortname, const char* path, int redraw, int window) {
     int key;
     do {
       key = message_box2("Image Exists in Buffer", "Overwrite? [y/n/ESC]");
-    } while (key != 'y' && key != 'n' && key != 27);
-    if (key == 27) return;
+    } while (key != 'y' && key != 'n' && key != Ascii::Esc);
+    if (key == Ascii::Esc) return;
     if (key == 'n' && newbuffer() < 0) {
       message_box("Not Enough Memory For New Buffer");
       return;

@@ -1,6 +1,7 @@
 // The list dialog over the NameList: drawing, paging, the highlighted name.
 #include "images/list_dialog.h"
 
+#include "core/command_table.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
 #include "services/help_viewer.h"
@@ -148,10 +149,10 @@ const char* filelist(NameList* list, int* index) {
 
   for (;;) {
     int key = kb_getch();
-    if (key == 13 || key == 27) {
+    if (key == Ascii::Enter || key == Ascii::Esc) {
       restore_window();
       restore_window();
-      if (key == 27) {
+      if (key == Ascii::Esc) {
         *index = v.cur;
         return nullptr;
       }
@@ -162,7 +163,7 @@ const char* filelist(NameList* list, int* index) {
     int scan = kb_getch();
     if (scan == Scan::AltX) quit(0);
     if (scan == Scan::AltZ) dos_shell();
-    else if (scan == Scan::F1) help_topic(25);
+    else if (scan == Scan::F1) help_topic(kTopicGeneral);
     else if (is_move(scan) && v.n > 0) {
       // An empty list has nothing to select: no key moves or inverts anything.
       invert_line(v.line);

@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/hooks.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
@@ -202,7 +203,7 @@ void clearresult() {
     // The plane keeps its bytes; only the buffer stops counting as an image.
     if (Ring.count > 0) Ring.current->state = 0;
   }
-  remember_command(kMenuImages, 'C');
+  remember_command(kMenuImages, kCodeClearResult);
 }
 
 void lefttoright() {

@@ -111,8 +111,8 @@ void workareacmd() {
   save_and_invert(o, c);
   for (;;) {
     int key = kb_getch();
-    if (key == 27) break;
-    if (key == 13) {
+    if (key == Ascii::Esc) break;
+    if (key == Ascii::Enter) {
       App.WorkArea.first_row = static_cast<int16_t>(c.y0);
       App.WorkArea.end_row = static_cast<int16_t>(c.y1 + 1);
       App.WorkArea.first_col = static_cast<int16_t>(c.x0);

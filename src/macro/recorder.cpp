@@ -17,9 +17,13 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
+#include "core/host_options.h"
 #include "core/region_table.h"
 #include "images/imfile.h"
+#include "macro/macro_reader.h"
 #include "platform/dos_file.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "tui/messages.h"
 
@@ -38,41 +42,98 @@ struct Recording {
   std::string image_path, working_path;   // at the start: recorded names resolve against them
   std::string macro;              // the macro running, its statements already written
   long macro_answers = 0;         // answers() when it started
+  bool failed = false;            // a write failed and the recording stopped
 };
+
+// The reader takes a line in pieces of kLinePieceMax characters, its line
+// end included; a longer statement would read back as two.
+constexpr std::size_t kRecordedLineMax = kLinePieceMax - 1;
 
 Recording rec;
 
 // Keys read other than by message boxes and `wait`, which only wait for one.
 long answers() { return kb_reads() - plain_keys(); }
 
-void put(const std::string& line) {
-  if (!rec.file) return;
-  dos_fputs(line.c_str(), rec.file);
-  dos_fputc('\n', rec.file);
-  dos_fflush(rec.file);
+void not_exact(const std::string& what);
+
+// A write failed: the recording stops here. It is closed (what its buffer
+// still held is lost) and opened again to correct what it already says: the
+// header's answer turns to "no", and a line cut short by the failure becomes
+// a comment, so that nothing in the file reads back as a statement that was
+// not made. Then the user hears of it at once, on the message row and from
+// the host (the headless runner ends with a status that says so).
+void stopped(long line_start) {
+  dos_fclose(rec.file);
+  rec.file = nullptr;
+  rec.failed = true;
+  rec.exact = false;
+  bool corrected = false;
+  if (DosFile* f = dos_fopen(rec.name.c_str(), "r+b")) {
+    corrected = rec.exact_at < 0 || (dos_fseek(f, rec.exact_at, SEEK_SET) == 0 && dos_fputs(" no", f) == 0);
+    if (corrected && dos_fseek(f, 0, SEEK_END) == 0 && dos_ftell(f) > line_start)
+      corrected = dos_fseek(f, line_start, SEEK_SET) == 0 && dos_fputs("-- ", f) == 0;
+    corrected = dos_fclose(f) == 0 && corrected;
+  }
+  clear_message();
+  print_at(2, 23, "%.37s", "Cannot write the recording");
+  std::string why = "cannot write the recording " + rec.name + "; it stops here";
+  why += corrected ? " and says it does not replay exactly" : " and may end with a statement cut short";
+  host_report(why.c_str());
 }
 
-void comment(const std::string& text) { put("-- " + text); }
+// One line as it stands, flushed, so that the file is whole after each action.
+void write_line(const std::string& line) {
+  if (!rec.file) return;
+  long start = dos_ftell(rec.file);
+  std::string text = line + "\n";
+  if (start < 0 || dos_fputs(text.c_str(), rec.file) != 0 || dos_fflush(rec.file) != 0 || dos_ferror(rec.file))
+    stopped(start < 0 ? 0 : start);
+}
+
+// A line the reader takes as it was written: printable characters only (a
+// line feed or a Ctrl-Z in a typed name would end the line or the text) and
+// short enough to be read as one piece.
+bool reads_back(const std::string& line) {
+  if (line.size() > kRecordedLineMax) return false;
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+void comment(const std::string& text) {
+  std::string line = "-- " + text;
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  write_line(line.substr(0, kRecordedLineMax));
+}
+
+// A statement the recorder made up. One that would read back otherwise is
+// left out, and the recording then says it is not exact.
+void put(const std::string& statement) {
+  if (reads_back(statement)) write_line(statement);
+  else not_exact("a statement is left out: it holds a control character or is too long to be read back");
+}
 
 // What the language cannot say: a comment here, and the header's answer
 // turns to "no" (written over in place, so the file stays written as it goes).
 void not_exact(const std::string& what) {
   comment("not exact: " + what);
-  if (!rec.exact || rec.exact_at < 0) return;
+  if (!rec.file || !rec.exact || rec.exact_at < 0) return;
   rec.exact = false;
   long end = dos_ftell(rec.file);
-  dos_fseek(rec.file, rec.exact_at, SEEK_SET);
-  dos_fputs(" no", rec.file);
-  dos_fseek(rec.file, end, SEEK_SET);
-  dos_fflush(rec.file);
+  if (end < 0 || dos_fseek(rec.file, rec.exact_at, SEEK_SET) != 0 || dos_fputs(" no", rec.file) != 0 ||
+      dos_fseek(rec.file, end, SEEK_SET) != 0 || dos_fflush(rec.file) != 0 || dos_ferror(rec.file))
+    stopped(end < 0 ? 0 : end);
 }
 
-// A name that a statement takes as one word of its line.
-std::string word_for(const char* name, const char* what) {
-  std::string word = name;
-  if (word.find_first_of(" \t,;") != std::string::npos)
-    not_exact(std::string(what) + " \"" + word + "\": a statement cannot name it");
-  return word;
+// A name that a statement takes as one word of its line: false, and the
+// recording not exact, when it cannot be one (a statement naming it would
+// read back as another).
+bool word_for(const char* name, const char* what, std::string& word) {
+  word = name;
+  bool one_word = !word.empty() && word != "--" && word.find_first_of(" ,;") == std::string::npos && reads_back(word);
+  if (!one_word) not_exact(std::string(what) + " \"" + word + "\": a statement cannot name it");
+  return one_word;
 }
 
 // --- the state an action may change -------------------------------------------------
@@ -158,7 +219,9 @@ void paths_as_at_start(const char* what, const char* path, const std::string& at
 void loaded(const State& now, bool into_new) {
   if (now == before) return;   // cancelled, or nothing found
   paths_as_at_start("an image was loaded", App.ImagePath, rec.image_path);
-  std::string read = "read image " + word_for(App.InputName, "the image file");
+  std::string name;
+  if (!word_for(App.InputName, "the image file", name)) return;
+  std::string read = "read image " + name;
   if (into_new || now.count() > before.count()) {
     put("open image");
     put(read);
@@ -180,7 +243,7 @@ void loaded(const State& now, bool into_new) {
 void saved(const char* statement) {
   if (Saved.count == before.saved) return;
   paths_as_at_start("an image was written", App.WorkingPath, rec.working_path);
-  put(std::string(statement) + " " + word_for(Saved.last_name, "the output file"));
+  if (std::string name; word_for(Saved.last_name, "the output file", name)) put(std::string(statement) + " " + name);
 }
 
 void when_changed(const State& now, const std::string& statement) {
@@ -213,72 +276,60 @@ void next_buffers(const State& now) {
 
 // A clear works only while there is a display: replayed in batch it
 // leaves the result valid, or the left buffer holding its image.
-void cleared(const State& now) {
+void cleared(const State& now, const std::string& statement) {
   if (now == before) return;
-  put("clear result");
+  put(statement);
   not_exact("without a display (in batch) clearing changes nothing");
 }
 
 // Burns leaves its orientation picture in the destination only while there
 // is a display, and `find lines` always writes the result image.
-void burns_lines(const State& now) {
+void burns_lines(const State& now, const std::string& statement) {
   if (now == before) return;
   if (now.result_left) {
     not_exact("Burns lines in place in the left image; `find lines` always writes the result image");
     return;
   }
-  put("find lines");
+  put(statement);
   not_exact("without a display (in batch) Burns leaves the result image as it was");
 }
 
+// The statements of a command, by how its row in the command table says
+// it is written.
 void record_command(char code, const State& now) {
-  switch (code) {
-    case 'r': loaded(now, false); return;
-    case 'w': saved("write image"); return;
-    case 'h': when_changed(now, "histogram"); return;
-    case 'p': when_changed(now, "profile"); return;
-    case 't': when_changed(now, std::string("threshold at ") + App.ThresholdText); return;
-    case 'V': when_changed(now, std::string("contour at ") + App.ThresholdText); return;
-    case '9': when_changed(now, "stretch from " + std::to_string(App.RangeLow) + " to " + std::to_string(App.RangeHigh)); return;
-    case 'j': when_changed(now, "roberts"); return;
-    case 'A': when_changed(now, "average"); return;
-    case 'S': when_changed(now, "enhance"); return;
-    case '5': when_changed(now, "invert"); return;
-    case '3': when_changed(now, "sobel"); return;
-    case '!': when_changed(now, "prewitt"); return;
-    case '?': when_changed(now, "log"); return;
-    case '8': when_changed(now, "subtract image"); return;
-    case '4': when_changed(now, "add image"); return;
-    case '7': when_changed(now, "and image"); return;
-    case '6': when_changed(now, "or image"); return;
-    case '*': burns_lines(now); return;
-    case 'o': when_changed(now, "open image"); return;
-    case 'c': when_changed(now, "close image"); return;
-    case 'n': when_changed(now, "display next image"); return;
-    case 'W':
+  const Command* command = command_of(code);
+  if (!command) return;
+  const std::string statement = command->statement ? command->statement : "";
+  switch (command->record) {
+    case Record::Nothing: return;
+    case Record::WhenChanged: when_changed(now, statement); return;
+    case Record::AtThreshold: when_changed(now, statement + " " + App.ThresholdText); return;
+    case Record::Range:
+      when_changed(now, statement + " " + std::to_string(App.RangeLow) + " to " + std::to_string(App.RangeHigh));
+      return;
+    case Record::Always: put(statement); return;
+    case Record::Comment: comment(statement); return;
+    case Record::Load: loaded(now, false); return;
+    case Record::Save: saved(statement.c_str()); return;
+    case Record::Rename:
       if (!(now == before))
         not_exact(std::string("renamed the image to ") + (Ring.current && Ring.current->name ? Ring.current->name : "")
                   + "; `rename image` asks for the name");
       return;
-    case 'v': comment("looked at pixel values"); return;
-    case 'P': put("print screen"); return;
-    case 'C': cleared(now); return;
-    case 'T': result_side(now); return;
-    case 'D': copied(now); return;
-    case 'B': comment(std::string("File / Directory: the load prompt now offers ") + App.InputName); return;
-    case 'd':
-      comment(std::string("Pathnames: image path \"") + App.ImagePath + "\", working path \"" + App.WorkingPath
+    case Record::Clear: cleared(now, statement); return;
+    case Record::ResultSide: result_side(now); return;
+    case Record::Copy: copied(now); return;
+    case Record::Burns: burns_lines(now, statement); return;
+    case Record::Directory: comment(statement + " " + App.InputName); return;
+    case Record::Pathnames:
+      comment(statement + ": image path \"" + App.ImagePath + "\", working path \"" + App.WorkingPath
               + "\", command path \"" + App.CommandPath + "\", current path \"" + App.CurrentPath + "\"");
       return;
-    case 'z': comment(std::string("Option / Write config: ") + App.ConfigName); return;
-    case 'Z':
-      comment(std::string("Option / Load config: ") + App.ConfigName);
+    case Record::Config: comment(statement + ": " + App.ConfigName); return;
+    case Record::ConfigLoaded:
+      comment(statement + ": " + App.ConfigName);
       result_side(now);
       return;
-    case '+': comment("Exec / Add function"); return;
-    case '-': comment("Exec / Del function"); return;
-    case 'X': put("suspend"); return;
-    default: return;
   }
 }
 
@@ -286,9 +337,9 @@ void record_key(int scan, const State& now) {
   switch (scan) {
     case Scan::F2: loaded(now, false); return;
     case Scan::ShiftF2: loaded(now, true); return;
-    case Scan::F3: saved("write image"); return;
+    case Scan::F3: record_command(kCodeSaveImage, now); return;
     case Scan::ShiftF3: saved("write result"); return;
-    case Scan::F4: record_command('n', now); return;
+    case Scan::F4: record_command(kCodeNextImage, now); return;
     case Scan::AltW:
       if (!(now == before))
         put("set window to " + std::to_string(now.area[0]) + " " + std::to_string(now.area[1]) + " "
@@ -297,10 +348,10 @@ void record_key(int scan, const State& now) {
     case Scan::F9: comment(std::string("chose the macro file ") + App.MacroName); return;
     case Scan::AltF9: comment(std::string("edited the macro file ") + App.MacroName); return;
     case Scan::F5: case Scan::F6: case Scan::ShiftF5: case Scan::ShiftF6: copied(now); return;
-    case Scan::AltP: record_command('P', now); return;
+    case Scan::AltP: record_command(kCodePrintScreen, now); return;
     case Scan::AltD: comment("browsed the regions"); return;
-    case Scan::AltZ: record_command('X', now); return;
-    case Scan::AltC: cleared(now); return;
+    case Scan::AltZ: record_command(kCodeSuspend, now); return;
+    case Scan::AltC: record_command(kCodeClearResult, now); return;
     case Scan::AltB: next_buffers(now); return;
     case Scan::AltM: when_changed(now, "mark image"); return;
     default: return;   // F10 and a macro named at start-up: rec_macro wrote its statements
@@ -317,15 +368,57 @@ bool leave() {
 
 // --- the entry points -------------------------------------------------------------------
 
-bool rec_open(const char* path) {
+namespace {
+constexpr char kFirstLine[] = "-- Halvoran session recorded ";
+
+// An earlier recording may be replaced, and an empty file (nothing is lost);
+// any other file is left alone.
+bool may_replace(const char* path) {
+  if (host_file_kind(path) != HostFileKind::Regular) return false;
+  DosFile* f = dos_fopen(path, "rb");
+  if (!f) return false;
+  char first[sizeof kFirstLine - 1];
+  std::size_t got = dos_fread(first, 1, sizeof first, f);
+  dos_fclose(f);
+  return got == 0 || (got == sizeof first && std::memcmp(first, kFirstLine, sizeof first) == 0);
+}
+
+bool ends_in_scr(const std::string& name) {
+  return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".scr") == 0;
+}
+}  // namespace
+
+bool rec_open(int count, char* const* words, std::string& why) {
   if (rec.file) dos_fclose(rec.file);
   rec = Recording{};
+  const std::string name = HostOpts.record_file;
+  if (name.empty()) return true;
+  const char* path = name.c_str();
+  if (!ends_in_scr(name)) {
+    why = "a recording's name ends in .scr, not " + name;
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (host_same_file(path, words[i])) {
+      why = "the recording " + name + " is also named on the command line";
+      return false;
+    }
+  }
+  if (host_file_kind(path) != HostFileKind::None && !may_replace(path)) {
+    why = name + " is there and is not a recording; it is left as it is";
+    return false;
+  }
   rec.file = dos_fopen(path, "w");
-  if (!rec.file) return false;
-  rec.name = path;
+  if (!rec.file) {
+    why = "cannot create the recording " + name;
+    return false;
+  }
+  rec.name = name;
   rec.title = "Halvoran - recording " + rec.name;
   return true;
 }
+
+bool rec_failed() { return rec.failed; }
 
 bool rec_on() { return rec.file != nullptr; }
 
@@ -333,12 +426,12 @@ void rec_start(int argc, char** argv) {
   if (!rec.file) return;
   rec.image_path = App.ImagePath;
   rec.working_path = App.WorkingPath;
-  std::time_t t = std::time(nullptr);
+  std::time_t t = static_cast<std::time_t>(host_now_s());
   std::tm utc{};
   gmtime_r(&t, &utc);
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
-  comment(std::string("Halvoran session recorded ") + when);
+  write_line(kFirstLine + std::string(when));
   std::string replay = "halvoran";
   for (int i = 1; i < argc; ++i) {
     std::size_t n = std::strlen(argv[i]);
@@ -348,9 +441,11 @@ void rec_start(int argc, char** argv) {
   // Replayed from the folder that holds it and what the session started with.
   std::string file = rec.name.substr(rec.name.find_last_of("/\\") + 1);
   comment("Replay: " + replay + " " + file);
-  dos_fputs("-- Replays exactly: ", rec.file);
-  rec.exact_at = dos_ftell(rec.file);
-  put("yes");
+  // The answer is written over in place once the session turns out not exact.
+  const std::string exactly = "-- Replays exactly: ";
+  long at = dos_ftell(rec.file);
+  write_line(exactly + "yes");
+  if (rec.file) rec.exact_at = at + static_cast<long>(exactly.size());
   // Without a command line the program starts with one empty buffer; the
   // replay's command line names the recording, so it starts with none.
   if (argc < 2) {
@@ -395,7 +490,7 @@ void rec_macro(const char* name) {
   // A last line without a line end is not run by the reader.
   std::string unended = lines.back();
   lines.pop_back();
-  for (const std::string& line : lines) put(line);
+  for (const std::string& line : lines) write_line(line);   // read back as they were read
   if (!unended.empty()) comment("(not run, it has no line end) " + unended);
   rec.macro = name;
   rec.macro_answers = answers();

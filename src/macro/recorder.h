@@ -9,10 +9,22 @@
 // The dispatcher calls rec_before at the start of an action and
 // rec_command or rec_key when it is done; the macro reader calls rec_macro
 // for a macro about to run. Without a recording every call does nothing.
+//
+// A write that fails stops the recording: the file is left saying it does
+// not replay exactly, and the user is told on the message row and through
+// the host's report (the headless runner ends with status 4).
 #pragma once
+#include <string>
 
-bool rec_open(const char* path);   // creates the file; false when it cannot be
+// Creates the recording that the host options name (HostOpts.record_file;
+// true at once without one) for a session whose command line holds the
+// count words (images, a macro). False with the reason in why, the file
+// left as it is, when the name does not end in .scr, is one of those words,
+// or is a file there that is neither empty nor a recording (its first line
+// says so); an earlier recording is replaced.
+bool rec_open(int count, char* const* words, std::string& why);
 bool rec_on();
+bool rec_failed();   // a write failed and the recording stopped
 // The header comments: when, how to replay, whether the replay is exact.
 // argv is the program's command line (argv[0] the program); when it is
 // empty, the session's NONAME.IM buffer is the recording's first statement.

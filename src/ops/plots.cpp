@@ -9,6 +9,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "images/ring.h"
 #include "ops/op_util.h"
 #include "ops/point_ops.h"
@@ -235,8 +236,8 @@ int profile(const char* linetext) {
         case Scan::AltP: restore_all(); print_screen(); break;
         case Scan::AltZ: restore_all(); dos_shell(); break;
         case Scan::AltX: quit(0);
-        case Scan::F1: context_help('p'); break;
-        case Scan::ShiftF1: context_help(0); break;
+        case Scan::F1: context_help(kCodeProfile); break;
+        case Scan::ShiftF1: context_help(kCodeNone); break;
         case Scan::F2: case Scan::F3: case Scan::F5: case Scan::F6:
         case Scan::ShiftF2: case Scan::ShiftF3: case Scan::ShiftF5: case Scan::ShiftF6:
           beep();

@@ -63,7 +63,7 @@ void region_browser() {
 
   for (;;) {
     int key = kb_getch();
-    if (key == 27) {
+    if (key == Ascii::Esc) {
       dcross(0, 0, 0);
       dxor(0);
       restore_window();

@@ -21,6 +21,11 @@ constexpr int AltZ = 44, AltX = 45, AltC = 46, AltV = 47, AltB = 48, AltN = 49, 
 constexpr int Alt1 = 120, Alt2 = 121, AltMinus = 130, AltEquals = 131;
 }  // namespace Scan
 
+// The ASCII bytes of the keys that dialogs compare what they read with.
+namespace Ascii {
+constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
+}  // namespace Ascii
+
 enum class KeyMod { None, Shift, Ctrl, Alt };
 enum class NamedKey { Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del };
 

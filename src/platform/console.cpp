@@ -62,13 +62,13 @@ char* con_gets(char* buf, int max) {
       con_write("\n", 1);
       break;
     }
-    if (c == 27) {
+    if (c == Ascii::Esc) {
       length = 0;
       // An Esc given for ended input has had its line ended by the host.
       if (!kb_input_ended()) con_write("\n", 1);
       break;
     }
-    if (c == 8) {
+    if (c == Ascii::Backspace) {
       if (length > 0) {
         --length;
         con_write("\b \b", 3);

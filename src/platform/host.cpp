@@ -1,8 +1,16 @@
 // The table of host hooks and the two calls every front-end shares.
 #include "platform/host.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/dos_path.h"
 
 HostHooks Host;
 
@@ -14,4 +22,31 @@ void host_exit(int code) {
 
 void host_log(const char* line) {
   if (Host.log_event) Host.log_event(line);
+}
+
+void host_report(const char* text) {
+  if (Host.report) Host.report(text);
+  else std::fprintf(stderr, "halvoran: %s\n", text);
+}
+
+long long host_now_s() { return Host.now_s ? Host.now_s() : static_cast<long long>(std::time(nullptr)); }
+
+HostFileKind host_file_kind(const char* name) {
+  std::string path = dos_host_path(name);
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return HostFileKind::None;
+  if (::stat(path.c_str(), &st) != 0) return HostFileKind::Other;
+  return S_ISREG(st.st_mode) ? HostFileKind::Regular : HostFileKind::Other;
+}
+
+bool host_same_file(const char* a, const char* b) {
+  std::string pa = dos_host_path(a), pb = dos_host_path(b);
+  if (pa.empty() || pb.empty()) return false;
+  struct stat sa, sb;
+  bool has_a = ::stat(pa.c_str(), &sa) == 0, has_b = ::stat(pb.c_str(), &sb) == 0;
+  if (has_a || has_b) return has_a && has_b && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  std::error_code ea, eb;
+  std::string ca = std::filesystem::weakly_canonical(std::filesystem::absolute(pa, ea), ea).string();
+  std::string cb = std::filesystem::weakly_canonical(std::filesystem::absolute(pb, eb), eb).string();
+  return !ea && !eb && strcasecmp(ca.c_str(), cb.c_str()) == 0;
 }

@@ -27,6 +27,11 @@ struct HostHooks {
   void (*log_event)(const char* line) = nullptr;
   // The process is about to end with this code (write captures, restore the terminal).
   void (*at_exit)(int code) = nullptr;
+  // A fault that whoever started the program must hear of beyond the
+  // screen (a recording that could not be written); standard error when unset.
+  void (*report)(const char* text) = nullptr;
+  // The clock, in seconds since 1970 UTC; the host's own when unset.
+  long long (*now_s)() = nullptr;
 };
 
 extern HostHooks Host;
@@ -34,3 +39,15 @@ extern HostHooks Host;
 // Ends the process through the host's at_exit hook.
 [[noreturn]] void host_exit(int code);
 void host_log(const char* line);
+void host_report(const char* text);
+long long host_now_s();
+
+// Files as the host sees them, by their DOS names (dos_path.h): nothing
+// there; a regular file (through a link too); anything else (a folder, a
+// device, a FIFO, a link that leads nowhere), which is never to be read or
+// written as a file.
+enum class HostFileKind { None, Regular, Other };
+HostFileKind host_file_kind(const char* name);
+// True when two names lead to one file: the same file on disk (through
+// links too), or, for names not there yet, the same place in any case.
+bool host_same_file(const char* a, const char* b);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/adapter.h"
 #include "platform/console.h"
@@ -17,13 +18,13 @@
 #include "platform/dos_names.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
+#include "platform/video.h"
 #include "tui/line_input.h"
 #include "tui/messages.h"
 #include "tui/popups.h"
 
 namespace {
 constexpr int kCommandBytes = 80;
-constexpr int kStartupVideoMode = 3;   // the text mode the program found
 // The editor's name as the host may also have it, without the DOS ending.
 constexpr const char* kEditorHostName = "b";
 
@@ -71,7 +72,7 @@ void dos_shell() {
       message_box("Not Enough Memory to Suspend Program");
       return;
     }
-    gr_setvideomode(kStartupVideoMode);
+    gr_setvideomode(kModeText);
   }
   con_puts("\r\nHalvoran is suspended.\r\nType exit to return to Halvoran.\r\n");
   char command[kCommandBytes];
@@ -87,7 +88,7 @@ void dos_shell() {
   if (App.DisplayOn) {
     dmode();
     restore_screen();
-    remember_command(kMenuOption, 'X');
+    remember_command(kMenuOption, kCodeSuspend);
   }
   if (result == -1) {
     errno = spawn_errno;

@@ -1,7 +1,8 @@
-// The command codes of the menu items (and the menus' own letters) and the
-// help topic each one opens.
+// Help for a command code: a command's topic stands in its row of the
+// command table; the codes that name no command have theirs here.
 #include "services/help_context.h"
 
+#include "core/command_table.h"
 #include "services/help_viewer.h"
 
 namespace {
@@ -9,19 +10,18 @@ struct CodeTopic {
   char code;
   int topic;
 };
-constexpr CodeTopic kCodeTopics[] = {
-    {0, 25},    {'!', 11},  {'*', 14},  {'+', 45},  {'-', 46},  {'1', 12},  {'2', 12},  {'3', 10},
-    {'4', 15},  {'5', 16},  {'6', 17},  {'7', 18},  {'8', 19},  {'9', 20},  {'?', 13},  {'A', 4},
-    {'B', 26},  {'C', 28},  {'D', 30},  {'E', 31},  {'F', 32},  {'I', 33},  {'O', 36},  {'P', 23},
-    {'R', 38},  {'S', 21},  {'T', 39},  {'V', 5},   {'W', 41},  {'X', 42},  {'Z', 44},  {'c', 27},
-    {'d', 29},  {'h', 8},   {'j', 9},   {'n', 34},  {'o', 35},  {'p', 7},   {'r', 37},  {'t', 6},
-    {'v', 24},  {'w', 40},  {'x', 22},  {'z', 43},
+constexpr CodeTopic kOtherTopics[] = {
+    {kCodeNone, kTopicGeneral}, {kCodeFileMenu, 32}, {kCodeExecMenu, 31},      {kCodeImagesMenu, 33},
+    {kCodeOptionMenu, 36},      {kCodeExitMenu, kTopicExit}, {kCodeSnapTwo, kTopicSnap}, {kCodeRegions, 38},
 };
 }  // namespace
 
 int context_topic(int c) {
-  for (const CodeTopic& entry : kCodeTopics)
-    if (static_cast<unsigned char>(entry.code) == (c & 0xFF) && (c & ~0xFF) == 0) return entry.topic;
+  if ((c & ~0xFF) != 0) return -1;
+  const char code = static_cast<char>(c);
+  if (const Command* command = command_of(code)) return command->topic;
+  for (const CodeTopic& entry : kOtherTopics)
+    if (entry.code == code) return entry.topic;
   return -1;
 }
 

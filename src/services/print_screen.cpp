@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
+#include "core/command_table.h"
 #include "core/menu_table.h"
 #include "display/window_table.h"
 #include "platform/graph.h"
@@ -59,5 +60,5 @@ void print_screen() {
     }
     if (!printed) message_box("Printer is Not Ready");
   }
-  remember_command(kMenuImages, 'P');
+  remember_command(kMenuImages, kCodePrintScreen);
 }

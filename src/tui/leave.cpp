@@ -9,17 +9,17 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/pc_ports.h"
+#include "platform/video.h"
 
 namespace {
 constexpr int kTimerControl = 0x43, kTimerChannel2 = 0x42, kSpeakerPort = 0x61;
 constexpr int kSquareWave = 0xB6;
-constexpr int kStartupVideoMode = 3;
 }  // namespace
 
 void quit(int code) {
   if (App.DisplayOn) {
     dclose(0);
-    gr_setvideomode(kStartupVideoMode);
+    gr_setvideomode(kModeText);
   }
   host_exit(code);
 }

@@ -97,9 +97,12 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
     e2e::Process p = e2e::run_process(argv, dir.path);
     EXPECT_EQ(p.status, c.status);
     EXPECT_EQ(first_line(p.err), c.line);
-    // The refusals of the workbench and the runner show how to call them.
-    if (c.status == 2 && c.argv[0] == "halvoran") {
-      EXPECT_NE(p.err.find(usage), std::string::npos) << p.err;
+    // The workbench refuses a value in one line, an unknown option with the
+    // usage; the runner shows its usage after every refusal of its own.
+    bool unknown = c.line.find("unknown option") != std::string::npos;
+    if (c.argv[0] == "halvoran") {
+      EXPECT_EQ(p.err.find(usage) != std::string::npos, unknown) << p.err;
+      EXPECT_TRUE(unknown || e2e::split_lines(p.err).size() == 1u) << p.err;
     }
     if (c.status == 2 && c.argv[0] == "halvoran-headless" && c.line.find("key script") == std::string::npos) {
       EXPECT_NE(p.err.find(headless_usage), std::string::npos) << p.err;

@@ -6,10 +6,12 @@
 // be the same, byte for byte; replayed in the window too, the screens that
 // show the buffers' names must be the same.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -302,3 +304,193 @@ TEST(Recorder, ARecordingThatCannotBeMadeStopsBeforeTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// What stands in the folder before the run, by name: its bytes.
+std::map<std::string, std::string> snapshot(const e2e::TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.path))
+    files[entry.path().filename().string()] = entry.is_regular_file() ? e2e::read_file(entry.path()) : "(not a file)";
+  return files;
+}
+
+const char kEarlierRecording[] = "-- Halvoran session recorded 2026-01-01 10:00 UTC\r\n-- Replays exactly: yes\r\ninvert\r\n";
+
+}  // namespace
+
+// The window program refuses before anything is opened, with one line and
+// status 2, every name it must not write over; the folder stays as it was.
+TEST(Recorder, NamesThatWouldDestroyAFileAreRefusedBeforeTheProgram) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"an image", {"--record", "camera.im"}, "a recording's name ends in .scr, not camera.im"},
+      {"no .scr", {"--record", "session"}, "a recording's name ends in .scr, not session"},
+      {"a hand-written macro", {"--record", "mine.scr"}, "mine.scr is there and is not a recording"},
+      {"in other case", {"--record", "MINE.SCR"}, "MINE.SCR is there and is not a recording"},
+      {"a FIFO", {"--record", "fifo.scr"}, "fifo.scr is there and is not a recording"},
+      {"a link to a device", {"--record", "full.scr"}, "full.scr is there and is not a recording"},
+      {"a dangling link", {"--record", "gone.scr"}, "gone.scr is there and is not a recording"},
+      {"a folder", {"--record", "folder.scr"}, "folder.scr is there and is not a recording"},
+      {"the macro it runs", {"--record", "old.scr", "camera.im", "old.scr"}, "the recording old.scr is also named on the command line"},
+      {"the macro by another path", {"--record", "./sub/../OLD.scr", "old.scr"}, "is also named on the command line"},
+      {"a new name run as the macro", {"--record", "new.scr", "new.scr"}, "the recording new.scr is also named on the command line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    dir.write("camera.im", std::string(16512, 'x'));
+    dir.write("mine.scr", "-- my own macro\r\ninvert\r\n");
+    dir.write("old.scr", kEarlierRecording);
+    fs::create_directory(dir.file("sub"));
+    fs::create_directory(dir.file("folder.scr"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.scr").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", dir.file("full.scr"));
+    fs::create_symlink("nowhere/x.scr", dir.file("gone.scr"));
+    const std::map<std::string, std::string> before = snapshot(dir);
+    std::vector<std::string> argv = {std::string(HALVORAN_BIN_DIR) + "/halvoran"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    e2e::Process p = e2e::run_process(argv, dir.path, "", {}, 10);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(e2e::split_lines(p.err).size(), 1u) << p.err;
+    EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+    EXPECT_TRUE(snapshot(dir) == before) << "nothing written";
+  }
+}
+
+// An earlier recording, or an empty file, is replaced by the new one; so
+// through the headless runner, which refuses the same names.
+TEST(Recorder, AnEarlierRecordingIsReplacedAndTheRunnerRefusesAsTheWindowDoes) {
+  for (const std::string& earlier : {std::string(kEarlierRecording), std::string()}) {
+    e2e::TempDir dir;
+    dir.write("session.scr", earlier);
+    e2e::Options options;
+    options.runner_options = {"--record", dir.file("session.scr").string()};
+    e2e::Run r = e2e::run(dir, "A-X", {}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string now = dir.read("session.scr");
+    EXPECT_EQ(now.rfind("-- Halvoran session recorded ", 0), 0u) << now;
+    EXPECT_EQ(now.find("invert"), std::string::npos) << now;
+  }
+  e2e::TempDir dir;
+  dir.write("mine.scr", "invert\r\n");
+  e2e::Options options;
+  options.runner_options = {"--record", dir.file("mine.scr").string()};
+  e2e::Run r = e2e::run(dir, "A-X", {}, options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(e2e::split_lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("is there and is not a recording"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("mine.scr"), "invert\r\n");
+  options.runner_options = {"--record", dir.file("new.scr").string()};
+  r = e2e::run(dir, "A-X", {"new.scr"}, options);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_FALSE(dir.exists("new.scr"));
+}
+
+namespace {
+
+// The statements of a recording, comments left out.
+std::vector<std::string> statements_of(const std::string& recording) {
+  std::vector<std::string> kept;
+  for (const std::string& line : e2e::split_lines(recording))
+    if (line.rfind("--", 0) != 0) kept.push_back(line);
+  return kept;
+}
+
+}  // namespace
+
+// Every disk write of a recorded session failing in turn: the recording is
+// either whole, or it is reported at once (standard error, status 4) and
+// holds only statements the session made, in its order, under a header
+// that does not claim an exact replay.
+TEST(Recorder, EveryWriteFailingInTurnIsReportedAndNeverLeftClaimingExactness) {
+  const std::string keys[] = {
+      // exact
+      "\"e\" \"t\" Right Right Enter A-W Left Up Enter Tab \"e\" \"r\" Tab \"e\" \"v\" F4 A-M A-X",
+      // turns not exact half way
+      "\"e\" \"t\" Enter A-C \"e\" \"r\" A-M A-X",
+  };
+  for (const std::string& session : keys) {
+    SCOPED_TRACE(session);
+    e2e::TempDir base;
+    starting_folder(base);
+    e2e::Options options;
+    options.runner_options = {"--record", base.file("s.scr").string(), "--counts", (base.meta / "counts").string()};
+    ASSERT_EQ(e2e::run(base, session, {"coins.im", "cat.im"}, options).status, 0);
+    const std::string whole = base.read("s.scr");
+    const std::vector<std::string> made = statements_of(whole);
+    ASSERT_GE(made.size(), 4u) << whole;
+    std::istringstream counts(e2e::read_file(base.meta / "counts"));
+    std::string word;
+    long allocations = 0, writes = 0;
+    counts >> word >> allocations >> word >> writes;
+    // The run's other writes (the final capture) fail without touching the recording.
+    std::size_t reported = 0;
+    for (long n = 1; n <= writes; ++n) {
+      SCOPED_TRACE("--fail-write " + std::to_string(n));
+      e2e::TempDir dir;
+      starting_folder(dir);
+      e2e::Options faulty;
+      faulty.runner_options = {"--record", dir.file("s.scr").string(), "--fail-write", std::to_string(n)};
+      e2e::Run r = e2e::run(dir, session, {"coins.im", "cat.im"}, faulty);
+      const std::string recording = dir.read("s.scr");
+      std::vector<std::string> kept = statements_of(recording);
+      if (r.err.find("cannot write the recording") == std::string::npos) {
+        EXPECT_EQ(kept, made) << r.err << recording;
+        EXPECT_EQ(e2e::split_lines(recording).size(), e2e::split_lines(whole).size()) << recording;
+        continue;
+      }
+      ++reported;
+      EXPECT_EQ(r.status, 4) << r.err << recording;
+      EXPECT_NE(r.err.find("halvoran-headless: cannot write the recording " + dir.file("s.scr").string() + "; it stops here"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(recording.find("-- Replays exactly: yes"), std::string::npos) << recording;
+      ASSERT_LE(kept.size(), made.size()) << recording;
+      EXPECT_TRUE(std::equal(kept.begin(), kept.end(), made.begin())) << recording;
+    }
+    EXPECT_GE(reported, e2e::split_lines(whole).size()) << "every line's write failing is reported";
+  }
+}
+
+// The user sees it at once on the message row, and the session goes on.
+TEST(Recorder, AFailedWriteShowsOnTheMessageRowAndTheSessionGoesOn) {
+  e2e::TempDir dir;
+  starting_folder(dir);
+  e2e::Options options;
+  // The header's three lines, then the threshold's statement fails.
+  options.runner_options = {"--record", dir.file("s.scr").string(), "--fail-write", "4"};
+  e2e::Run r = e2e::run(dir, "\"e\" \"t\" Enter @text " + (dir.meta / "then.txt").string() + " \"e\" \"v\" F3 \"v.im\" Enter A-X",
+                        {"coins.im"}, options);
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(e2e::read_file(dir.meta / "then.txt").find("Cannot write the recording"), std::string::npos)
+      << e2e::read_file(dir.meta / "then.txt");
+  EXPECT_TRUE(dir.exists("v.im")) << "the session went on";
+  EXPECT_EQ(statements_of(dir.read("s.scr")), std::vector<std::string>{}) << dir.read("s.scr");
+  EXPECT_NE(dir.read("s.scr").find("-- Replays exactly:  no\r\n"), std::string::npos) << dir.read("s.scr");
+}
+
+// A name typed with a control character in it (Ctrl-J is a line feed,
+// Ctrl-I a tab, Ctrl-Z ends a text file) never becomes a statement of its
+// own nor cuts one: every line holds printable characters only, and the
+// recording says it is not exact if such a name was used.
+TEST(Recorder, ANameHoldingAControlCharacterNeverBecomesAStatement) {
+  for (const char* ctrl : {"C-J", "C-M", "C-I", "C-Z"}) {
+    SCOPED_TRACE(ctrl);
+    e2e::TempDir dir;
+    Recorded rec = record(dir, std::string("\"e\" \"t\" Enter S-F3 \"x.im\" ") + ctrl + " \"run echo INJECTED\" Enter Esc Esc F2 \"x.im\" " +
+                                   ctrl + " \"run echo INJECTED\" Enter Esc Esc A-X",
+                          {"coins.im"});
+    EXPECT_EQ(rec.session.status, 0) << rec.session.err;
+    for (const std::string& line : e2e::split_lines(rec.recording)) {
+      EXPECT_EQ(line.back(), '\r') << line;
+      for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        EXPECT_GE(static_cast<unsigned char>(line[i]), 32) << line;
+      EXPECT_EQ(line.rfind("run", 0), std::string::npos) << rec.recording;
+    }
+    EXPECT_NE(rec.recording.find("\r\nthreshold at 128\r\n"), std::string::npos) << rec.recording;
+  }
+}

@@ -5,7 +5,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
+#include <fstream>
 
 #include "e2e/runner.h"
 #include "support/sample_data.h"
@@ -136,4 +139,36 @@ TEST_F(ShellPrint, PrintScreenWhenNoPageCanBeWrittenSaysPrinterIsNotReady) {
   EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& l) { return l.rfind("print", 0) == 0; }));
   e2e::Image before = e2e::read_png(dir.meta / "before.png");
   EXPECT_EQ(r.pixel(64, 60), before.pixel(64, 60));   // not inverted
+}
+
+// Every child program (the shell escape, the editor, a program that
+// replaces the workbench) starts with what the workbench itself was given:
+// the same ignored and blocked signals (whatever the program set for its
+// own use, the file size limit's signal among them) and the same file size
+// limit. The child reports them itself.
+TEST_F(ShellPrint, ChildProgramsGetTheHostsSignalsAndFileSizeLimitBack) {
+  const std::string report = "{ grep -E '^Sig(Ign|Blk)' /proc/self/status; ulimit -f; } > '" + (dir.meta).string() + "/";
+  auto child = [&](const std::string& path, const std::string& out) {
+    std::ofstream(path) << "#!/bin/sh\n" << report << out << "'\n";
+    ::chmod(path.c_str(), 0755);
+  };
+  child((dir.meta / "shell.sh").string(), "shell.txt");
+  child((dir.meta / "b.exe").string(), "editor.txt");
+  child((dir.meta / "replace.sh").string(), "replaced.txt");
+  dir.write("run.scr", "run " + (dir.meta / "replace.sh").string() + "\n");
+  Env comspec("COMSPEC", (dir.meta / "shell.sh").string());
+  Env path("PATH", dir.meta.string() + ":/usr/bin:/bin");
+  // The workbench's own start: SIGPIPE ignored and a file size limit, as a
+  // host may give them; the wrapper reports them as it hands over.
+  const std::string keys = "A-Z A-F9 \"m.scr\" Enter F9 \"run.scr\" Enter F10";
+  e2e::Process p = e2e::run_process(
+      {"/bin/sh", "-c", "trap '' PIPE; ulimit -f 40960; " + report + "start.txt'; exec \"$0\" --type \"$1\" -- cat.im",
+       e2e::headless_binary(), keys},
+      dir.path);
+  const std::string start = meta("start.txt");
+  std::size_t ignored = start.find("SigIgn:\t");
+  ASSERT_NE(ignored, std::string::npos) << start;
+  ASSERT_TRUE(std::stoull(start.substr(ignored + 8, 16), nullptr, 16) & (1ull << (SIGPIPE - 1))) << start;
+  ASSERT_NE(start.find("\n40960\n"), std::string::npos) << start;
+  for (const char* out : {"shell.txt", "editor.txt", "replaced.txt"}) EXPECT_EQ(meta(out), start) << out << p.err;
 }

@@ -603,4 +603,46 @@ TEST_F(WindowTest, TitleNamesTheRecordingAndTheSessionIsWrittenAsItGoes) {
   EXPECT_EQ(program.status, 0);
 }
 
+// A child program (the shell escape through COMSPEC, the editor) takes the
+// window out of the way while it runs; afterwards the window is back, shown
+// (not left minimised), raised and with the focus, so that the next key
+// goes to it without a click.
+TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  const fs::path shell = dir.meta / "shell.sh", editor = dir.meta / "b.exe";
+  std::ofstream(shell) << "#!/bin/sh\nsleep 2\n";
+  std::ofstream(editor) << "#!/bin/sh\nsleep 1\n";
+  fs::permissions(shell, fs::perms::owner_all);
+  fs::permissions(editor, fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  start_program({}, {"COMSPEC=" + shell.string(), "PATH=" + dir.meta.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  send_key("Return");
+  for (const char* key : {"alt+z", "alt+F9"}) {
+    SCOPED_TRACE(key);
+    send_key(key);
+    if (std::string(key) == "alt+F9") {   // the macro the editor opens
+      send_text("m.scr");
+      send_key("Return");
+    }
+    // Gone from view while the child runs...
+    bool hidden = false;
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until && !hidden;) {
+      hidden = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Halvoran$"}, env, dir.meta, 5).empty();
+      if (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(hidden) << "the window stayed in view";
+    // ... and back, in front and active, once it ended.
+    std::string visible, active;
+    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+      visible = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Halvoran$"}, env, dir.meta, 5);
+      active = run_tool({"xdotool", "getactivewindow"}, env, dir.meta, 5);
+      if (visible.find(window_id) != std::string::npos && active.substr(0, active.find('\n')) == window_id) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(visible.find(window_id), std::string::npos) << "still minimised";
+    EXPECT_EQ(active.substr(0, active.find('\n')), window_id) << "not the active window";
+  }
+  end_program();
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/host_options.h"
 #include "frontends/headless/key_script.h"
 #include "frontends/headless/text_grid.h"
+#include "macro/recorder.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/host.h"
@@ -129,6 +130,11 @@ void install_host() {
   };
   Host.log_event = log_line;
   Host.at_exit = host_at_exit;
+  // Said at once; the run's status then says that a file was not written.
+  Host.report = [](const char* text) {
+    std::fprintf(stderr, "halvoran-headless: %s\n", text);
+    runner.write_failed = true;
+  };
 }
 
 int usage(const std::string& why) {
@@ -246,6 +252,10 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     return usage("cannot change to " + dir + ": " + std::strerror(errno));
   for (const auto& [option, value] : host_options)
     if (std::string why; !set_host_option(option, value, why)) return usage(why);
+  if (std::string why; !rec_open(argc - first_program_arg, argv + first_program_arg, why)) {
+    std::fprintf(stderr, "halvoran-headless: %s\n", why.c_str());
+    return kBadUsage;
+  }
   if (have_limit) heap_set_cap(limit);   // 0 too: then nothing fits
 
   install_host();

@@ -335,13 +335,37 @@ bool sdl_beep(int freq_hz) {
   return true;
 }
 
+namespace {
+// SDL learns what the window manager did to the window (minimised it,
+// showed it again) only from its events: they are taken in until the
+// window is as wanted or a moment has passed. Keys among them stay queued.
+bool settle(bool minimised, Uint32 ms) {
+  Uint32 until = SDL_GetTicks() + ms;
+  for (;;) {
+    SDL_PumpEvents();
+    if (((SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED) != 0) == minimised) return true;
+    if (SDL_TICKS_PASSED(SDL_GetTicks(), until)) return false;
+    SDL_Delay(10);
+  }
+}
+constexpr Uint32 kSettleMs = 1000;
+}  // namespace
+
 void sdl_hide_for_child() {
-  if (sdl.window) SDL_MinimizeWindow(sdl.window);
+  if (!sdl.window) return;
+  SDL_MinimizeWindow(sdl.window);
+  settle(true, kSettleMs);
 }
 
+// Back from minimised, in front and with the focus: a restore alone leaves
+// a window that SDL does not know to be minimised where it is (iconic).
 void sdl_show_after_child() {
   if (!sdl.window) return;
+  settle(true, 0);
   SDL_RestoreWindow(sdl.window);
+  settle(false, kSettleMs);
+  SDL_RaiseWindow(sdl.window);
+  SDL_SetWindowInputFocus(sdl.window);
   sdl_present();
 }
 

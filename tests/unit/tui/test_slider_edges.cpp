@@ -1,0 +1,90 @@
+// The level slider at both ends of its scale: every key that moves the
+// level, one step short of 0 and 255, at them and back, with the bar and
+// the value shown for the level it reached.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tui/line_input.h"
+#include "unit/tui/key_feed.h"
+
+using feed::ch;
+using feed::ext;
+
+namespace {
+
+struct Presses { feed::Key key; int times; };
+
+std::vector<feed::Key> keys_of(const std::vector<Presses>& presses) {
+  std::vector<feed::Key> ks;
+  for (const Presses& p : presses) ks.insert(ks.end(), static_cast<std::size_t>(p.times), p.key);
+  ks.push_back(feed::kEnter);
+  return ks;
+}
+
+// The bar's pixels in the slider window (screen x 18, y 183 at its top
+// left corner): columns 0 to the level lit in rows 2 to 4, none after it
+// up to where the "255" under the scale begins (column 262).
+constexpr int kBeforeLabel = 262;
+int bar_end(const std::vector<uint8_t>& shot) {
+  int end = -1;
+  for (int col = 0; col < kBeforeLabel; ++col) {
+    bool lit = true;
+    for (int row : {2, 3, 4}) lit = lit && shot[static_cast<std::size_t>((183 + row) * 320 + 18 + col)] == 63;
+    if (lit) end = col;
+    else break;
+  }
+  return end;
+}
+int lit_after(const std::vector<uint8_t>& shot, int from) {
+  int n = 0;
+  for (int col = from; col < kBeforeLabel; ++col)
+    for (int row : {2, 3, 4}) n += shot[static_cast<std::size_t>((183 + row) * 320 + 18 + col)] != 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(SliderEdges, EveryKeyAtBothEndsAndBack) {
+  const feed::Key right = ext(Scan::Right), left = ext(Scan::Left), home = ext(Scan::Home), end = ext(Scan::End);
+  struct Case { const char* start; std::vector<Presses> keys; int level; };
+  const Case cases[] = {
+      {"254", {{right, 1}}, 255},
+      {"255", {{right, 1}}, 255},
+      {"0", {{right, 300}}, 255},
+      {"0", {{right, 300}, {left, 300}}, 0},
+      {"1", {{left, 1}}, 0},
+      {"0", {{left, 1}}, 0},
+      {"238", {{ch('6'), 1}}, 254},
+      {"239", {{ch('6'), 1}}, 255},
+      {"240", {{ch('6'), 1}}, 255},
+      {"255", {{ch('6'), 1}}, 255},
+      {"17", {{ch('4'), 1}}, 1},
+      {"16", {{ch('4'), 1}}, 0},
+      {"15", {{ch('4'), 1}}, 0},
+      {"0", {{ch('4'), 1}}, 0},
+      {"0", {{ch('6'), 20}}, 255},
+      {"0", {{ch('6'), 20}, {ch('4'), 20}}, 0},
+      {"254", {{end, 1}}, 255},
+      {"255", {{end, 1}}, 255},
+      {"0", {{end, 1}, {left, 1}}, 254},
+      {"1", {{home, 1}}, 0},
+      {"0", {{home, 1}}, 0},
+      {"128", {{end, 1}, {home, 1}}, 0},
+      {"128", {{home, 1}, {end, 1}}, 255},
+      {"0", {{home, 1}, {right, 1}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from ") + c.start + ", " + std::to_string(c.keys.size()) + " kind(s) of key");
+    probe::fresh_display(7);
+    feed::keys(keys_of(c.keys));
+    EXPECT_EQ(std::string(get_level("Level: ", c.start)), std::to_string(c.level));
+    // The screen at the last key, Enter: the bar and the value at the level.
+    const std::vector<uint8_t>& shown = feed::shots().back();
+    EXPECT_EQ(bar_end(shown), c.level);
+    EXPECT_EQ(lit_after(shown, c.level + 1), 0) << "bar columns left lit past the level";
+    const std::string value = "Level: " + std::to_string(c.level);
+    EXPECT_EQ(probe::cells(shown, 23, 2, static_cast<int>(value.size()) + 1), value + " ");
+  }
+}
