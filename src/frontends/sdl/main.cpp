@@ -48,6 +48,7 @@ const FrontEndOption kOwnOptions[] = {{"--aspect", "4:3|square", take_aspect}};
 
 int main(int argc, char** argv) {
   console_host_install();
+  Host.data_folder = host_demo_folder;
   Host.open_display = [] {
     const SdlWindowApi* w = sdl_window_api();
     if (!w) no_window(sdl_window_load_error());
