@@ -16,6 +16,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/write_folder.h"
 
 namespace {
 
@@ -196,8 +197,13 @@ SafeProbe safe_probe_host(const char* host_path) {
   return open_folder && ::access(folder.c_str(), W_OK | X_OK) == 0 ? SafeProbe::Missing : SafeProbe::Refused;
 }
 
+namespace {
+// The host path a DOS name is written at (write_folder.h may move it).
+std::string written_path(const char* name) { return dos_host_path(dos_written_name(name, true).c_str()); }
+}  // namespace
+
 SafeProbe safe_probe(const char* name) {
-  std::string host = dos_host_path(name);
+  std::string host = written_path(name);
   return host.empty() ? SafeProbe::Refused : safe_probe_host(host.c_str());
 }
 
@@ -236,7 +242,7 @@ DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bo
 }
 
 DosFile* safe_open(SafeFile& f, const char* name, const char* mode) {
-  std::string host = dos_host_path(name);
+  std::string host = written_path(name);
   if (host.empty()) {
     f = SafeFile{};
     return nullptr;
