@@ -715,4 +715,33 @@ TEST(ImTool, OddSizesPutTheSpareRowBelowAndCropHalfAPixelEachSide) {
   EXPECT_EQ(r[127 * 128 + x], 150);
 }
 
+TEST(ImTool, DeviceNamesAreRefusedInAndOut) {
+  e2e::TempDir dir;
+  dir.write("photo.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));
+  dir.write("prn.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));   // a disk file of a device's name
+  std::filesystem::create_directory(dir.file("sub"));
+  ASSERT_EQ(run_tool(dir, {"import", "photo.pgm", "x.im"}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "photo.pgm", "con.im"}, "con.im"},      {{"import", "photo.pgm", "sub/NUL.IM"}, "sub/NUL.IM"},
+      {{"import", "prn.pgm", "o.im"}, "prn.pgm"},         {{"import", "LPT1.pgm", "-o", "out"}, "out/LPT1.im"},
+      {{"export", "x.im", "nul.png"}, "nul.png"},         {{"export", "x.im", "Lpt2.pgm"}, "Lpt2.pgm"},
+      {{"export", "con.im", "o.png"}, "con.im"},          {{"info", "nul.im"}, "nul.im"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    ToolRun r = run_tool(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + c.named + ": CON, NUL, PRN, LPT1 and LPT2 are devices, not files\n");
+    EXPECT_EQ(r.out, "");
+  }
+  std::vector<std::string> names;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path)) names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"out", "photo.pgm", "prn.pgm", "sub", "x.im"}));   // -o makes its folder
+}
+
 }  // namespace
