@@ -658,7 +658,7 @@ TEST(ImTool, EachFormatAtTheBytesThatTellItApart) {
   // the other way round would give 52 and 205.
   dir.write("p5.pgm", std::string("P5\n2 1\n65535\n\x12\x34\xAB\xCD"));
   dir.write("p2.pgm", std::string("P2\n2 1\n65535\n4660 43981\n"));
-  dir.write("p6.ppm", std::string("P6\n2 1\n65535\n\x12\x34\x12\x34\x12\x34\xAB\xCD\xAB\xCD\xAB\xCD", 30));
+  dir.write("p6.ppm", std::string("P6\n2 1\n65535\n\x12\x34\x12\x34\x12\x34\xAB\xCD\xAB\xCD\xAB\xCD", 25));
   dir.write("ii.tif", tiff16_row(true, {0x1234, 0xABCD}));
   dir.write("mm.tif", tiff16_row(false, {0x1234, 0xABCD}));
   ASSERT_TRUE(write_png_row(dir.file("grey16.png"), 2, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xAB, 0xCD}));
