@@ -350,6 +350,8 @@ int dos_remove(const char* name) {
   return ::remove(path.c_str()) == 0 ? 0 : -1;
 }
 
+bool dos_is_device(const char* name) { return name && device_of(name); }
+
 int dos_rename(const char* from, const char* to) {
   std::string src = dos_host_path(dos_written_name(from, false).c_str());
   std::string dst = dos_host_path(dos_written_name(to, true).c_str());
