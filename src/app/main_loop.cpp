@@ -22,6 +22,7 @@
 #include "macro/recorder.h"
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
+#include "platform/text_screen.h"
 #include "services/help_context.h"
 #include "services/help_viewer.h"
 #include "tui/leave.h"
@@ -223,6 +224,7 @@ void halvoran_main(int argc, char** argv) {
   init_globals();
   wire_up_calls();
   startconfig();
+  if (!App.DisplayOn) ts_end();
   if (App.DisplayOn) dinit(App.DisplayCode);
 
   App.ResultImage = static_cast<ImagePlane*>(dalloc(kPlaneBytes));

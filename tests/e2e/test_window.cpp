@@ -645,4 +645,32 @@ TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
   end_program();
 }
 
+// A bad configuration line at start-up (halvoran.cfg, or --config FILE)
+// with nothing but the window to talk to (standard input is /dev/null): the
+// window opens on the text screen that shows the message and "Press Any
+// Key To Continue", the key comes from the window, and the title follows.
+TEST_F(WindowTest, ABadConfigurationLineShowsInTheWindowAndTheWindowTakesTheKey) {
+  dir.write("other.cfg", "Halvoran V1.7\nPRINTER = LPT9\nDISPLAY = VGA64\n");
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "--config FILE" : "halvoran.cfg");
+    std::vector<std::string> args = {"--aspect=square"};
+    e2e::Options options;
+    if (named) {
+      dir.write("halvoran.cfg", e2e::kConfigVga64);
+      args.insert(args.end(), {"--config", "other.cfg"});
+      options.runner_options = {"--config", dir.file("other.cfg").string()};
+    } else {
+      dir.write("halvoran.cfg", dir.read("other.cfg"));
+    }
+    e2e::Run waiting = e2e::run(dir, "", {}, options);
+    e2e::Run title = e2e::run(dir, "Space", {}, options);
+    ASSERT_NE(waiting.screen().find("Invalid printer name in config file"), std::string::npos) << waiting.screen();
+    start_program(args);
+    EXPECT_EQ(wait_for_screen(waiting.shot, std::chrono::seconds(15)), 0);
+    send_key("space");
+    EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(15)), 0);
+    end_program();
+  }
+}
+
 }  // namespace
