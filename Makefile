@@ -12,8 +12,17 @@ WERROR     = -DHALVORAN_WERROR=ON
 
 all: build
 
+# The package groups a target needs (scripts/install-deps.sh): a target
+# sets them for itself and for what it builds first.
+DEPS_GROUPS = build
+test: DEPS_GROUPS = build test web fuzz bench
+test-asan: DEPS_GROUPS = build test
+fuzz: DEPS_GROUPS = build fuzz
+bench: DEPS_GROUPS = build bench
+web web-run web-test web-bench: DEPS_GROUPS = build web
+
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(DEPS_GROUPS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -25,7 +34,7 @@ run: build
 	cd $(BUILD)/demo && ../bin/halvoran
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-run
 	@$(MAKE) --no-print-directory web-test
@@ -34,7 +43,7 @@ test: build
 test-asan: deps
 	@cmake -S . -B $(ASAN) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=Debug -DHALVORAN_SANITIZE=ON -DHALVORAN_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORAN_FUZZ=ON -DHALVORAN_BENCH=OFF >/dev/null
@@ -49,6 +58,7 @@ fuzz-long: fuzz
 	@FUZZ_SECONDS=$$(( $(FUZZ_MINUTES) * 60 )) FUZZ_FORKS=$(JOBS) bash scripts/fuzz-run.sh $(FUZZBUILD)/bin
 
 bench: build
+	@ls $(BUILD)/bin/bench_* >/dev/null 2>&1 || { echo "no benchmark was built" >&2; exit 1; }
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # The workbench as a web page (WebAssembly, Debian's emscripten). It takes

@@ -1,21 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, only those
-# that are missing. Runs apt-get through sudo when not root.
+# Installs the Debian packages of the named groups, only those that are
+# missing: install-deps.sh build [test] [web] [fuzz] [bench] (build when
+# none is named). Runs apt-get through sudo when not root. Each make target
+# names the groups it needs; the README says which.
 set -euo pipefail
 
-packages=(
+# One list per group, by what needs it.
+# build: compiling the programs (make build, make run).
+build=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libtiff-dev libstb-dev
   console-setup-linux
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+)
+# test: the unit and end-to-end tests, the window tests under a virtual
+# display, and the parallel batch run.
+test=(
+  libgtest-dev libgmock-dev
   xvfb xdotool imagemagick openbox
-  libopencv-dev
-  emscripten node-acorn chromium nodejs
   parallel
 )
-# npm comes with some builds of nodejs; Debian's own nodejs needs the package.
-command -v npm >/dev/null || packages+=(npm)
+# web: the WebAssembly build and the browser tests.
+web=(
+  emscripten node-acorn chromium nodejs
+)
+# fuzz: the libFuzzer targets.
+fuzz=(
+  clang libclang-rt-14-dev
+)
+# bench: the benchmarks and the library they are measured beside.
+bench=(
+  libbenchmark-dev libopencv-dev
+)
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(build)
+packages=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    web)
+      packages+=("${web[@]}")
+      # npm comes with some builds of nodejs; Debian's own nodejs needs the package.
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    *) echo "install-deps.sh: no group \"$g\" (build, test, web, fuzz, bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,7 +67,9 @@ fi
 
 # The browser tests' driver, pinned by its lockfile; it uses the system's
 # chromium and downloads no browser of its own.
-web_tests="$(dirname "$0")/../tests/web"
-if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
-  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
+if [[ " ${groups[*]} " == *" web "* ]]; then
+  web_tests="$(dirname "$0")/../tests/web"
+  if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+    PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
+  fi
 fi

@@ -120,10 +120,6 @@ const char* line_word() { return CurrentWord = scan_word(); }
 const char* line_text(char delimiter) {
   // A word that ended the piece leaves nothing of its line to take.
   if (scan >= piece_length) return nullptr;
-  // Blanks before an opening delimiter belong to no text.
-  int p = scan;
-  while (p < piece_length && LineBuffer[p] == ' ') ++p;
-  if (p < piece_length && LineBuffer[p] == delimiter) scan = p;
   int n = 0;
   bool started = false;
   for (;;) {

@@ -29,8 +29,9 @@ void run_statements();
 const char* first_word();   // first word of the next line that has one
 const char* next_word();    // next word, on this line or a following one
 const char* line_word();                 // next word of this line only; "--" is a word here
-// Text of this line up to the next delimiter (consumed), blanks before an
-// opening delimiter skipped; null when nothing is left on the line.
+// Text of this line from right after the separator that ended the last
+// word, opening delimiters skipped (blanks are text), up to the next
+// delimiter (consumed); null when nothing is left on the line.
 const char* line_text(char delimiter);
 // The raw rest of the current piece (empty when the last word ended it).
 const char* rest_of_line();

@@ -2,6 +2,14 @@
 // pixels clockwise (turning left first), marks the pixels where the raster
 // scan enters or leaves the region, writes the label into the label image
 // and measures the perimeter and the bounding box.
+//
+// The trace ends at the first step whose candidate is the stop pixel (the
+// start itself for 8-connectivity, the pixel left of it for 4). That step
+// can come before the contour is closed, when the outline passes beside the
+// start more than once; the trace then goes on round to its start as a
+// whole trace does, but only where going on would mark what it left
+// unmarked or change a mark, since otherwise the contour was already
+// closed and going on would only count extra steps.
 #include "ops/region_trace.h"
 
 #include "core/app_state.h"
@@ -29,86 +37,136 @@ namespace {
 constexpr int8_t kStepX[12] = {-1, 0, 1, 1, 1, 0, -1, -1, 0, 1, 0, -1};
 constexpr int8_t kStepY[12] = {-1, -1, -1, 0, 1, 1, 1, 0, -1, 0, 1, 0};
 
+// One search around a contour pixel: the direction found and the pixel it
+// leads to (-1 for none), and the direction of the stop pixel when the
+// search came to it first (-1 when it did not).
+struct Step {
+  int d;
+  int next;
+  int stop_d;
+};
+
+// What one trace works by; the plane's byte stores would otherwise force
+// reloads of these.
+struct Tracer {
+  const uint8_t* binary;
+  int first_col, end_col, first_row, end_row;
+  int c, b;  // connectivity and offset base
+  int label, right_mark, colour0;
+  int start, stop;
+
+  // Searches clockwise from the turn of the arriving direction. Only a
+  // pixel on the work area's edge has neighbours outside it.
+  Step search(int current, int arriving) const {
+    const int x = current & (kPlaneSide - 1), y = current >> 7;
+    const bool on_edge = x <= first_col || x >= end_col - 1 || y <= first_row || y >= end_row - 1;
+    Step s{TraceTurn[b + arriving], -1, -1};
+    const int first_tried = s.d;
+    for (;;) {
+      const int nx = x + kStepX[b + s.d], ny = y + kStepY[b + s.d];
+      if (!on_edge || (nx >= first_col && nx < end_col && ny >= first_row && ny < end_row)) {
+        const int cand = current + NeighbourOffset[b + s.d];
+        if (cand == stop && s.stop_d < 0) s.stop_d = s.d;
+        const int v = binary[cand];
+        if (v == colour0 || v == label || v == right_mark) {
+          s.next = cand;
+          return s;
+        }
+      }
+      s.d = s.d + 1 == c ? 0 : s.d + 1;
+      if (s.d == first_tried) return s;  // an isolated pixel: nothing to follow
+    }
+  }
+
+  // The contour is closed when the trace stands on its start pixel again
+  // and would leave it by its first step: from there on it would repeat
+  // itself.
+  bool closed(int current, const Step& s, int first_step) const {
+    return current == start && first_step >= 0 && s.d == first_step && s.next >= 0;
+  }
+
+  // The value a pixel holding v gets from a visit arriving and leaving in
+  // these directions; a right-edge mark stays.
+  int marked(int v, int arriving, int leaving) const {
+    if (v >= 128) return v;
+    const int mark = EdgeMark[arriving][b + leaving];
+    return mark == 0 ? label : mark == 1 ? right_mark : v;
+  }
+
+  // Whether going on from the step at `current` (arriving, searched as s)
+  // round to the start would leave other marks than ending there by the
+  // stop pixel does. Marks only grow (unmarked, left edge, right edge): a
+  // pixel the step did not stand on differs once a visit would change it;
+  // the step's own pixel is followed to the end and compared, since ending
+  // marks it by the stop pixel's direction instead of the direction taken.
+  bool going_on_changes_marks(int current, int arriving, const Step& s, int first_step,
+                              long visits_left) const {
+    const int before = binary[current];
+    int whole = marked(before, arriving, s.d);
+    int at = s.next, arr = s.d;
+    for (;;) {
+      const Step t = search(at, arr);
+      if (closed(at, t, first_step) || t.next < 0 || --visits_left <= 0) break;
+      if (at == current) whole = marked(whole, arr, t.d);
+      else if (marked(binary[at], arr, t.d) != binary[at]) return true;
+      arr = t.d;
+      at = t.next;
+    }
+    return whole != marked(before, arriving, s.stop_d);
+  }
+};
+
 }  // namespace
 
 void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
                   int start, int connectivity, RegionRecord* r) {
-  // Local copies: the plane's byte stores would otherwise force reloads.
-  const int first_col = App.WorkArea.first_col, end_col = App.WorkArea.end_col;
-  const int first_row = App.WorkArea.first_row, end_row = App.WorkArea.end_row;
-  const bool draw = App.DisplayOn == 1;
+  const WorkAreaRect& wa = App.WorkArea;
   const int c = connectivity == 4 ? 4 : 8;
-  const int b = c == 4 ? 8 : 0;  // offset base
-  const int label = r->label;
-  const int right_mark = label + 125;
-  const int colour0 = binary[start];
-  auto in_area = [=](int nx, int ny) {
-    return nx >= first_col && nx < end_col && ny >= first_row && ny < end_row;
-  };
+  const Tracer t{binary, wa.first_col, wa.end_col, wa.first_row, wa.end_row, c, c == 4 ? 8 : 0,
+                 r->label, r->label + 125, binary[start], start, c == 4 ? start - 1 : start};
+  const bool draw = App.DisplayOn == 1;
 
-  int x = start & (kPlaneSide - 1), y = start >> 7;
-  int minx = x, maxx = x, miny = y, maxy = y;
+  int minx = start & (kPlaneSide - 1), maxx = minx, miny = start >> 7, maxy = miny;
   int perimeter = 0;
-
   int current = start;
   int arriving = c == 4 ? 1 : 3;  // as if the trace had come in eastwards
   int first_step = -1;            // first direction taken from the start pixel
+  bool going_on = false;          // past the step that met the stop pixel
   // Each visit is one (pixel, arriving direction) state, so a closed
   // contour has at most c states per pixel; the guard only bounds a trace
   // of a plane that breaks the scan's invariants.
   long visits_left = static_cast<long>(c) * kPlaneBytes + c;
 
   for (;;) {
-    // Search clockwise from the turn of the arriving direction. Only a
-    // pixel on the work area's edge has neighbours outside it.
-    const bool on_edge = x <= first_col || x >= end_col - 1 || y <= first_row || y >= end_row - 1;
-    int d = TraceTurn[b + arriving];
-    const int first_tried = d;
-    int next = -1;
-    for (;;) {
-      if (!on_edge || in_area(x + kStepX[b + d], y + kStepY[b + d])) {
-        const int cand = current + NeighbourOffset[b + d];
-        const int v = binary[cand];
-        if (v == colour0 || v == label || v == right_mark) {
-          next = cand;
-          break;
-        }
-      }
-      d = d + 1 == c ? 0 : d + 1;
-      if (d == first_tried) break;  // an isolated pixel: nothing to follow
-    }
-
-    // The contour is closed when the trace stands on its start pixel again
-    // and would leave it by its first step: from there on it would repeat
-    // itself. (Stopping on the first return beside the start is not enough:
-    // a contour can pass the start pixel more than once.) The closing visit
-    // marks nothing; a 4-connected trace counts it as a step, as the stop
-    // pixel left of the start made it do.
-    if (current == start && first_step >= 0 && d == first_step && next >= 0) {
+    const Step s = t.search(current, arriving);
+    // Back on the start to leave it as at first: a 4-connected trace counts
+    // this as a step, as the stop pixel left of the start makes it do.
+    if (t.closed(current, s, first_step)) {
       if (c == 4) ++perimeter;
       break;
     }
 
+    const int x = current & (kPlaneSide - 1), y = current >> 7;
     if (draw) showpoint(window, y, x, 128);
-    label_image[current] = static_cast<uint8_t>(label);
+    label_image[current] = static_cast<uint8_t>(t.label);
     if (x < minx) minx = x;
     if (x > maxx) maxx = x;
     if (y < miny) miny = y;
     if (y > maxy) maxy = y;
     ++perimeter;
-    if (next < 0 || --visits_left <= 0) break;
+    if (s.next < 0 || --visits_left <= 0) break;
 
-    // Mark where the scan crosses the contour; a right-edge mark stays.
-    if (binary[current] < 128) {
-      const int mark = EdgeMark[arriving][b + d];
-      if (mark == 0) binary[current] = static_cast<uint8_t>(label);
-      else if (mark == 1) binary[current] = static_cast<uint8_t>(right_mark);
+    if (s.stop_d >= 0 && !going_on) {
+      if (!t.going_on_changes_marks(current, arriving, s, first_step, visits_left)) {
+        binary[current] = static_cast<uint8_t>(t.marked(binary[current], arriving, s.stop_d));
+        break;
+      }
+      going_on = true;
     }
-    if (first_step < 0) first_step = d;
-    arriving = d;
-    current = next;
-    x = current & (kPlaneSide - 1);
-    y = current >> 7;
+    binary[current] = static_cast<uint8_t>(t.marked(binary[current], arriving, s.d));
+    if (first_step < 0) first_step = s.d;
+    arriving = s.d;
+    current = s.next;
   }
 
   r->maxx = static_cast<int16_t>(maxx);

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,4 +50,17 @@ bool host_same_file(const char* a, const char* b) {
   std::string ca = std::filesystem::weakly_canonical(std::filesystem::absolute(pa, ea), ea).string();
   std::string cb = std::filesystem::weakly_canonical(std::filesystem::absolute(pb, eb), eb).string();
   return !ea && !eb && strcasecmp(ca.c_str(), cb.c_str()) == 0;
+}
+
+const char* host_demo_folder() {
+  static const std::string folder = [] {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return std::string();
+    std::string path(exe, static_cast<std::size_t>(n));
+    path.erase(path.find_last_of('/'));   // the executable's folder
+    const std::size_t up = path.find_last_of('/');
+    return up == std::string::npos ? std::string() : path.substr(0, up) + "/demo";
+  }();
+  return folder.empty() ? nullptr : folder.c_str();
 }

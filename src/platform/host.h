@@ -32,6 +32,10 @@ struct HostHooks {
   void (*report)(const char* text) = nullptr;
   // The clock, in seconds since 1970 UTC; the host's own when unset.
   long long (*now_s)() = nullptr;
+  // The folder of the program's own data (host_demo_folder for a program
+  // built or installed with its demo folder), where the help file is found
+  // when the current folder has none; null for none.
+  const char* (*data_folder)() = nullptr;
 };
 
 extern HostHooks Host;
@@ -51,3 +55,6 @@ HostFileKind host_file_kind(const char* name);
 // True when two names lead to one file: the same file on disk (through
 // links too), or, for names not there yet, the same place in any case.
 bool host_same_file(const char* a, const char* b);
+// The demo folder beside the running executable's folder (bin/../demo), or
+// null when the executable cannot be found.
+const char* host_demo_folder();

@@ -5,14 +5,15 @@
 #include "services/help_viewer.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "core/app_state.h"
 #include "records/record_file.h"
 #include "records/vlr.h"
 #include "records/vstr.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
-#include "tui/leave.h"
 #include "tui/messages.h"
 #include "tui/popups.h"
 
@@ -167,10 +168,23 @@ int help_link_up(const HelpLink* links, int n, int s) {
   return rule_up([links](int i) { return links[i]; }, n, s);
 }
 
+// The help file of the current folder when there is one, else the one in
+// the program's own data folder; the plain name when neither is there, so
+// that the message names the file the user would put here.
+std::string help_file_path() {
+  if (host_file_kind(kHelpFileName) != HostFileKind::None) return kHelpFileName;
+  const char* folder = Host.data_folder ? Host.data_folder() : nullptr;
+  if (folder) {
+    const std::string beside = std::string(folder) + "/" + kHelpFileName;
+    if (host_file_kind(beside.c_str()) == HostFileKind::Regular) return beside;
+  }
+  return kHelpFileName;
+}
+
 void help_topic(int n) {
   if (!App.DisplayOn) return;
   Viewer v;
-  v.file = vlr_open(kHelpFileName, "rb", kFirstAddress);
+  v.file = vlr_open(help_file_path().c_str(), "rb", kFirstAddress);
   if (v.file < 0) {
     message_box("Cannot find help file");
     return;
@@ -185,9 +199,11 @@ void help_topic(int n) {
     return;
   }
   if (read < 0) {
-    // The vlr layer has said why on the console.
+    // A damaged file is no help file (the vlr layer has said why on the
+    // console); the session and its images go on.
     rf_close(v.file);
-    quit(1);
+    message_box("Cannot find help file");
+    return;
   }
   if (!in_index(n)) {
     rf_close(v.file);

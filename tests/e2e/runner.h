@@ -125,6 +125,7 @@ struct Options {
   std::string stdin_text;                   // fed to standard input (which is otherwise empty)
   bool keys_from_stdin = false;             // pass the script as `--keys -` on standard input
   int timeout_s = 60;                       // the child is killed after this; status -1
+  std::string binary;                       // the runner to start; headless_binary() when empty
 };
 
 struct Run {
@@ -224,7 +225,7 @@ inline Run run(const TempDir& dir, const std::string& keys, const std::vector<st
   for (const fs::path& p : {shot, text, log}) fs::remove(p);
   std::ofstream(keys_file, std::ios::binary) << keys;
 
-  std::vector<std::string> args = {headless_binary()};
+  std::vector<std::string> args = {options.binary.empty() ? headless_binary() : options.binary};
   args.insert(args.end(), options.runner_options.begin(), options.runner_options.end());
   for (std::string a : {std::string("--keys"), options.keys_from_stdin ? std::string("-") : keys_file.string(),
                         std::string("--shot"), shot.string(), std::string("--text"), text.string(),

@@ -321,11 +321,37 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
   EXPECT_EQ(trimmed(page_row(exit.line(4))), heading_of('x')) << exit.screen();
 }
 
-TEST_F(Help, MissingHelpFileIsReportedAndTheProgramGoesOn) {
+// Without a help file here F1 shows the one in the demo folder beside the
+// program's folder; a copy of the program with no demo folder beside it
+// finds none and says so.
+TEST_F(Help, HelpFileIsFoundHereOrBesideTheProgram) {
   std::filesystem::remove(dir.file("halvoran.hlp"));
-  e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"});
+  e2e::Run beside = e2e::run(dir, "F1", {"cat.im"});
+  EXPECT_TRUE(starts_with(page_row(beside.line(4)), shipped().first_row(25))) << beside.screen();
+
+  const std::filesystem::path alone = dir.root / "alone" / "bin";
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(e2e::headless_binary(), alone / "halvoran-headless");
+  e2e::Options o;
+  o.binary = (alone / "halvoran-headless").string();
+  e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"}, o);
   EXPECT_NE(shot_text("first").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("first");
   EXPECT_TRUE(r.screen_has("Cannot find help file")) << r.screen();
+}
+
+// A help file that is empty or damaged is refused like a missing one: the
+// help does not open, and the session goes on with its images.
+TEST_F(Help, DamagedHelpFileIsRefusedAndTheSessionGoesOn) {
+  const std::string whole = dir.read("halvoran.hlp");
+  for (const std::string& bytes : {std::string(), whole.substr(0, 24), std::string(16, '\xff') + whole.substr(16, 200)}) {
+    SCOPED_TRACE(bytes.size());
+    dir.write("halvoran.hlp", bytes);
+    e2e::Run r = e2e::run(dir, "F1 " + capture("refused") + "Esc A-X", {"cat.im"});
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(r.logged("exit 0"));
+    EXPECT_NE(shot_text("refused").find("Cannot find help file"), std::string::npos) << shot_text("refused");
+    EXPECT_NE(r.line(19).find("CAT.IM"), std::string::npos) << "the image is kept: " << r.screen();
+  }
 }
 
 // Too little memory for the topic index or for the viewer's box: no help,

@@ -4,6 +4,7 @@
 // naming the file and a non-zero status.
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,10 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args) {
+// limits: resource limits set in the child before it starts (address
+// space, file size), each a resource and its value.
+ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args,
+                 const std::vector<std::pair<int, rlim_t>>& limits = {}) {
   const std::string out = (dir.meta / "tool.out").string(), err = (dir.meta / "tool.err").string();
   args.insert(args.begin(), std::string(HALVORAN_BIN_DIR) + "/halvoran-im");
   std::fflush(nullptr);   // the child must not write this process's buffered output again
@@ -29,6 +33,10 @@ ToolRun run_tool(const e2e::TempDir& dir, std::vector<std::string> args) {
   if (pid == 0) {
     if (chdir(dir.path.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
       _exit(126);
+    for (const auto& [resource, value] : limits) {
+      const rlimit limit{value, value};
+      if (setrlimit(static_cast<__rlimit_resource>(resource), &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -343,6 +351,232 @@ TEST(ImTool, BadInputGivesOneLineNamingTheFile) {
     ToolRun u = run_tool(dir, args);
     EXPECT_EQ(u.status, 2);
     EXPECT_NE(u.err.find("usage: halvoran-im"), std::string::npos);
+  }
+}
+
+TEST(ImTool, AnOutputIsNeverOneOfTheInputs) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  dir.copy_in(seeds + "rgb8.png", "photo.png");
+  dir.copy_in(seeds + "grey.jpg", "shapes.jpg");
+  dir.write("pic.im", pgm_bytes(2, 2, {1, 2, 3, 4}));   // a PGM under a .im name
+  std::filesystem::create_directory(dir.file("sub"));
+  dir.write("sub/a.im", pgm_bytes(2, 2, {5, 6, 7, 8}));
+  dir.write("a.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  ASSERT_EQ(run_tool(dir, {"import", "photo.png", "x.im"}).status, 0);
+  dir.copy_in(dir.file("x.im"), "x.png");   // a .im under a .png name
+  std::filesystem::create_symlink("pic.im", dir.file("link.im"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string kept;   // the input that must stay as it was, named in the error
+    long lines = 1;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "--crop", "photo.png", "shapes.jpg"}, "shapes.jpg"},   // the -o forgotten
+      {{"import", "photo.png", "photo.png"}, "photo.png"},
+      {{"import", "pic.im", "pic.im"}, "pic.im"},
+      {{"import", "pic.im", "./pic.im"}, "pic.im"},
+      {{"import", "pic.im", "link.im"}, "link.im"},
+      {{"import", "sub/a.im", "-o", "sub"}, "sub/a.im"},
+      {{"import", "a.pgm", "sub/a.im", "-o", "sub"}, "sub/a.im", 2},   // a later input, then itself
+      {{"export", "x.png", "x.png"}, "x.png"},
+      {{"export", "x.png", "./x.png"}, "x.png"},
+  };
+  for (const Case& c : cases) {
+    std::string all;
+    for (const std::string& a : c.args) all += a + " ";
+    SCOPED_TRACE(all);
+    const std::string before = dir.read(c.kept);
+    ASSERT_FALSE(before.empty());
+    ToolRun r = run_tool(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.lines) << r.err;
+    EXPECT_NE(r.err.find(c.kept), std::string::npos) << r.err;
+    EXPECT_TRUE(dir.read(c.kept) == before) << c.kept << " was written over";
+  }
+  EXPECT_EQ(run_tool(dir, {"import", "pic.im", "PIC2.IM"}).status, 0);   // .im in any case
+}
+
+// A progressive JPEG with empty scans added before its end: scans with no
+// coded data at all, each of them still a pass over the whole picture.
+std::string with_empty_scans(const std::string& jpeg, int count) {
+  const std::size_t sof = jpeg.find("\xFF\xC2");
+  const char component = jpeg[sof + 10];   // the first component's id
+  const std::string scan = std::string("\xFF\xDA\x00\x08\x01", 5) + component + std::string("\x00\x01\x3F\x00", 4);
+  std::string out = jpeg.substr(0, jpeg.size() - 2);
+  for (int i = 0; i < count; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+int scans_in(const std::string& jpeg) {
+  int n = 0;
+  for (std::size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2)) ++n;
+  return n;
+}
+
+// A GIF of 2 x 1 pixels, black and white in its colour table, with one
+// frame of the given index for each entry.
+std::string gif_frames(const std::vector<int>& frames) {
+  std::string g = std::string("GIF89a\x02\x00\x01\x00\x80\x00\x00", 13) + std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+  for (int index : frames) {
+    // Codes of three bits, first bit lowest: clear (4), the index twice, end (5).
+    const unsigned codes = 4u | index << 3 | index << 6 | 5u << 9;
+    g += std::string("\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02", 12);
+    g += static_cast<char>(codes & 0xFF);
+    g += static_cast<char>(codes >> 8);
+    g += '\0';
+  }
+  return g + "\x3B";
+}
+
+TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  const std::string jpg = e2e::read_file(seeds + "grey.jpg"), progressive = e2e::read_file(seeds + "ramp-progressive.jpg");
+  const std::string bmp = e2e::read_file(seeds + "rgb.bmp"), gif = e2e::read_file(seeds + "rgb.gif");
+  const int scans = scans_in(progressive);
+  ASSERT_GT(scans, 1);
+  dir.write("whole.jpg", jpg);
+  dir.write("no-end.jpg", jpg.substr(0, jpg.size() - 2));   // only the end marker missing
+  dir.write("cut.jpg", jpg.substr(0, jpg.size() - 30));
+  dir.write("cut-progressive.jpg", progressive.substr(0, progressive.size() * 3 / 4));
+  dir.write("scans500.jpg", with_empty_scans(progressive, 500 - scans));
+  dir.write("scans501.jpg", with_empty_scans(progressive, 501 - scans));
+  dir.write("half.bmp", bmp.substr(0, bmp.size() / 2));
+  dir.write("nearly.bmp", bmp.substr(0, bmp.size() - 1));
+  dir.write("half.gif", gif.substr(0, gif.size() / 2));
+  dir.write("header.gif", gif_frames({}));
+  dir.write("frames.gif", gif_frames({0, 1}));
+  struct Case {
+    const char* file;
+    const char* error;   // empty: imported
+  };
+  const Case cases[] = {
+      {"whole.jpg", ""},
+      {"no-end.jpg", ""},
+      {"cut.jpg", "the file ends before the picture does"},
+      {"cut-progressive.jpg", "the file ends before the picture does"},
+      {"scans500.jpg", ""},
+      {"scans501.jpg", "more than 500 scans"},
+      {"half.bmp", "the file ends before the picture does"},
+      {"nearly.bmp", "the file ends before the picture does"},
+      {"half.gif", "the file ends before the picture does"},
+      {"header.gif", "the GIF holds no picture"},
+      {"frames.gif", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir.file("o.im"));
+    ToolRun r = run_tool(dir, {"import", c.file, "o.im"});
+    if (!*c.error) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
+    EXPECT_FALSE(dir.exists("o.im"));
+  }
+  // Without its end marker the JPEG gives every pixel; the GIF its first frame.
+  ASSERT_EQ(run_tool(dir, {"import", "whole.jpg", "whole.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "no-end.jpg", "no-end.im"}).status, 0);
+  EXPECT_EQ(dir.read("no-end.im"), dir.read("whole.im"));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "frames.gif", "f.im"}).status, 0);
+  EXPECT_EQ(plane_of(dir.read("f.im")), std::vector<uint8_t>(128 * 128, 0));
+  dir.write("second.gif", gif_frames({1}));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "second.gif", "s.im"}).status, 0);
+  EXPECT_EQ(plane_of(dir.read("s.im")), std::vector<uint8_t>(128 * 128, 255));
+}
+
+// Pictures of 6000 x 6000 pixels in small files: decoding one needs far
+// more memory than the limits below allow.
+void write_huge_pictures(const e2e::TempDir& dir) {
+  std::vector<uint8_t> black(6000u * 6000u, 0);
+  ASSERT_TRUE(png_write_grey(dir.file("huge.png").string(), black.data(), 6000, 6000));
+  dir.write("huge.pgm", "P5\n6000 6000\n255\n" + std::string(6000u * 6000u, '\0'));
+  // An uncompressed grey TIFF whose one strip is all zero.
+  std::string tif("II*\0\x08\0\0\0", 8);
+  auto entry = [&tif](uint16_t tag, uint16_t type, uint32_t value) {
+    for (uint32_t v : {uint32_t{tag} | uint32_t{type} << 16, 1u, value})
+      for (int b = 0; b < 4; ++b) tif += static_cast<char>(v >> (8 * b) & 0xFF);
+  };
+  tif += std::string("\x08\0", 2);   // eight entries
+  entry(256, 4, 6000);                // width
+  entry(257, 4, 6000);                // height
+  entry(258, 3, 8);                   // bits per sample
+  entry(259, 3, 1);                   // no compression
+  entry(262, 3, 1);                   // black is zero
+  entry(273, 4, 8 + 2 + 8 * 12 + 4);  // the strip right after the directory
+  entry(278, 4, 6000);                // one strip
+  entry(279, 4, 6000u * 6000u);
+  tif += std::string(4, '\0');
+  dir.write("huge.tif", tif + std::string(6000u * 6000u, '\0'));
+}
+
+TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limits allow";
+#endif
+  e2e::TempDir dir;
+  write_huge_pictures(dir);
+  for (const char* picture : {"huge.png", "huge.pgm", "huge.tif"}) {
+    ASSERT_EQ(run_tool(dir, {"import", picture, "whole.im"}).status, 0) << picture;
+    EXPECT_EQ(plane_of(dir.read("whole.im")), std::vector<uint8_t>(128 * 128, 0));
+    for (rlim_t megabytes : {40, 60, 80, 120, 160, 240}) {
+      SCOPED_TRACE(std::string(picture) + " in " + std::to_string(megabytes) + " MB");
+      dir.write("o.im", std::string("earlier"));
+      ToolRun r = run_tool(dir, {"import", picture, "o.im"}, {{RLIMIT_AS, megabytes << 20}});
+      ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err;
+      if (r.status == 1) {
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("not enough memory"), std::string::npos) << r.err;
+        EXPECT_EQ(dir.read("o.im"), "earlier");
+      } else {
+        EXPECT_EQ(dir.read("o.im"), dir.read("whole.im"));
+      }
+      std::vector<std::string> names;
+      for (const auto& f : std::filesystem::directory_iterator(dir.path)) names.push_back(f.path().filename().string());
+      EXPECT_EQ(names.size(), 5u) << "a temporary left behind";
+    }
+  }
+}
+
+TEST(ImTool, EveryOutputSurvivesAFailedWrite) {
+  e2e::TempDir dir;
+  dir.write("in.pgm", pgm_bytes(128, 128, some_plane()));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "in.im"}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "in.pgm", "o.im"}, "o.im"},
+      {{"import", "in.pgm", "-o", "dir"}, "dir/in.im"},
+      {{"export", "in.im", "o.png"}, "o.png"},
+      {{"export", "in.im", "o.pgm"}, "o.pgm"},
+  };
+  std::filesystem::create_directory(dir.file("dir"));
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.file(c.out));
+    ASSERT_EQ(run_tool(dir, c.args).status, 0);
+    const std::string complete = dir.read(c.out);
+    // A disk that takes this many bytes of a file and no more.
+    for (rlim_t room : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{complete.size() / 2}, rlim_t{complete.size() - 1}}) {
+      SCOPED_TRACE(c.out + " with room for " + std::to_string(room) + " bytes");
+      dir.write(c.out, std::string("earlier"));
+      ToolRun r = run_tool(dir, c.args, {{RLIMIT_FSIZE, room}});
+      EXPECT_EQ(r.status, 1);
+      if (room >= 100) {   // the limit holds for the file that takes standard error too
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.out), std::string::npos) << r.err;
+      }
+      EXPECT_EQ(dir.read(c.out), "earlier");
+      for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path))
+        EXPECT_NE(f.path().filename().string()[0], '~') << "a temporary left behind: " << f.path();
+    }
+    ToolRun r = run_tool(dir, c.args, {{RLIMIT_FSIZE, complete.size()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.read(c.out) == complete);
   }
 }
 

@@ -72,6 +72,15 @@ TEST_F(RegionCommands, AltDBrowsesTheRegionsAndEscLeavesNoTrace) {
   EXPECT_EQ(done.shot.rgb, plain.shot.rgb);  // no box, no cross left over
 }
 
+// The trace of a hole in shapes.im comes back up beside its start and
+// closes there: the browser shows the ended trace's perimeter.
+TEST_F(RegionCommands, BrowserShowsThePerimeterOfTheTraceAsItEnds) {
+  dir.copy_in(std::string(HALVORAN_SOURCE_DIR) + "/data/images/shapes.im");
+  e2e::Run r = e2e::run(dir, "A-E \"c\" Enter A-D Down Down Down", {"shapes.im"});
+  EXPECT_TRUE(r.screen_has("Area = 80")) << r.screen();
+  EXPECT_TRUE(r.screen_has("Perim = 35")) << r.screen();
+}
+
 // The browser's box over either window: its longest line (the 16-character
 // wipe of the centre line) stays inside the border, so the outermost column
 // the box changed is the border itself, whole from top to bottom, and Esc

@@ -1,7 +1,8 @@
 // The golden-output table: every operation over every sample image in
 // data/images, with the result on either side (left: in place on the
-// current buffer; right: into the result image), over the whole image and
-// one inner work area. A row holds the SHA-256 of the output plane and, for
+// current buffer; right: into the result image), over the whole image, one
+// inner work area and three narrower than the kernels' 16-pixel blocks (1, 2
+// and 15 columns). A row holds the SHA-256 of the output plane and, for
 // the region analysis and Burns, of the list they leave behind. The table
 // (tests/golden/outputs.csv) is the net under every change that must not
 // change what the operations produce.
@@ -74,8 +75,14 @@ std::vector<Operation> operations() {
 }
 
 struct Area { const char* name; WorkAreaRect rect; };
-// The inner area is not square, so that rows and columns swapped show.
-const Area kAreas[] = {{"whole", {0, 128, 0, 128}}, {"rows 16-95 cols 24-111", {16, 96, 24, 112}}};
+// The inner area is not square, so that rows and columns swapped show. The
+// narrow ones are less wide than the kernels' 16-pixel blocks, so that
+// their rows run the scalar loops alone.
+const Area kAreas[] = {{"whole", {0, 128, 0, 128}},
+                       {"rows 16-95 cols 24-111", {16, 96, 24, 112}},
+                       {"rows 10-109 col 33", {10, 110, 33, 34}},
+                       {"rows 10-109 cols 33-34", {10, 110, 33, 35}},
+                       {"rows 10-109 cols 33-47", {10, 110, 33, 48}}};
 const char* const kSides[] = {"left", "right"};
 
 // Reads a sample through the program's own .im reader into the current buffer.

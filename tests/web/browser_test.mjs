@@ -11,6 +11,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {settled, typeScript} from './key_script.mjs';
+import {assert, check, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder} from './harness.mjs';
+import {run as barChecks} from './bar_checks.mjs';
+import {run as loadChecks} from './load_checks.mjs';
 import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
 
 const [webDir, nativeDir] = process.argv.slice(2).map(d => path.resolve(d));
@@ -23,39 +26,7 @@ fs.mkdirSync(shotDir, {recursive: true});
 const session = await startSession(webDir, nativeDir);
 const work = session.work;
 
-function differingPixels(a, b) {
-  if (a.length !== b.length) return `sizes differ (${a.length} and ${b.length} bytes)`;
-  let n = 0;
-  for (let i = 0; i < a.length; i += 3) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
-  return n;
-}
-
-// The names of the files in the page's folder, sorted, joined by spaces.
-function pageFolder(page) {
-  return page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort().join(' '));
-}
-
-function assert(ok, message) {
-  if (!ok) throw new Error(message);
-}
-
-// The native runner's screen at the end of a script, as RGB bytes.
-function nativeScreen(script, env) {
-  const file = path.join(work, `native${Math.random().toString(36).slice(2)}.png`);
-  runHeadless(session, `${script} @shot ${file}`, demoCopy(session), {env});
-  return pngRgb(file);
-}
-
-const failures = [];
-async function check(name, body) {
-  try {
-    await body();
-    console.log(`ok    ${name}`);
-  } catch (err) {
-    failures.push(name);
-    console.log(`FAIL  ${name}: ${err.message}`);
-  }
-}
+const nativeScreen = (script, env) => nativeScreenOf(session, script, env);
 
 // ---- the screens, pixel for pixel: start-up, a pull-down, the help, a list, an operation
 const SCREENS = `@shot startup.png Space A-F @shot pulldown.png Esc
@@ -137,7 +108,7 @@ await check('Picture.OpenedLikeImImport', async () => {
     execFileSync(session.imTool, ['import', flag, picture, expected]);
     await page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await page.select('#fit', String(mode));
-    await (await page.$('#picture')).uploadFile(picture);
+    await (await page.$('#open')).uploadFile(picture);
     await page.waitForFunction(name => document.getElementById('status').textContent.includes(name),
                                {timeout: 20000}, name);
     await settled(page);
@@ -311,6 +282,9 @@ await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
   await settled(page, 60000);
   assert(!dialogs.includes('beforeunload'), 'leaving the ended program still asks');
 });
+
+await loadChecks(session);
+await barChecks(session);
 
 await session.close();
 if (failures.length) {

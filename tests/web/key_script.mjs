@@ -47,7 +47,7 @@ export function parseScript(script) {
 // Resolves once the program waits for a key and has taken every event.
 export async function settled(page, timeout = 20000) {
   await page.waitForFunction(() => window.Halvoran && Halvoran.running && Halvoran.idle && !Halvoran.keys.length &&
-                             !Halvoran.pictures.length, {timeout, polling: 10});
+                             !Halvoran.incoming.length, {timeout, polling: 10});
 }
 
 // Types the script; at each @shot calls onShot(name) with the screen settled.

@@ -34,7 +34,7 @@ export async function startSession(webDir, nativeDir) {
     executablePath: chromiumPath(), headless: true, args, userDataDir: path.join(work, 'profile'),
   });
   const session = {
-    work, browser, page: null,
+    work, browser, page: null, webDir,
     url: `http://127.0.0.1:${server.address().port}/`,
     headless: path.join(nativeDir, 'bin/halvoran-headless'),
     imTool: path.join(nativeDir, 'bin/halvoran-im'),
@@ -48,13 +48,31 @@ export async function startSession(webDir, nativeDir) {
   return session;
 }
 
-// A new tab on the page, with the program waiting at its first key.
-export async function openPage(session) {
-  if (session.page) await session.page.close();
-  const page = await session.browser.newPage();
-  page.on('dialog', dialog => dialog.accept());
-  page.on('pageerror', err => console.error('page error:', err.message));
+// A tab on the page in the session's browser or in the given context,
+// not yet loaded. Dialogs are answered by session.answer (accept unless a
+// test says otherwise) and their texts kept in page.dialogs; page errors
+// are kept in page.errors.
+export async function newTab(session, context = session.browser) {
+  const page = await context.newPage();
+  page.dialogs = [];
+  page.errors = [];
+  page.on('dialog', dialog => {
+    page.dialogs.push(dialog.message());
+    return (session.answer || 'accept') === 'accept' ? dialog.accept() : dialog.dismiss();
+  });
+  page.on('pageerror', err => {
+    page.errors.push(err.message);
+    console.error('page error:', err.message);
+  });
   await page.setViewport({width: 1000, height: 700});
+  return page;
+}
+
+// A new tab on the page, with the program waiting at its first key; the
+// session's earlier tab is closed unless keep is set.
+export async function openPage(session, {keep = false} = {}) {
+  if (session.page && !keep && !session.page.isClosed()) await session.page.close();
+  const page = await newTab(session);
   await page.goto(session.url);
   await settled(page, 60000);
   session.page = page;

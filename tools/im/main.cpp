@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,33 @@ std::string lower_extension(const std::string& path) {
   return ext;
 }
 
+// One file under two names (links, ./, other spellings) is one file.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// An output is never one of the inputs: a forgotten -o or a repeated name
+// must not turn a picture into .im data.
+bool is_an_input(const std::string& out, const std::vector<std::string>& inputs) {
+  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return same_file(out, in); });
+}
+
 // Writes a whole file beside its name and puts it in place when complete,
 // so a failed write leaves an earlier file as it was.
 bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   SafeFile out;
-  if (!safe_open(out, path.c_str(), "wb")) {
+  bool ok = false;
+  try {
+    ok = safe_open(out, path.c_str(), "wb") && dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
+  } catch (const std::bad_alloc&) {
+    // The stream could not be made: a temporary the host made goes again.
+    if (!out.stream && *out.temp) dos_remove(out.temp);
+  }
+  if (!out.stream) {
     error = "cannot create the file";
     return false;
   }
-  bool ok = dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
   if (!safe_close(out, ok)) {
     error = "cannot write the file";
     return false;
@@ -76,7 +95,8 @@ long missing_pixels(const std::vector<uint8_t>& file) {
   return file.size() < whole ? static_cast<long>(whole - std::max<std::size_t>(file.size(), kImHeader)) : 0;
 }
 
-int import_one(const std::string& in, const std::string& out, FitMode mode) {
+int import_one(const std::string& in, const std::string& out, FitMode mode, const std::vector<std::string>& inputs) {
+  if (is_an_input(out, inputs)) return fail(out, "is one of the inputs; it is not written over");
   std::vector<uint8_t> bytes;
   std::string error;
   uint8_t plane[kImPixels];
@@ -100,7 +120,7 @@ int import_many(const std::vector<std::string>& names, const std::string& dir, F
       status = fail(in, out + " was already written in this call");
       continue;
     }
-    if (import_one(in, out, mode) != 0) {
+    if (import_one(in, out, mode, names) != 0) {
       status = 1;
       continue;
     }
@@ -126,7 +146,8 @@ int import_command(const std::vector<std::string>& args) {
   }
   if (to_dir) return names.empty() ? usage() : import_many(names, dir, mode);
   if (names.size() != 2) return usage();
-  return import_one(names[0], names[1], mode);
+  if (lower_extension(names[1]) != ".im") return fail(names[1], "the output must end in .im (several inputs: -o DIR)");
+  return import_one(names[0], names[1], mode, {names[0]});
 }
 
 int export_command(const std::vector<std::string>& args) {
@@ -134,6 +155,7 @@ int export_command(const std::vector<std::string>& args) {
   const std::string &in = args[0], &out = args[1];
   const std::string ext = lower_extension(out);
   if (ext != ".png" && ext != ".pgm") return fail(out, "the output must end in .png or .pgm");
+  if (same_file(out, in)) return fail(out, "is the input; it is not written over");
   std::vector<uint8_t> file;
   uint8_t plane[kImPixels];
   std::string error;
@@ -181,15 +203,21 @@ int info_command(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dos_size_limit_fails_writes();   // a full disk or file size limit is a failed write, not the end
   if (argc < 2) return usage();
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "import") return import_command(args);
-  if (command == "export") return export_command(args);
-  if (command == "info") return info_command(args);
+  try {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "import") return import_command(args);
+    if (command == "export") return export_command(args);
+    if (command == "info") return info_command(args);
+  } catch (const std::bad_alloc&) {
+    std::fputs("halvoran-im: not enough memory\n", stderr);
+    return 1;
+  }
   return usage();
 }

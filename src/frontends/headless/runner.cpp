@@ -135,6 +135,7 @@ void install_host() {
     std::fprintf(stderr, "halvoran-headless: %s\n", text);
     runner.write_failed = true;
   };
+  Host.data_folder = host_demo_folder;
 }
 
 int usage(const std::string& why) {

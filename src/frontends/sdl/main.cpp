@@ -84,6 +84,7 @@ void take_aspect_option(int& argc, char** argv) {
 int main(int argc, char** argv) {
   take_aspect_option(argc, argv);
   console_host_install();
+  Host.data_folder = host_demo_folder;
   Host.open_display = [] {
     const char* why = "";
     if (!open_window(why)) no_window(why);

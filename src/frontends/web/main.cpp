@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <emscripten.h>
+
 #include "app/main_loop.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_page.h"
@@ -66,6 +68,15 @@ void wait_key() {
 }
 
 }  // namespace
+
+// Download as PNG: the page calls this between key waits, never while the
+// program runs. An empty reason when the plane was filled.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_im_plane(const char* path, uint8_t* plane) {
+  static std::string error;
+  error.clear();
+  if (!web_im_to_plane(path, plane, error) && error.empty()) error = "cannot read it";
+  return error.c_str();
+}
 
 int main(int argc, char** argv) {
   Host = HostHooks{};

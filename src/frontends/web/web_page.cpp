@@ -12,7 +12,7 @@ EM_JS(int, page_next_key, (char* text, int size), {
   return e.mods;
 });
 EM_JS(uint8_t*, page_next_picture, (int* width, int* height, char* name, int name_size, int* mode), {
-  const p = Halvoran.pictures.shift();
+  const p = Halvoran.nextPicture();
   if (!p) return 0;
   const ptr = _malloc(p.rgba.length);
   if (!ptr) {

@@ -15,7 +15,8 @@ void page_wait();
 int page_next_key(char* text, int size);
 constexpr int kPageShift = 1, kPageCtrl = 2, kPageAlt = 4, kPageAltGr = 8, kPageNumLock = 16, kPageCapsLock = 32;
 // The next picture opened in the page: its RGBA pixels (malloc'ed, freed by
-// the caller), size, the .im name to write and the fit mode 0 fit, 1 crop,
+// the caller), size, the .im name to write (chosen by the page, which asks
+// before it names a file that is there) and the fit mode 0 fit, 1 crop,
 // 2 stretch. Null when none waits.
 uint8_t* page_next_picture(int* width, int* height, char* name, int name_size, int* mode);
 // The page's answer after a picture: an empty reason when it was written.

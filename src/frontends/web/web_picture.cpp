@@ -1,6 +1,8 @@
 #include "frontends/web/web_picture.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "images/pictures/im_codec.h"
@@ -29,4 +31,14 @@ bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode,
   if (f && std::fclose(f) != 0) ok = false;
   if (!ok) error = "cannot write " + path;
   return ok;
+}
+
+bool web_im_to_plane(const std::string& path, uint8_t* plane, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return im_decode(file, plane, error);
 }

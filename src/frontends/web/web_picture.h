@@ -11,3 +11,7 @@
 // them. False with a reason when the file cannot be written.
 bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,
                        std::string& error);
+
+// The grey plane (kImPixels bytes) of an .im file by the workbench's rules
+// of reading, for the page's Download as PNG. False with a reason.
+bool web_im_to_plane(const std::string& path, uint8_t* plane, std::string& error);

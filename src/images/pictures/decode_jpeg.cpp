@@ -1,20 +1,31 @@
 // JPEG through libjpeg, from memory. Grey files come out grey; colour ones
 // as RGB and then through the luma weights; CMYK and YCCK ones as CMYK
-// (stored inverted, as Adobe writes them). Faults end in a long jump.
+// (stored inverted, as Adobe writes them). Faults end in a long jump. A file
+// that ends before its pixels do is refused (the library would quietly
+// fill the rest with grey), and so is one with more scans than any picture
+// needs: each scan is a pass over the whole image, so thousands of empty
+// ones take minutes.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "images/pictures/decode.h"
 
 namespace {
 
+// The JPEG library's own tools offer the same kind of limit; a progressive
+// picture has about ten scans.
+constexpr int kMaxScans = 500;
+
 struct Fault {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool file_ended = false;   // the library met the end of the file (and made up an end marker)
+  bool data_lacked = false;  // coded data was needed past the end of a segment
 };
 
 void on_error(j_common_ptr cinfo) {
@@ -22,7 +33,21 @@ void on_error(j_common_ptr cinfo) {
   f->manager.format_message(cinfo, f->message);
   std::longjmp(f->jump, 1);
 }
-void on_message(j_common_ptr, int) {}   // warnings stay silent
+// Warnings stay silent, but what tells a cut file is remembered: the end of
+// the file met where coded data was still needed. A file that lacks only
+// its end marker meets the end too, but needs no data there; a progressive
+// one cannot tell that from scans missing after the end.
+void on_message(j_common_ptr cinfo, int level) {
+  Fault* f = reinterpret_cast<Fault*>(cinfo->err);
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) f->file_ended = true;
+  if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) f->data_lacked = true;
+}
+void count_scans(j_common_ptr cinfo) {
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+  Fault* f = reinterpret_cast<Fault*>(cinfo->err);
+  std::snprintf(f->message, sizeof f->message, "more than %d scans", kMaxScans);
+  std::longjmp(f->jump, 1);
+}
 
 }  // namespace
 
@@ -42,6 +67,9 @@ bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::str
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = count_scans;
+  cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   if (cinfo.image_width > static_cast<JDIMENSION>(kMaxSide) || cinfo.image_height > static_cast<JDIMENSION>(kMaxSide) ||
@@ -75,6 +103,10 @@ bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::str
       }
       out.pixels[at + static_cast<std::size_t>(x)] = v;
     }
+  }
+  if (fault.file_ended && (fault.data_lacked || cinfo.progressive_mode)) {
+    std::strcpy(fault.message, "the file ends before the picture does");
+    std::longjmp(fault.jump, 1);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);

@@ -45,6 +45,10 @@ bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   ByteSource source{data, size, 0, ""};
   out = GreyImage{};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) {
+    error = "not enough memory";
+    return false;
+  }
   TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &source);
   TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &source);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxPixels * 4);

@@ -31,7 +31,11 @@ TEST_F(Reader, MacroTextsShowTheirMessagesInOrder) {
       {"last line without a line end runs", "message \"A\"\nmessage \"B\"", {"A", "B"}},
       {"last line without a line end, single word", "message", {""}},
       {"rejected last statement shows nothing", "message \"A\"\nbogus", {"A"}},
-      {"blanks before the opening quote", "message     \"Hello world\" message \"B\"\n", {"Hello world", "B"}},
+      // The text starts right after the separator: only quotes are skipped.
+      {"two blanks before the opening quote", "message  \"two blanks\"\n", {" ", "Error at blanks\""}},
+      {"blanks before the opening quote", "message     \"Hello world\" message \"B\"\n",
+       {"    ", "Error at world\"", "Error at message", "B"}},
+      {"quotes before the text", "message \"\"\"Hi\"\n", {"Hi"}},
       {"per cent sign shown literally", "message \"50% done\"\n", {"50% done"}},
       {"text without a closing quote runs to the line end", "message Object found\nmessage \"B\"\n",
        {"Object found\n", "B"}},

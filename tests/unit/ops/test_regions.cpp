@@ -222,6 +222,57 @@ TEST(RegionAnalysis, ContourPassingItsStartTwiceIsTracedWhole) {
   EXPECT_EQ(region(3).holes, 1);
 }
 
+// The trace ends at the first step whose candidate is the stop pixel (the
+// start for an 8-connected region, the pixel left of it for a 4-connected
+// one). Where that step comes after the contour is closed, its perimeter
+// and label picture are the ended trace's; where it comes early, the trace
+// goes round to its start and counts its closing return as a step. Each
+// shape is drawn at (10, 10): '#' bright, '.' dark; the label picture over
+// the same pixels gives each labelled pixel its label's digit.
+TEST(RegionAnalysis, TraceEndsAtTheStopPixelWhereTheContourIsClosed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> shape, labels;
+    int label, area, perimeter;
+  };
+  const std::vector<Case> cases = {
+      // Closed before the stop pixel: the outline comes back up through the
+      // pixel below-left of the start, which meets the stop pixel; going on
+      // would pass the pixel below the start and mark nothing new.
+      {"hole leaving its start downwards",
+       {"########", "########", "###..###", "##....##", "##....##", "###..###", "########", "########"},
+       {"33333333", "3......3", "3..44..3", "3.4.44.3", "3.4444.3", "3..44..3", "3......3", "33333333"},
+       4, 12, 11},
+      {"hole bent like an L", {"#####", "###.#", "##..#", "#####"}, {"33333", "3..43", "3.443", "33333"},
+       4, 3, 3},
+      {"square hole", {"####", "#..#", "#..#", "####"}, {"3333", "3443", "3443", "3333"}, 4, 4, 5},
+      {"bright square", {"###", "###", "###"}, {"333", "3.3", "333"}, 3, 9, 8},
+      {"bright diagonal", {"#..", ".#.", "..#"}, {"3..", ".3.", "..3"}, 3, 3, 4},
+      // Ended early: the stop pixel comes before the contour is round.
+      {"two arms below the start", {".#.", "#.#"}, {".3.", "3.3"}, 3, 3, 4},
+      {"hole of a U",
+       {"######", "##...#", "#.##.#", "#....#", "######"},
+       {"333333", "3.4443", "34..43", "344443", "333333"}, 4, 9, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_regions();
+    Plane p = uniform(0);
+    for (std::size_t y = 0; y < c.shape.size(); ++y)
+      for (std::size_t x = 0; x < c.shape[y].size(); ++x)
+        put(p, 10 + static_cast<int>(x), 10 + static_cast<int>(y), c.shape[y][x] == '#' ? 200 : 0);
+    ASSERT_EQ(analyse(p, "100"), 1);
+    ASSERT_GT(Regions.RegionCount, c.label);
+    EXPECT_EQ(region(c.label).area, c.area);
+    EXPECT_EQ(region(c.label).perimeter, c.perimeter);
+    for (std::size_t y = 0; y < c.labels.size(); ++y)
+      for (std::size_t x = 0; x < c.labels[y].size(); ++x) {
+        const int want = c.labels[y][x] == '.' ? 255 : c.labels[y][x] - '0';
+        EXPECT_EQ(App.ResultImage[(10 + y) * kPlaneSide + 10 + x], want) << "at (" << 10 + x << ", " << 10 + y << ")";
+      }
+  }
+}
+
 TEST(RegionAnalysis, LabelLimitEndsTheAnalysisWithOutOfMemory) {
   for (int extra : {0, 1}) {
     reset_regions();

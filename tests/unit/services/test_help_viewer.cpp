@@ -4,6 +4,8 @@
 #include "services/help_viewer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -65,12 +67,15 @@ TEST_F(HelpViewer, NothingHappensWithTheDisplayOff) {
 }
 
 TEST_F(HelpViewer, MissingFileSaysSoTwice) {
+  // Nor is there one in the program's data folder.
+  Host.data_folder = [] { return "."; };
   feed::keys({kEnter, kEnter});
   help_topic(25);
   ASSERT_EQ(feed::shots().size(), 2u);
   EXPECT_EQ(probe::cells(feed::shots()[0], 14, 7, 27), "Could not open halvoran.hlp");
   EXPECT_EQ(probe::cells(feed::shots()[1], 14, 10, 21), "Cannot find help file");
   EXPECT_EQ(open_files(), 0);
+  Host.data_folder = nullptr;
 }
 
 TEST_F(HelpViewer, PageShowsRowsColoursAndNoHiddenText) {
@@ -240,24 +245,70 @@ TEST_F(HelpViewer, MarksAndTextOutsideTheBoxAreNotDrawn) {
   EXPECT_EQ(probe::screen(), before);
 }
 
-TEST_F(HelpViewer, UnreadableTopicIndexEndsTheProgram) {
-  // The root record is 10 bytes long: not a whole number of entries.
-  int f = vlr_open("halvoran.hlp", "w+b", 32);
-  vstr v;
-  ASSERT_TRUE(vstr_init(&v, 10, 1, 0));
-  v.count = 10;
-  int32_t at = 0;
-  ASSERT_EQ(vlr_store(f, &v, &at), 0);
-  vstr_free(&v);
-  VlrHeader h;
-  ASSERT_EQ(vlr_read_header(f, &h), 0);
-  h.root = at;
-  ASSERT_EQ(vlr_write_header(f, &h), 0);
-  rf_close(f);
-  feed::keys({});
-  probe::Exit e = probe::exit_of([] { help_topic(0); });
-  EXPECT_EQ(e.code, 1);
-  EXPECT_NE(e.console.find("Data length doesn't jive with vstr type."), std::string::npos);
+// A help file whose topic index cannot be read is refused like a missing
+// one, with the vlr layer's reason on the console; the session goes on.
+TEST_F(HelpViewer, UnreadableTopicIndexRefusesTheHelp) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* console;
+  };
+  // A header whose root is the block at 32: its length byte, sync byte,
+  // next address and data length, then the data (zeros up to the length).
+  auto with_root_block = [](std::vector<uint8_t> block) {
+    std::vector<uint8_t> b(32, 0);
+    b[8] = 32;
+    block.resize(block[0] + 1u, 0);
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+  };
+  const Case cases[] = {
+      {"empty file", {}, ""},
+      {"header only", std::vector<uint8_t>(16, 0xFF), ""},
+      {"block without its sync byte", with_root_block({20, 7, 0, 0, 0, 0, 10, 0}), "Sync byte error at 32"},
+      {"index of 10 bytes", with_root_block({20, 253, 0, 0, 0, 0, 10, 0}),
+       "Data length doesn't jive with vstr type."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream("halvoran.hlp", std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                          static_cast<std::streamsize>(c.bytes.size()));
+    const Screen before = probe::screen();
+    test_host::console().clear();
+    feed::keys({kEnter});
+    help_topic(0);   // the program goes on
+    EXPECT_NE(test_host::console().find(c.console), std::string::npos) << test_host::console();
+    ASSERT_EQ(feed::shots().size(), 1u);
+    EXPECT_EQ(probe::cells(feed::shots()[0], 14, 10, 21), "Cannot find help file");
+    EXPECT_EQ(probe::screen(), before);
+    EXPECT_EQ(open_files(), 0);
+  }
+}
+
+// The help file of the current folder, else the one in the program's own
+// data folder (the demo folder beside it), else none.
+TEST_F(HelpViewer, HelpFileIsLookedForHereFirstThenInTheProgramsDataFolder) {
+  static std::string data;
+  data = (std::filesystem::current_path() / "demo").string();
+  std::filesystem::create_directory(data);
+  Host.data_folder = [] { return data.c_str(); };
+  HelpBuilder there;
+  there.topics = {{"from the data folder", {}}};
+  there.write((data + "/halvoran.hlp").c_str());
+  feed::keys({kEsc});
+  help_topic(0);
+  ASSERT_EQ(feed::shots().size(), 1u);
+  EXPECT_EQ(page_cells(feed::shots()[0], 0, 0, 20), "from the data folder");
+
+  HelpBuilder here;
+  here.topics = {{"from here", {}}};
+  here.write();
+  feed::keys({kEsc});
+  help_topic(0);
+  ASSERT_EQ(feed::shots().size(), 1u);
+  EXPECT_EQ(page_cells(feed::shots()[0], 0, 0, 20), "from here           ");
+  EXPECT_EQ(open_files(), 0);
+  Host.data_folder = nullptr;
 }
 
 TEST_F(HelpViewer, AltZRunsTheShellAndComesBackToThePage) {

@@ -1,44 +1,46 @@
 // The page around the program (halvoran.js, built from src/frontends/web):
-// the canvas, the keys, the program's folder kept in IndexedDB, and the bar
-// (open a picture, download a file, fullscreen, reset the folder).
-// The program calls the `Halvoran` object below from web_page.cpp.
-(() => {
-'use strict';
+// the canvas, the keys, the bar (open, download, shape, fullscreen, reset)
+// and the start-up. The program calls the `Halvoran` object below from
+// web_page.cpp; the folder, incoming files, the screen's size and the touch
+// keys have modules of their own.
+import {FOLDER, folderFiles, isFile, mountStore, openFolder, resetFolder, stored, watchFolder} from './folder.js';
+import {arrivedText, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
+import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
+import {fitScreen, watchLayout} from './layout.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
-const STORE = '/store';              // IndexedDB-backed
-const FOLDER = STORE + '/folder';    // the program's current folder
-const DEMO = '/demo';                // the demo folder packed with the build
 
 const $ = id => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
 const image = context.createImageData(SCREEN_W, SCREEN_H);
+const pixels = new Uint32Array(image.data.buffer);
 
 function status(text) { $('status').textContent = text; }
+// A warning that stays beside the status line (files not kept).
+function warn(text) { $('warning').textContent = text; $('warning').hidden = !text; }
 
 const Halvoran = {
   keys: [],          // key-down events the program has not taken yet
-  pictures: [],      // opened pictures waiting to become .im files
+  incoming: [],      // opened files and pictures waiting to go into the folder
   wake: null,        // resolves the program's wait
   idle: false,       // the program waits for a key and has taken every event
   waits: 0,          // key waits so far
   running: false,
+  ended: false,
+  failed: false,     // the page could not start the program
   leaving: false,    // the page is being left on purpose: no confirmation
   beeps: 0,
   audio: null,
-  syncing: false,
-  dirty: false,
-  syncWaiters: [],
   firstWaitMs: 0,    // when the program first waited for a key
   lastKeyMs: 0,      // the last key-down
   idleMs: 0,         // the last time the program began to wait
 
+  // The program's RGB screen into the canvas, a pixel as one 32-bit word
+  // (WebAssembly is little-endian).
   present(rgb) {
-    const out = image.data;
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      out[j] = rgb[i]; out[j + 1] = rgb[i + 1]; out[j + 2] = rgb[i + 2]; out[j + 3] = 255;
-    }
+    const n = SCREEN_W * SCREEN_H;
+    for (let i = 0, j = 0; i < n; ++i, j += 3) pixels[i] = 0xff000000 | rgb[j + 2] << 16 | rgb[j + 1] << 8 | rgb[j];
     context.putImageData(image, 0, 0);
   },
 
@@ -48,7 +50,7 @@ const Halvoran = {
     return new Promise(resolve => {
       this.wake = resolve;
       this.idle = true;
-      if (this.keys.length || this.pictures.length) this.wakeUp();
+      if (this.keys.length || this.incoming.length) this.wakeUp();
     });
   },
 
@@ -58,6 +60,13 @@ const Halvoran = {
     this.wake = null;
     this.idle = false;
     wake();
+  },
+
+  pushKey(code, key, mods) {
+    if (!this.running) return;
+    this.lastKeyMs = performance.now();
+    this.keys.push({code, key, mods});
+    this.wakeUp();
   },
 
   beep(freq) {
@@ -86,7 +95,7 @@ const Halvoran = {
 
   exited(code) {
     this.running = false;
-    this.changed();
+    this.ended = true;
     const why = code && this.lastConsoleLine ? ': ' + this.lastConsoleLine : '';
     status('Halvoran has ended (exit code ' + code + ')' + why + '. Reload the page to start it again.');
   },
@@ -105,47 +114,50 @@ const Halvoran = {
     }
   },
 
+  // The program takes the next picture; files as they are go in on the way.
+  nextPicture() {
+    return nextPicture(this.incoming, question => confirm(question), text => {
+      status(text);
+      listFiles();
+    });
+  },
+
   pictureDone(name, error) {
-    status(error ? 'Cannot open the picture: ' + error : name + ' is in the folder: read it with the Read command.');
+    status(error ? `Cannot open the picture: ${error}.` : arrivedText(name));
     listFiles();
   },
 
-  // Writes the folder back to IndexedDB; runs again when more changed meanwhile.
-  changed() {
-    this.dirty = true;
-    if (!this.syncing) setTimeout(() => this.sync(), 0);
-    this.syncing = true;
-  },
-  sync() {
-    this.dirty = false;
-    FS.syncfs(false, err => {
-      if (err) status('The browser refused to keep the folder: ' + err);
-      if (this.dirty) return this.sync();
-      this.syncing = false;
-      this.syncWaiters.splice(0).forEach(resolve => resolve());
-    });
-  },
-  // Resolves once every change so far is in IndexedDB.
-  stored() {
-    return this.syncing ? new Promise(resolve => this.syncWaiters.push(resolve)) : Promise.resolve();
-  },
+  stored,
 };
 window.Halvoran = Halvoran;
 
+// Fails the start-up with one sentence; the status line says no more.
+function fail(sentence) {
+  if (Halvoran.failed) return;
+  Halvoran.failed = true;
+  Halvoran.running = false;
+  status(sentence);
+}
+
 // ---- keys: every key goes to the program while the canvas has focus
 const MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_ALTGR = 8, MOD_NUMLOCK = 16, MOD_CAPSLOCK = 32;
+const bar = $('bar');
 
 canvas.addEventListener('keydown', e => {
+  // Ctrl-F12 leaves the screen for the bar (the program has no use for it).
+  if (e.code === 'F12' && e.ctrlKey && !e.altKey && !e.shiftKey) {
+    e.preventDefault();
+    bar.querySelector('input, select, button').focus();
+    return;
+  }
   // F11 and F12 stay the browser's (fullscreen, developer tools).
   if (e.code === 'F11' || e.code === 'F12') return;
   e.preventDefault();
-  if (!Halvoran.running || e.isComposing) return;
+  if (e.isComposing) return;
   const mods = (e.shiftKey ? MOD_SHIFT : 0) | (e.ctrlKey ? MOD_CTRL : 0) | (e.altKey ? MOD_ALT : 0) |
     (e.getModifierState('AltGraph') ? MOD_ALTGR : 0) | (e.getModifierState('NumLock') ? MOD_NUMLOCK : 0) |
     (e.getModifierState('CapsLock') ? MOD_CAPSLOCK : 0);
-  Halvoran.lastKeyMs = performance.now();
-  Halvoran.keys.push({code: e.code, key: e.key, mods});
-  Halvoran.wakeUp();
+  Halvoran.pushKey(e.code, e.key, mods);
 });
 // Alt alone would otherwise move the focus to the browser's menu.
 canvas.addEventListener('keyup', e => e.preventDefault());
@@ -153,6 +165,23 @@ canvas.addEventListener('keyup', e => e.preventDefault());
 // released while the page had no focus cannot stay held, and keys typed
 // elsewhere never reach the canvas.
 canvas.addEventListener('mousedown', () => canvas.focus());
+
+// ---- the bar: after a control has done its work the keys go back to the
+// screen; Esc in the bar goes back too.
+let byPointer = false;
+bar.addEventListener('pointerdown', () => { byPointer = true; });
+bar.addEventListener('keydown', e => {
+  byPointer = false;
+  if (e.key === 'Escape') {
+    e.preventDefault();
+    canvas.focus();
+  }
+});
+// A choice made with the mouse gives the keys back; with the keyboard the
+// arrows may still be moving through the choices.
+for (const select of bar.querySelectorAll('select')) {
+  select.addEventListener('change', () => { if (byPointer) canvas.focus(); });
+}
 
 // The program's end unwinds its stack as an ExitStatus exception: no fault.
 window.addEventListener('unhandledrejection', e => {
@@ -167,16 +196,6 @@ window.addEventListener('beforeunload', e => {
   }
 });
 
-// ---- crisp integer scaling that follows the window
-function fit() {
-  const box = $('screen-box'), dpr = window.devicePixelRatio || 1;
-  const scale = Math.max(1, Math.floor(Math.min(box.clientWidth * dpr / SCREEN_W, box.clientHeight * dpr / SCREEN_H)));
-  canvas.style.width = SCREEN_W * scale / dpr + 'px';
-  canvas.style.height = SCREEN_H * scale / dpr + 'px';
-}
-window.addEventListener('resize', fit);
-new ResizeObserver(fit).observe($('screen-box'));
-
 $('fullscreen').addEventListener('click', async () => {
   try {
     await $('screen-box').requestFullscreen();
@@ -186,39 +205,7 @@ $('fullscreen').addEventListener('click', async () => {
   canvas.focus();
 });
 
-// ---- the folder
-function isFile(path) {
-  try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
-}
-function folderFiles() {
-  try { return FS.readdir(FOLDER).filter(n => isFile(FOLDER + '/' + n)).sort(); } catch (e) { return []; }
-}
-function fillFromDemo() {
-  for (const name of folderFiles()) FS.unlink(FOLDER + '/' + name);
-  for (const name of FS.readdir(DEMO)) {
-    if (isFile(DEMO + '/' + name)) FS.writeFile(FOLDER + '/' + name, FS.readFile(DEMO + '/' + name));
-  }
-}
-// Every file the program closes after writing, and every deletion and
-// rename, is written back to IndexedDB.
-function watchFolder() {
-  const WRITE = 3;   // O_WRONLY | O_RDWR
-  const close = FS.close;
-  FS.close = stream => {
-    const written = (stream.flags & WRITE) !== 0;
-    const result = close(stream);
-    if (written) Halvoran.changed();
-    return result;
-  };
-  for (const name of ['unlink', 'rename', 'rmdir', 'truncate']) {
-    const call = FS[name];
-    FS[name] = (...args) => {
-      const result = call(...args);
-      Halvoran.changed();
-      return result;
-    };
-  }
-}
+// ---- the folder's files on the bar
 function listFiles() {
   const select = $('files'), chosen = select.value;
   select.replaceChildren(...folderFiles().map(n => new Option(n, n)));
@@ -226,96 +213,133 @@ function listFiles() {
 }
 $('files').addEventListener('focus', listFiles);
 $('files').addEventListener('mousedown', listFiles);
+$('files').addEventListener('change', listFiles);
 
 $('download').addEventListener('click', () => {
-  const name = $('files').value;
-  if (!name || !isFile(FOLDER + '/' + name)) return;
-  const url = URL.createObjectURL(new Blob([FS.readFile(FOLDER + '/' + name)]));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = name;
-  a.click();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
+  if (Halvoran.running) downloadFile($('files').value);
+  canvas.focus();
 });
 
+$('png').addEventListener('click', async () => {
+  const name = $('files').value;
+  if (!Halvoran.running || !isFile(FOLDER + '/' + name)) return canvas.focus();
+  if (!/\.im$/i.test(name)) {
+    status(`Download PNG takes an .im image; ${name} is not one.`);
+    return canvas.focus();
+  }
+  // Straight to the export: ccall would wait for the program's key wait to end.
+  const size = lengthBytesUTF8(name) + 1, path = _malloc(size), plane = _malloc(128 * 128);
+  stringToUTF8(name, path, size);
+  const error = UTF8ToString(_web_im_plane(path, plane));
+  _free(path);
+  const grey = HEAPU8.slice(plane, plane + 128 * 128);
+  _free(plane);
+  if (error) status(`Cannot make a PNG of ${name}: ${error}.`);
+  else await downloadPng(name, grey);
+  canvas.focus();
+});
+
+let resetWanted = false;
 $('reset').addEventListener('click', async () => {
-  if (!confirm('Put the demo folder back? Every file of your own in it is deleted.')) return;
+  if (!confirm('Put the demo folder back? Every file of your own in it is deleted.')) return canvas.focus();
+  if (!Halvoran.running) {
+    // Still loading: done once the folder is read.
+    resetWanted = true;
+    if (!Halvoran.failed && !Halvoran.ended) return status('The demo folder is put back as soon as the page has loaded.');
+    if (Halvoran.failed) return;
+  }
   Halvoran.running = false;
-  fillFromDemo();
-  Halvoran.changed();
-  await Halvoran.stored();
+  await resetFolder();
   Halvoran.leaving = true;
   location.reload();
 });
 
-// ---- pictures: the browser decodes, the program converts (web_picture.cpp)
-const MAX_PIXELS = 40e6;
-
-// A DOS name from the file's: letters and digits, at most eight, upper case.
-function imName(fileName) {
-  const base = fileName.replace(/\.[^.]*$/, '').toUpperCase().replace(/[^A-Z0-9_]/g, '').slice(0, 8);
-  return (base || 'PICTURE') + '.IM';
+// ---- files in: Open, dropped on the page, pasted
+async function take(files) {
+  for (const file of files) {
+    if (Halvoran.ended) return status('Halvoran has ended: reload the page to open files.');
+    try {
+      Halvoran.incoming.push(await readIncoming(file, Number($('fit').value)));
+      status(`Opening ${file.name} ...`);
+    } catch (err) {
+      status(err.message);
+    }
+  }
+  Halvoran.wakeUp();
 }
 
-$('picture').addEventListener('change', async e => {
-  const file = e.target.files[0];
+$('open').addEventListener('change', async e => {
+  const files = [...e.target.files];
   e.target.value = '';
-  if (!file) return;
-  if (!Halvoran.running) return status('Halvoran has ended: reload the page to open pictures.');
-  try {
-    const bitmap = await createImageBitmap(file, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
-    const {width, height} = bitmap;
-    if (width * height > MAX_PIXELS) return status('Cannot open the picture: image too large');
-    const c = document.createElement('canvas');
-    c.width = width;
-    c.height = height;
-    const ctx = c.getContext('2d');
-    ctx.drawImage(bitmap, 0, 0);
-    const rgba = new Uint8Array(ctx.getImageData(0, 0, width, height).data.buffer);
-    Halvoran.pictures.push({rgba, width, height, name: imName(file.name), mode: Number($('fit').value)});
-    status('Converting ' + file.name + ' ...');
-    Halvoran.wakeUp();
-  } catch (err) {
-    status('Cannot open the picture: the browser cannot decode ' + file.name);
-  }
   canvas.focus();
+  await take(files);
+});
+$('open').addEventListener('cancel', () => canvas.focus());
+
+document.addEventListener('dragover', e => {
+  if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+});
+document.addEventListener('drop', e => {
+  if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+  e.preventDefault();
+  canvas.focus();
+  take([...e.dataTransfer.files]);
+});
+document.addEventListener('paste', e => {
+  const files = e.clipboardData ? [...e.clipboardData.files] : [];
+  if (!files.length) return;
+  e.preventDefault();
+  // A pasted picture has no name of its own.
+  take(files.map(f => (f.name && f.name !== 'image.png' ? f : new File([f], 'pasted.png', {type: f.type}))));
 });
 
-// ---- start-up: the folder from IndexedDB (the demo on the first visit), then the program
-window.Module = {
-  noInitialRun: true,
-  canvas,
-  print: text => console.log(text),
-  printErr: text => console.warn(text),
-  setStatus: text => status(text),
-  monitorRunDependencies: left => { if (left) status('Loading Halvoran... (' + left + ' parts to go)'); },
-  preRun: [() => {
-    FS.mkdir(STORE);
-    FS.mount(IDBFS, {}, STORE);
-    addRunDependency('store');
-    FS.syncfs(true, err => {
-      if (err) status('The browser keeps no files for this page: ' + err);
-      removeRunDependency('store');
-    });
-  }],
-  onRuntimeInitialized() {
-    let fresh = false;
-    try { FS.stat(FOLDER); } catch (e) { fresh = true; }
-    if (fresh) {
-      FS.mkdir(FOLDER);
-      fillFromDemo();
-    }
-    FS.chdir(FOLDER);
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
-    watchFolder();
-    if (fresh) Halvoran.changed();
-    listFiles();
-    fit();
-    status('');
-    Halvoran.running = true;
-    Halvoran.startMs = performance.now();
-    canvas.focus();
-    callMain([]);
-  },
-};
-})();
+// ---- start-up: the checks, the files, the folder from IndexedDB, then the program
+async function start() {
+  const why = cannotStart();
+  if (why) return fail(why);
+  window.addEventListener('error', e => {
+    if (!Halvoran.running && !Halvoran.ended) fail(`Halvoran failed while starting (${e.message}); reload the page.`);
+  });
+  let files;
+  try {
+    files = await fetchProgram(text => Halvoran.failed || status(text));
+  } catch (err) {
+    return fail(err instanceof LoadError ? err.message : `Halvoran could not be loaded (${err.message}); reload the page.`);
+  }
+  status('Starting Halvoran...');
+  window.Module = {
+    noInitialRun: true,
+    canvas,
+    print: text => console.log(text),
+    printErr: text => console.warn(text),
+    preRun: [() => {
+      addRunDependency('store');
+      mountStore(warnOfLoss => warn(warnOfLoss)).then(kept => {
+        if (!kept) warn('This browser keeps no files for this page: download what you want to keep before you leave.');
+        removeRunDependency('store');
+      });
+    }],
+    async onRuntimeInitialized() {
+      const fresh = openFolder();
+      if (resetWanted && !fresh) {
+        await resetFolder();
+        Halvoran.leaving = true;
+        return location.reload();
+      }
+      FS.chdir(FOLDER);
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
+      watchFolder();
+      listFiles();
+      fitScreen();
+      status('');
+      Halvoran.running = true;
+      Halvoran.startMs = performance.now();
+      canvas.focus();
+      callMain([]);
+    },
+  };
+  startProgram(files, fail);
+}
+
+watchLayout();
+start();

@@ -1,0 +1,171 @@
+// The program's folder, kept in the browser's IndexedDB. The whole store is
+// read once at start-up; after that each file this tab writes, renames or
+// deletes is written back on its own, so two tabs never take away each
+// other's files (a whole-folder write-back deletes what the tab does not
+// hold). Without IndexedDB the folder lives only as long as the page.
+export const STORE = '/store';              // IndexedDB-backed
+export const FOLDER = STORE + '/folder';    // the program's current folder
+const DEMO = '/demo';                       // the demo folder packed with the build
+
+let kept = true;          // IndexedDB is there
+const pending = new Set();   // paths whose state is not in IndexedDB yet
+let writing = null;          // the write-back under way
+const waiters = [];
+let onError = () => {};
+
+export function isFile(path) {
+  try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
+}
+
+export function folderFiles() {
+  try { return FS.readdir(FOLDER).filter(n => isFile(FOLDER + '/' + n)).sort(); } catch (e) { return []; }
+}
+
+// The file of the folder with this name in any case (the program's names
+// are DOS names: COINS.IM and coins.im are one file), or null.
+export function folderFile(name) {
+  const wanted = name.toLowerCase();
+  return folderFiles().find(n => n.toLowerCase() === wanted) || null;
+}
+
+// An absolute path without "." and "..", as IndexedDB keys are.
+function absolute(path) {
+  const parts = [];
+  for (const part of (path.startsWith('/') ? path : FS.cwd() + '/' + path).split('/')) {
+    if (part === '..') parts.pop();
+    else if (part && part !== '.') parts.push(part);
+  }
+  return '/' + parts.join('/');
+}
+
+function database() {
+  return new Promise((resolve, reject) => IDBFS.getDB(STORE, (err, db) => (err ? reject(err) : resolve(db))));
+}
+
+function finish(transaction) {
+  return new Promise((resolve, reject) => {
+    transaction.oncomplete = resolve;
+    transaction.onerror = () => reject(transaction.error);
+    transaction.onabort = () => reject(transaction.error || new Error('the write was aborted'));
+  });
+}
+
+async function writeBack() {
+  while (pending.size) {
+    const paths = [...pending];
+    pending.clear();
+    const db = await database();
+    const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    for (const path of paths) {
+      let stat = null;
+      try { stat = FS.stat(path); } catch (e) { /* gone */ }
+      if (!stat) {
+        store.delete(path);
+      } else {
+        const entry = {timestamp: stat.mtime, mode: stat.mode};
+        if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+        store.put(entry, path);
+      }
+    }
+    await finish(transaction);
+  }
+}
+
+// Marks paths as changed in this tab; their state is written back soon.
+export function changed(...paths) {
+  if (!kept) return;
+  for (const path of paths) if (absolute(path).startsWith(STORE + '/')) pending.add(absolute(path));
+  if (writing || !pending.size) return;
+  writing = new Promise(resolve => setTimeout(resolve, 0))
+    .then(writeBack)
+    .catch(err => onError('The browser refused to keep the folder (' + (err && err.message || err) +
+                          '): download the files you need to keep.'))
+    .finally(() => {
+      writing = null;
+      if (pending.size) changed();
+      else waiters.splice(0).forEach(resolve => resolve());
+    });
+}
+
+// Resolves once every change so far is in IndexedDB.
+export function stored() {
+  return writing || pending.size ? new Promise(resolve => waiters.push(resolve)) : Promise.resolve();
+}
+
+// Reads the store (in preRun): resolves to false when the browser keeps nothing.
+export function mountStore(reportError) {
+  onError = reportError;
+  FS.mkdir(STORE);
+  // Checked here: the store's own check would stop the whole program.
+  if (!window.indexedDB) {
+    kept = false;
+    return Promise.resolve(false);
+  }
+  FS.mount(IDBFS, {}, STORE);
+  return new Promise(resolve => FS.syncfs(true, err => {
+    kept = !err;
+    resolve(kept);
+  }));
+}
+
+function copyDemo() {
+  for (const name of FS.readdir(DEMO)) {
+    if (isFile(DEMO + '/' + name)) FS.writeFile(FOLDER + '/' + name, FS.readFile(DEMO + '/' + name));
+  }
+}
+
+// Makes the folder on the first visit; true when it was made.
+export function openFolder() {
+  try {
+    FS.stat(FOLDER);
+    return false;
+  } catch (e) {
+    FS.mkdir(FOLDER);
+    copyDemo();
+    changed(FOLDER, ...folderFiles().map(n => FOLDER + '/' + n));
+    return true;
+  }
+}
+
+// Puts the demo folder back: every file of every tab is deleted.
+export async function resetFolder() {
+  for (const name of folderFiles()) FS.unlink(FOLDER + '/' + name);
+  copyDemo();
+  if (!kept) return;
+  await stored();
+  const db = await database();
+  const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+  transaction.objectStore(IDBFS.DB_STORE_NAME).clear();
+  await finish(transaction);
+  changed(FOLDER, ...folderFiles().map(n => FOLDER + '/' + n));
+  await stored();
+}
+
+// Every file the program closes after writing, and every deletion and
+// rename, is marked for write-back.
+export function watchFolder() {
+  const WRITE = 3;   // O_WRONLY | O_RDWR
+  const close = FS.close;
+  FS.close = stream => {
+    const path = (stream.flags & WRITE) !== 0 && stream.node ? FS.getPath(stream.node) : null;
+    const result = close(stream);
+    if (path) changed(path);
+    return result;
+  };
+  for (const name of ['unlink', 'rmdir', 'truncate']) {
+    const call = FS[name];
+    FS[name] = (path, ...rest) => {
+      const result = call(path, ...rest);
+      // ftruncate hands a node, not a path.
+      changed(typeof path === 'string' ? path : FS.getPath(path));
+      return result;
+    };
+  }
+  const rename = FS.rename;
+  FS.rename = (from, to) => {
+    const result = rename(from, to);
+    changed(from, to);
+    return result;
+  };
+}
