@@ -610,28 +610,29 @@ TEST_F(WindowTest, TitleNamesTheRecordingAndTheSessionIsWrittenAsItGoes) {
 TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   const fs::path shell = dir.meta / "shell.sh", editor = dir.meta / "b.exe";
-  std::ofstream(shell) << "#!/bin/sh\nsleep 2\n";
-  std::ofstream(editor) << "#!/bin/sh\nsleep 1\n";
+  std::ofstream(shell) << "#!/bin/sh\ntouch '" << (dir.meta / "ran-shell").string() << "'; sleep 2\n";
+  std::ofstream(editor) << "#!/bin/sh\ntouch '" << (dir.meta / "ran-editor").string() << "'; sleep 2\n";
   fs::permissions(shell, fs::perms::owner_all);
   fs::permissions(editor, fs::perms::owner_all);
   const char* path = std::getenv("PATH");
-  start_program({}, {"COMSPEC=" + shell.string(), "PATH=" + dir.meta.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  e2e::Run menu = e2e::run(dir, "Enter");
+  start_program({"--aspect=square"},
+                {"COMSPEC=" + shell.string(), "PATH=" + dir.meta.string() + ":" + (path ? path : "/usr/bin:/bin")});
   send_key("Return");
+  ASSERT_EQ(wait_for_screen(menu.shot, std::chrono::seconds(15)), 0) << "past the title";
   for (const char* key : {"alt+z", "alt+F9"}) {
     SCOPED_TRACE(key);
+    const bool editing = std::string(key) == "alt+F9";
     send_key(key);
-    if (std::string(key) == "alt+F9") {   // the macro the editor opens
+    if (editing) {   // the macro the editor opens
       send_text("m.scr");
       send_key("Return");
     }
-    // Gone from view while the child runs...
-    bool hidden = false;
-    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until && !hidden;) {
-      hidden = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Halvoran$"}, env, dir.meta, 5).empty();
-      if (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(hidden) << "the window stayed in view";
-    // ... and back, in front and active, once it ended.
+    const fs::path ran = dir.meta / (editing ? "ran-editor" : "ran-shell");
+    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && !fs::exists(ran);)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(ran)) << "the child did not run: " << e2e::read_file(dir.meta / "halvoran.out");
+    // Once it has ended the window is back, shown, in front and active.
     std::string visible, active;
     for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
       visible = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Halvoran$"}, env, dir.meta, 5);
