@@ -674,4 +674,26 @@ TEST_F(WindowTest, ABadConfigurationLineShowsInTheWindowAndTheWindowTakesTheKey)
   }
 }
 
+// Settings from a larger screen (or a damaged file): the window opens
+// within this one, and what is written back at exit fits it too.
+TEST_F(WindowTest, RememberedSizeAndPlaceAreBroughtWithinTheScreen) {
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  fs::create_directories(settings_file().parent_path());
+  std::ofstream(settings_file()) << "width 32768\nheight 32768\nx 60000\ny 60000\nshape square\nfullscreen no\n";
+  start_program();
+  std::string g = geometry();
+  int w = 0, h = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(g.c_str(), "%dx%d@%d,%d", &w, &h, &x, &y), 4) << g;
+  EXPECT_LE(w, 1920) << g;
+  EXPECT_LE(h, 1440) << g;
+  // On the screen (the window manager's frame may push it a little further).
+  EXPECT_LT(x, 1920) << g;
+  EXPECT_LT(y, 1440) << g;
+  end_program();
+  std::string saved = e2e::read_file(settings_file());
+  ASSERT_EQ(std::sscanf(saved.c_str(), "width %d\nheight %d\n", &w, &h), 2) << saved;
+  EXPECT_LE(w, 1920) << saved;
+  EXPECT_LE(h, 1440) << saved;
+}
+
 }  // namespace
