@@ -235,6 +235,27 @@ TEST(EachImage, AShortageOfMemoryEndsOnlyItsImage) {
   }
 }
 
+// The runner fails the run's first disk write: the first image's result
+// file, which the macro then cannot read back; the second image goes
+// through whole.
+TEST(EachImage, AFailedWriteEndsOnlyItsImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("fixed.scr", kFixedNames);
+  e2e::Process p = e2e::run_process(
+      {e2e::headless_binary(), "--fail-write", "1", "--each", "fixed.scr", "--files", "res/{/.}", "--", "a.im", "b.im"},
+      dir.path);
+  const std::string macro = (dir.path / "fixed.scr").string();   // the runner's names are absolute
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, "a.im: " + macro + ":2: Error Writing File\na.im: " + macro + ":4: No file(s): thr.im\na.im: " +
+                       macro + ":8: No regions exist\n1 of 2 images failed\n");
+  EXPECT_FALSE(dir.exists("res/a/thr.im"));
+  EXPECT_TRUE(dir.exists("res/b/thr.im"));
+  EXPECT_NE(dir.read("res/b/regions.txt"), "");
+}
+
 TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigNone);
