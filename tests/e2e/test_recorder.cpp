@@ -215,7 +215,31 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-- ran the macro start.scr:", "contour at 100", "copy left to new left", "-- end of start.scr",
                  "threshold at 100"},
                 Replay::Batch,
-                "start.scr"}));
+                "start.scr"},
+        // The ring and the mark, every way they change.
+        Session{"AltBToEveryPositionAndPastBothEnds",
+                {"coins.im", "cat.im", "shapes.im"},
+                [] {
+                  std::string keys = "Tab";
+                  for (const char* moves : {"", "Down", "Down Down", "Down Down Down", "Down Down Down Down", "Up",
+                                            "Up Up Up Up"})
+                    keys += std::string(" A-B ") + moves + " Enter \"e\" \"r\"";
+                  return keys;
+                }(),
+                {"set result to left", "display next image", "roberts"}},
+        Session{"CopiesWithoutAndWithAMark",
+                {"coins.im", "cat.im"},
+                "\"e\" \"r\" F5 F6 S-F5 S-F6 A-M F4 \"e\" \"v\" F5 F6 S-F5 F4 F4 S-F6 F6 \"i\" \"d\" S-F5 F4 \"i\" \"d\" F6 Esc",
+                {"copy left to right", "copy right to left", "copy left to new left", "copy right to new left",
+                 "mark image"}},
+        Session{"ReloadOverTheMarkedLastBufferWithEachAnswer",
+                {"coins.im", "cat.im"},
+                "A-M F2 \"shapes.im\" Enter \"y\" \"e\" \"r\" F2 \"label.im\" Enter \"n\" F4 F4 F2 \"steps.im\" Enter Esc",
+                {"mark image", "close image", "open image", "read image SHAPES.IM", "roberts", "read image LABEL.IM"}},
+        Session{"ClosingTheMarkedBufferAndAnother",
+                {"coins.im", "cat.im", "shapes.im"},
+                "F4 A-M \"f\" \"c\" A-B Down Enter \"-\" \"+\" F2 \"label.im\" Enter",
+                {"mark image", "close image", "open image", "read image LABEL.IM"}}));
 
 TEST(Recorder, HeaderNamesTheReplayAndStartsAnEmptySessionWithItsBuffer) {
   e2e::TempDir dir;
@@ -270,6 +294,7 @@ TEST(Recorder, WhatTheLanguageCannotSayIsMarkedNotExact) {
       {"\"e\" \"t\" Enter A-C A-X", "-- not exact: without a display"},
       {"\"f\" \"r\" \"x.im\" Enter A-X", "-- not exact: renamed the image to X.IM"},
       {"\"+\" F4 F2 \"cat.im\" Enter \"y\" A-X", "-- not exact: loaded over the image"},
+      {"\"+\" F4 A-M F2 \"cat.im\" Enter \"y\" A-X", "-- not exact: loaded over the image"},
       {"F9 \"ask.scr\" Enter F10 Right Enter Space A-X", "threshold\r\nmessage \"done\"\r\n-- not exact: the macro asked"},
   };
   for (const Case& c : cases) {
