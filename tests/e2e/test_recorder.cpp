@@ -519,3 +519,33 @@ TEST(Recorder, ANameHoldingAControlCharacterNeverBecomesAStatement) {
     EXPECT_NE(rec.recording.find("\r\nthreshold at 128\r\n"), std::string::npos) << rec.recording;
   }
 }
+
+// A real short write: under the host's file size limit the recording's
+// last write stops part way through a line. The part written becomes a
+// comment, so that no statement is cut into another; the header says the
+// replay is not exact, and the runner says so and ends with status 4.
+TEST(Recorder, ALineCutShortByAFullDiskBecomesAComment) {
+  std::string keys;
+  for (int i = 0; i < 200; ++i) keys += "F4 ";
+  keys += "A-X";
+  for (int blocks : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(blocks * 512) + " bytes");
+    e2e::TempDir dir;
+    starting_folder(dir);
+    e2e::Process p = e2e::run_process({"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) +
+                                                            "; exec \"$0\" --record s.scr --type \"$1\" -- coins.im cat.im",
+                                       e2e::headless_binary(), keys},
+                                      dir.path);
+    EXPECT_EQ(p.status, 4) << p.err;
+    EXPECT_NE(p.err.find("s.scr; it stops here and says it does not replay exactly"),
+              std::string::npos)
+        << p.err;
+    const std::string recording = dir.read("s.scr");
+    EXPECT_EQ(recording.size(), static_cast<std::size_t>(blocks * 512)) << "the limit was reached";
+    EXPECT_NE(recording.find("-- Replays exactly:  no\r\n"), std::string::npos) << recording;
+    std::vector<std::string> lines = e2e::split_lines(recording);
+    ASSERT_GT(lines.size(), 4u);
+    for (std::size_t i = 3; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], "display next image\r") << i;
+    EXPECT_EQ(lines.back().rfind("-- ", 0), 0u) << "the cut line: " << lines.back();
+  }
+}
