@@ -12,6 +12,7 @@
 #include "images/imio.h"
 #include "images/ring.h"
 #include "macro/interpreter.h"
+#include "macro/macro_reader.h"
 #include "macro/region_db.h"
 #include "ops/plots.h"
 #include "platform/dos_file.h"
@@ -32,6 +33,7 @@ void reset_program_state() {
   for (FileSlot& slot : FileTable) slot.stream = nullptr;
   rf_init();
   close_database();
+  macro_reader_close();
   clearlist(&Names);
 
   ImagePlane* result = App.ResultImage;

@@ -165,6 +165,12 @@ void macro_reader_reset(DosFile* file) {
   CurrentWord = nullptr;
 }
 
+void macro_reader_close() {
+  DosFile* file = source;
+  macro_reader_reset(nullptr);
+  if (file) dos_fclose(file);
+}
+
 void run_program(DosFile* file) {
   macro_reader_reset(file);
   if (!first_word()) {

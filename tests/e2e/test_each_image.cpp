@@ -256,6 +256,23 @@ TEST(EachImage, AFailedWriteEndsOnlyItsImage) {
   EXPECT_NE(dir.read("res/b/regions.txt"), "");
 }
 
+// An image that the program's end (the exit statement) ends midway leaves
+// nothing open behind it: no macro that the next image's messages would
+// name, no file kept open (the run has few to spare).
+TEST(EachImage, AnImageEndedMidwayLeavesNothingOpen) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.write("stop.scr", "contour at 128\nexit\nthreshold at 3\n");
+  e2e::Process p = e2e::run_process({kHalvoran, "--each", "stop.scr", "a.im", "missing.im"}, dir.path);
+  EXPECT_EQ(p.err, "missing.im: No file(s): missing.im\n1 of 2 images failed\n");
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += " a.im";
+  p = e2e::run_process({"/bin/sh", "-c", "ulimit -n 32 && exec '" + kHalvoran + "' --each stop.scr" + many}, dir.path);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.err, "");
+}
+
 TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigNone);
