@@ -12,7 +12,6 @@
 #include "images/imio.h"
 #include "images/ring.h"
 #include "macro/interpreter.h"
-#include "macro/macro_reader.h"
 #include "macro/region_db.h"
 #include "ops/plots.h"
 #include "platform/dos_file.h"
@@ -33,7 +32,6 @@ void reset_program_state() {
   for (FileSlot& slot : FileTable) slot.stream = nullptr;
   rf_init();
   close_database();
-  macro_reader_close();
   clearlist(&Names);
 
   ImagePlane* result = App.ResultImage;

@@ -1,11 +1,11 @@
 // The one reset of every program-wide record, as start-up needs it and as
 // tests use it between cases: the buffers, pop-ups, open .im slots, record
-// files, region records, region database and a macro left midway are let
-// go (nothing drawn), then AppState, the ring, the region table, the
-// menus, the name list, the window table and the cross, the display state,
-// the find conditions and the hooks are put back to their start values.
-// App's result and scratch planes are kept: start-up allocates them once.
-// The platform's host side stays as the front-end set it.
+// files, region records and region database are let go (nothing drawn), then AppState, the
+// ring, the region table, the menus, the name list, the window table and
+// the cross, the display state, the find conditions and the hooks are put
+// back to their start values. App's result and scratch planes are kept:
+// start-up allocates them once. The platform's host side stays as the
+// front-end set it.
 #pragma once
 
 void reset_program_state();

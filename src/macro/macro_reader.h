@@ -23,10 +23,6 @@ void run_macro_file(const char* name);
 void run_program(DosFile* file);
 // Starts reading a file from its beginning (run_program does this first).
 void macro_reader_reset(DosFile* file);
-// Closes the macro file being read, if any, and leaves no macro running:
-// for the reset of the program after a run that ended midway (in a run
-// over many images an image ends wherever the program ended).
-void macro_reader_close();
 void run_statements();
 
 // These three set CurrentWord to what they return.
