@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/text_screen.h"
 
 VideoState Video;
 
@@ -185,6 +186,8 @@ void vid_screen_rgb(uint8_t* out) {
   if (!is_graphics(Video.mode)) {
     if (Video.have_last) {
       std::memcpy(out, Video.last_rgb, sizeof Video.last_rgb);
+    } else if (ts_shown()) {
+      ts_render(out);
     } else {
       std::memset(out, 0, static_cast<std::size_t>(n) * 3);
     }
