@@ -7,6 +7,7 @@ import {FOLDER, folderFiles, isFile, mountStore, openFolder, resetFolder, stored
 import {arrivedText, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
 import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
+import {setUpTouch} from './touch.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
 
@@ -342,4 +343,5 @@ async function start() {
 }
 
 watchLayout();
+setUpTouch(Halvoran);
 start();
