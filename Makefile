@@ -64,7 +64,10 @@ bench: build
 # The workbench as a web page (WebAssembly, Debian's emscripten). It takes
 # the font table and the sample folder from the native build; emscripten's
 # cache lives in $(WEB), seeded with links to Debian's prebuilt libraries.
+# $(WEB)/site holds exactly the files to publish; make web-run PORT=N
+# serves it on that port (8086 unless given).
 WEB     ?= build-web
+PORT    ?= 8086
 WEB_ENV  = EM_CACHE=$(CURDIR)/$(WEB)/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target halvoran_system demo
@@ -74,7 +77,7 @@ web: configure
 	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
 web-run: web
-	@node scripts/web-serve.mjs $(WEB)
+	@node scripts/web-serve.mjs $(WEB)/site $(PORT)
 
 # The page in Debian's chromium, compared with the headless runner.
 web-test: web

@@ -336,6 +336,8 @@ async function start() {
       Halvoran.running = true;
       Halvoran.startMs = performance.now();
       canvas.focus();
+      // Once it has run, the page runs without a network too.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
       callMain([]);
     },
   };
