@@ -13,11 +13,12 @@ build=(
   console-setup-linux
 )
 # test: the unit and end-to-end tests, the window tests under a virtual
-# display, and the parallel batch run.
+# display, and the parallel batch runs (rsync carries parallel's transfers
+# to other machines).
 test=(
   libgtest-dev libgmock-dev
   xvfb xdotool imagemagick openbox
-  parallel
+  parallel rsync
 )
 # web: the WebAssembly build and the browser tests.
 web=(
@@ -29,7 +30,7 @@ fuzz=(
 )
 # bench: the benchmarks and the library they are measured beside.
 bench=(
-  libbenchmark-dev libopencv-dev
+  libbenchmark-dev libopencv-dev python3-opencv
 )
 
 groups=("$@")

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/dispatch.h"
+#include "app/each_image.h"
 #include "app/menus.h"
 #include "app/program_reset.h"
 #include "app/wiring.h"
@@ -13,6 +14,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/command_table.h"
+#include "core/host_options.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "core/region_table.h"
@@ -21,6 +23,7 @@
 #include "images/ring.h"
 #include "macro/recorder.h"
 #include "platform/dos_file.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "services/help_context.h"
 #include "services/help_viewer.h"
@@ -217,17 +220,17 @@ void draw_screen() {
   draw_frame_texts();
 }
 
-void halvoran_main(int argc, char** argv) {
-  dos_size_limit_fails_writes();
-  start_record_files();
+void start_program(bool display_allowed) {
   init_globals();
   wire_up_calls();
   startconfig();
+  if (!display_allowed) App.DisplayOn = 0;
   if (App.DisplayOn) dinit(App.DisplayCode);
 
-  App.ResultImage = static_cast<ImagePlane*>(dalloc(kPlaneBytes));
+  // The reset keeps the two planes: a run over many images takes them once.
+  if (!App.ResultImage) App.ResultImage = static_cast<ImagePlane*>(dalloc(kPlaneBytes));
   if (!App.ResultImage) out_of_memory();
-  App.ScratchPlane = static_cast<ImagePlane*>(dalloc(kPlaneBytes));
+  if (!App.ScratchPlane) App.ScratchPlane = static_cast<ImagePlane*>(dalloc(kPlaneBytes));
   if (!App.ScratchPlane) out_of_memory();
   std::memset(App.ResultImage, 0, kPlaneBytes);
   App.ResultValid = 0;
@@ -247,6 +250,13 @@ void halvoran_main(int argc, char** argv) {
   App.ResultWindow = App.RightWindow;
   // The marker follows the result side the configuration asked for.
   if (App.ResultLeftRequested) toggleresult();
+}
+
+void halvoran_main(int argc, char** argv) {
+  dos_size_limit_fails_writes();
+  start_record_files();
+  if (!HostOpts.each_macro.empty()) host_exit(each_image_run(argc, argv));
+  start_program(true);
 
   rec_start(argc, argv);
   LoopState s;

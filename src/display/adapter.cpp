@@ -4,6 +4,7 @@
 #include "display/adapter.h"
 
 #include "core/app_state.h"
+#include "core/hooks.h"
 #include "display/video_prims.h"
 #include "display/window_table.h"
 #include "platform/console.h"
@@ -87,8 +88,10 @@ void dmode() {
 
 void dfatal(const char* message) {
   gr_setvideomode(kModeText);
-  con_puts(message ? message : "");
-  con_puts("\n");
+  if (!up_report(message ? message : "")) {
+    con_puts(message ? message : "");
+    con_puts("\n");
+  }
   host_exit(0);
 }
 

@@ -140,6 +140,9 @@ int imopen(const char* name, int mode, int reclen) {
     }
   } else if (mode == 'w') {
     // The new file is written under a temporary name; imclose renames it.
+    // Deliberately not the create-or-truncate of the target that this once
+    // was: that destroyed the earlier file before a byte of the new one was
+    // written, and a failed write left half an image in its place.
     s.stream = fits && safe_temp_name(s.target, s.temp, sizeof s.temp) ? dos_fopen(s.temp, "wb") : nullptr;
     if (!s.stream) {
       message_box("Error Opening File");

@@ -134,9 +134,13 @@ const char* filelist(NameList* list, int* index) {
   window_print(9, 15, "\x19");
   shown = open_box(30, 25, 70, 51) && shown;
   if (!shown) {
-    // No memory for the boxes: no list, as if the user had left it.
+    // No memory for the boxes: no list, as if the user had left it. The
+    // refusal is said in a box of its own (or on the message row, when even
+    // that cannot be had) and waits for a key: the callers clear the
+    // message row as soon as the list returns.
     restore_window();
     restore_window();
+    message_box("Not Enough Memory");
     *index = 0;
     return nullptr;
   }

@@ -7,6 +7,8 @@
 
 // The picked name and its 1-based number in *index, or null (Escape, or an
 // empty list on Enter). *index is cur on Escape and 0 for an empty list.
+// Without memory for its boxes it says "Not Enough Memory", waits for a
+// key and gives null with *index 0.
 const char* filelist(NameList* list, int* index);
 
 // addname with the user told of a memory shortage: 1 added, 0 the list is

@@ -404,7 +404,7 @@ int wait_statement(const char*) {
 
 int message_statement(const char*) {
   const char* text = line_text('"');
-  message_box("%s", text ? text : "");
+  note_box(text);
   return accept();
 }
 

@@ -24,6 +24,7 @@ int piece_length = 0;          // characters of the piece in LineBuffer
 int scan = 0;                  // where the next reader starts in the piece
 bool piece_ends_line = true;   // the piece holds the end of its line
 bool file_ended = false;       // a read found nothing more
+int piece_line = 0;            // the line that the piece in LineBuffer belongs to
 
 char TextBuffer[kLineBufferSize];   // what line_text gathers
 
@@ -41,6 +42,7 @@ void clear_piece() {
 bool read_piece() {
   clear_piece();
   if (file_ended || !source) return false;
+  bool starts_line = piece_ends_line;
   int n = 0;
   bool line_end = false;
   while (n < kLinePieceMax) {
@@ -61,6 +63,7 @@ bool read_piece() {
     }
   }
   LineBuffer[n] = '\0';
+  if (starts_line) ++piece_line;
   // A zero byte ends the text of the piece, as it would for any C string.
   piece_length = static_cast<int>(strnlen(LineBuffer, static_cast<std::size_t>(n)));
   piece_ends_line = line_end;
@@ -91,6 +94,8 @@ void skip_line_rest() {
 const char* read_raw_line() { return read_piece() ? LineBuffer : nullptr; }
 
 bool macro_at_end() { return file_ended; }
+
+int macro_line() { return source ? piece_line : 0; }
 
 const char* first_word() {
   for (;;) {
@@ -155,6 +160,7 @@ void macro_reader_reset(DosFile* file) {
   source = file;
   file_ended = false;
   piece_ends_line = true;
+  piece_line = 0;
   clear_piece();
   CurrentWord = nullptr;
 }

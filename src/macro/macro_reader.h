@@ -43,3 +43,6 @@ void skip_line_rest();
 const char* read_raw_line();
 // True once a read found the end of the file (or a read error).
 bool macro_at_end();
+// The line of the file that the reader stands in (1-based), while a macro
+// runs; 0 when none does.
+int macro_line();

@@ -363,7 +363,7 @@ void recognize(int first_only) {
         }
         name_read = true;
       }
-      message_box("%s", name);
+      note_box(name);
       matched = true;
       if (first_only) {
         skip_record_line();
@@ -373,5 +373,5 @@ void recognize(int first_only) {
     if (stop) break;
     skip_record_line();
   }
-  if (!matched) message_box("No Match Found");
+  if (!matched) note_box("No Match Found");
 }

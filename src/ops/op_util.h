@@ -1,5 +1,5 @@
-// Small helpers shared by the operation modules: the work area made safe to
-// index with, and the closing of a status box.
+// A helper shared by the operation modules: the work area made safe to
+// index with.
 #pragma once
 #include "core/app_state.h"
 

@@ -164,11 +164,22 @@ int dos_spawn_comspec(const char* const argv[]) {
   return run_and_wait("/bin/sh", args.data());
 }
 
+namespace {
+bool exec_waits = false;
+}
+
+void dos_exec_waits() { exec_waits = true; }
+
 int dos_exec(const char* program, const char* const argv[]) {
   std::string file = find_program(program);
   if (file.empty()) return -1;
   const char* fallback[] = {program, nullptr};
   const char* const* args = argv && argv[0] ? argv : fallback;
+  if (exec_waits) {
+    int status = run_and_wait(file, args);
+    if (status >= 0) host_exit(status);
+    return -1;
+  }
 #ifdef __EMSCRIPTEN__
   (void)args;
   errno = ENOENT;

@@ -17,4 +17,9 @@ int dos_spawn_comspec(const char* const argv[]);
 // Replaces the running program (searched as dos_spawn does; logged as
 // "exec ARGS..."); returns -1 only when that fails.
 int dos_exec(const char* program, const char* const argv[]);
+// A run over many images must outlive the program it hands over to: from
+// now on dos_exec runs the program as a child and waits, and its end ends
+// this program with the child's status (host_exit), as the replaced process
+// would have ended.
+void dos_exec_waits();
 const char* dos_getenv(const char* name);   // COMSPEC, PATH; null when unset

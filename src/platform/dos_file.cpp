@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/keyboard.h"
+#include "platform/write_folder.h"
 
 namespace {
 enum class Kind { Disk, ConsoleIn, ConsoleOut, Null };
@@ -146,7 +147,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
   bool plus = std::strchr(mode, '+') != nullptr;
   bool binary = std::strchr(mode, 'b') != nullptr;
   if (const char* device = device_of(name)) return open_device(device, base == 'r' && !plus);
-  std::string path = dos_host_path(name);
+  std::string path = dos_host_path(dos_written_name(name, base != 'r' || plus).c_str());
   if (path.empty()) {
     errno = ENOENT;
     return nullptr;
@@ -341,7 +342,7 @@ DosFile* dos_stdaux() { return &std_aux; }
 DosFile* dos_stdprn() { return &std_prn; }
 
 int dos_remove(const char* name) {
-  std::string path = dos_host_path(name);
+  std::string path = dos_host_path(dos_written_name(name, false).c_str());
   if (path.empty()) {
     errno = ENOENT;
     return -1;
@@ -349,8 +350,11 @@ int dos_remove(const char* name) {
   return ::remove(path.c_str()) == 0 ? 0 : -1;
 }
 
+bool dos_is_device(const char* name) { return name && device_of(name); }
+
 int dos_rename(const char* from, const char* to) {
-  std::string src = dos_host_path(from), dst = dos_host_path(to);
+  std::string src = dos_host_path(dos_written_name(from, false).c_str());
+  std::string dst = dos_host_path(dos_written_name(to, true).c_str());
   if (src.empty() || dst.empty()) {
     errno = ENOENT;
     return -1;

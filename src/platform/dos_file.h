@@ -30,6 +30,9 @@ DosFile* dos_stdprn();
 
 int dos_remove(const char* name);                  // 0 on success
 int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'
+// True when dos_fopen takes the name for a device (CON, NUL, PRN, LPT1,
+// LPT2 in any folder, with any extension, in any case), not a disk file.
+bool dos_is_device(const char* name);
 
 // A write past the host's file size limit (ulimit -f) fails like a write to
 // a full disk, with its message, instead of ending the program; called once

@@ -32,7 +32,19 @@ void put_box_text(int row1, int col1, const char* text) {
   put_text(row1, col1, App.TextColour, cut);
 }
 
+int show_box(const char* text1, const char* text2);
+
+// A report taken by the hook is not shown, and so waits for no key: the
+// answer is the Esc of input that has ended.
 int box_key(const char* text1, const char* text2) {
+  if (!App.DisplayOn && up_report(text1)) {
+    if (text2) up_report(text2);
+    return 27;
+  }
+  return show_box(text1, text2);
+}
+
+int show_box(const char* text1, const char* text2) {
   if (!App.DisplayOn) {
     con_puts(text1);
     con_puts("\n");
@@ -111,21 +123,33 @@ int any_key() {
   return c;
 }
 
+namespace {
+// A one-text box, its keys counted as plain keys; its text cut as a
+// formatted text is.
+int counted_box(const char* text, bool note) {
+  char cut[kFormatBytes];
+  std::snprintf(cut, sizeof cut, "%s", text);
+  long reads = kb_reads();
+  int c = note ? show_box(cut, nullptr) : box_key(cut, nullptr);
+  plain_key_count += kb_reads() - reads;
+  return c;
+}
+}  // namespace
+
 int message_box(const char* format, ...) {
   char text[kFormatBytes];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  long reads = kb_reads();
-  int c = box_key(text, nullptr);
-  plain_key_count += kb_reads() - reads;
-  return c;
+  return counted_box(text, false);
 }
 
 int message_box2(const char* text1, const char* text2) {
   return box_key(text1 ? text1 : "", text2 ? text2 : "");
 }
+
+int note_box(const char* text) { return counted_box(text ? text : "", true); }
 
 void status_box(const char* format, ...) {
   if (!App.InformFlag || !App.DisplayOn) return;

@@ -6,6 +6,10 @@
 
 int message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int message_box2(const char* text1, const char* text2);
+// A message box whose text is what the macro asked to show (its message
+// statement, a recognised name), not a report of something gone wrong: a
+// run over many images keeps it in the image's output.
+int note_box(const char* text);
 // One key press, discarded (Alt-X leaves), as the macro statement wait reads it.
 int any_key();
 // Keys read by message_box and any_key so far: keys that change nothing,

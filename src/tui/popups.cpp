@@ -31,7 +31,10 @@ bool Savewindow(int top, int left, int bottom, int right) {
   void* block = w && size > 0 ? far_alloc(static_cast<std::size_t>(size)) : nullptr;
   if (!block) {
     // Refused: the pop-up keeps its place on the stack, but shows nothing
-    // and gives nothing back, and the session goes on.
+    // and gives nothing back, and the session goes on. Deliberately not the
+    // end of the program through dfatal ("Savewindow: out of memory") that
+    // this once was: that threw away every unsaved image in the ring for
+    // want of the few hundred bytes under a box.
     far_free(w);
     WindowStack.slots[WindowStack.depth++] = &refused_window;
     clear_message();

@@ -12,6 +12,7 @@
 
 #include "core/app_state.h"
 #include "macro/interpreter.h"
+#include "macro/region_db.h"
 #include "e2e/runner.h"
 #include "records/record_file.h"
 #include "records/vlr.h"
@@ -233,22 +234,46 @@ TEST(ShippedHelp, EveryLinkLeadsToATopicAndEveryPageFits) {
   }
 }
 
-// The statement pages (first row "MACRO STATEMENTS") list every statement
-// of the interpreter's table once or more and nothing else: a row that
-// starts with a small letter names one by its first word and, where the
-// statement takes one, its second word (the first spelling of it).
-TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
-  const ShippedHelp& help = shipped();
-  std::set<std::string> expected, listed;
+// Every statement of the interpreter's table by its name: the first word
+// and, where the statement takes one, its second (the first spelling, or
+// every one of them).
+std::set<std::string> statement_names(bool every_spelling = false) {
+  std::set<std::string> names;
   for (std::size_t i = 0; i < kMacroStatementCount; ++i) {
     const MacroStatement& s = kMacroStatements[i];
     if (!s.seconds) {
-      expected.insert(s.word);
+      names.insert(s.word);
       continue;
     }
     std::istringstream groups(s.seconds);
-    for (std::string group; groups >> group;) expected.insert(std::string(s.word) + " " + group.substr(0, group.find('/')));
+    for (std::string group; groups >> group;) {
+      std::istringstream spellings(group);
+      for (std::string second; std::getline(spellings, second, '/');) {
+        names.insert(std::string(s.word) + " " + second);
+        if (!every_spelling) break;
+      }
+    }
   }
+  return names;
+}
+
+// The statement a line of macro text names, as statement_names() names it.
+std::string named_statement(const std::string& line) {
+  std::istringstream words(line);
+  std::string first, second;
+  words >> first >> second;
+  for (std::size_t i = 0; i < kMacroStatementCount; ++i)
+    if (first == kMacroStatements[i].word) return kMacroStatements[i].seconds ? first + " " + second : first;
+  return first;
+}
+
+// The statement pages (first row "MACRO STATEMENTS") list every statement
+// of the interpreter's table once or more and nothing else: a row that
+// starts with a small letter names one.
+TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
+  const ShippedHelp& help = shipped();
+  const std::set<std::string> expected = statement_names();
+  std::set<std::string> listed;
   int first_page = -1;
   for (std::size_t n = 0; n < help.topics.size(); ++n) {
     const ShippedHelp::Topic& t = help.topics[n];
@@ -257,13 +282,7 @@ TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
     for (std::size_t r = 1; r < t.rows.size(); ++r) {
       const std::string& row = t.rows[r];
       if (row.empty() || row[0] < 'a' || row[0] > 'z') continue;
-      std::istringstream words(row);
-      std::string first, second;
-      words >> first >> second;
-      const MacroStatement* s = nullptr;
-      for (std::size_t i = 0; i < kMacroStatementCount; ++i)
-        if (first == kMacroStatements[i].word) s = &kMacroStatements[i];
-      std::string name = s && s->seconds ? first + " " + second : first;
+      const std::string name = named_statement(row);
       EXPECT_TRUE(expected.count(name)) << "topic " << n << " lists \"" << name << "\", no statement: " << row;
       listed.insert(name);
     }
@@ -274,6 +293,87 @@ TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
   bool linked = false;
   for (const HelpLink& l : help.topics[2].links) linked = linked || l.target - kLinkTargetBias == first_page;
   EXPECT_TRUE(linked) << "Macros does not link to topic " << first_page;
+}
+
+// The statement page of write region names every field a format list
+// takes: the words after "fields:" up to a bracket, on that row and the next.
+TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
+  const ShippedHelp& help = shipped();
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < help.topics.size(); ++n) {
+    const ShippedHelp::Topic& t = help.topics[n];
+    if (!t.present || !starts_with(help.first_row(static_cast<int>(n)), "MACRO STATEMENTS")) continue;
+    for (std::size_t r = 1; r + 1 < t.rows.size(); ++r) {
+      const std::size_t at = t.rows[r].find("fields:");
+      if (at == std::string::npos) continue;
+      std::istringstream words(t.rows[r].substr(at + 7) + " " + t.rows[r + 1]);
+      for (std::string w; words >> w && w[0] != '(';) names.push_back(w);
+    }
+  }
+  std::set<FieldKind> kinds;
+  for (const std::string& name : names) {
+    FormatList list;
+    ASSERT_EQ(parse_format_list(name.c_str(), &list), 1) << name;
+    ASSERT_EQ(list.count, 1) << name;
+    EXPECT_NE(list.items[0].kind, FieldKind::Literal) << name;
+    kinds.insert(list.items[0].kind);
+  }
+  EXPECT_EQ(kinds.size(), static_cast<std::size_t>(FieldKind::Bottom)) << "fields named: " << names.size();
+}
+
+// The "How do I" pages: the general help leads to their list, each macro
+// line on the pages it leads to begins with a statement of the interpreter,
+// and each page's macro lines run in the program on the sample images
+// without an error, writing the files they open. Macro lines are the rows
+// that start with two blanks, from one that starts with two blanks and a
+// small letter (its statement) on.
+TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
+  const ShippedHelp& help = shipped();
+  int list = -1;
+  for (const HelpLink& l : help.topics[25].links)
+    if (help.has(l.target - kLinkTargetBias) && starts_with(help.first_row(l.target - kLinkTargetBias), "HOW DO I"))
+      list = l.target - kLinkTargetBias;
+  ASSERT_GE(list, 0) << "the general help leads to no HOW DO I page";
+  const std::set<std::string> names = statement_names(true);
+  int pages_with_macros = 0;
+  for (const HelpLink& l : help.topics[static_cast<std::size_t>(list)].links) {
+    const int n = l.target - kLinkTargetBias;
+    if (n == 25) continue;
+    SCOPED_TRACE("topic " + std::to_string(n) + " " + help.first_row(n));
+    std::string macro;
+    std::vector<std::string> opened;
+    bool in_macro = false;
+    for (const std::string& row : help.topics[static_cast<std::size_t>(n)].rows) {
+      const bool starts = row.size() > 2 && starts_with(row, "  ") && row[2] >= 'a' && row[2] <= 'z';
+      in_macro = starts || (in_macro && starts_with(row, "  "));
+      if (!in_macro) continue;
+      if (starts) {
+        EXPECT_TRUE(names.count(named_statement(row))) << "no statement: " << row;
+        if (named_statement(row) == "open file") opened.push_back(row.substr(row.rfind(' ') + 1));
+      }
+      macro += row + "\n";
+    }
+    if (macro.empty()) continue;
+    ++pages_with_macros;
+    e2e::TempDir dir;
+    dir.write("halvoran.cfg", e2e::kConfigNone);
+    for (const std::string& image : sample_data::image_names()) dir.copy_in(sample_data::image(image));
+    dir.write("job.scr", macro);
+    // A page that reads its own image starts without one; the others work
+    // on the coins, as their text says.
+    std::vector<std::string> args = {std::string(HALVORAN_BIN_DIR) + "/halvoran"};
+    if (!starts_with(macro, "  read image")) args.push_back("coins.im");
+    args.push_back("job.scr");
+    e2e::Process p = e2e::run_process(args, dir.path);
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.out.find("Error at"), std::string::npos) << macro << p.out;
+    for (const std::string& name : opened) EXPECT_FALSE(dir.read(name).empty()) << name << " not written";
+    // The counting page says its file holds the ground and the 16 coins.
+    if (std::find(opened.begin(), opened.end(), "count.txt") != opened.end()) {
+      EXPECT_EQ(e2e::split_lines(dir.read("count.txt")).size(), 17u) << dir.read("count.txt");
+    }
+  }
+  EXPECT_GE(pages_with_macros, 4);
 }
 
 TEST_F(Help, F1AtTheMenuBarShowsTheGeneralTopic) {
@@ -326,15 +426,21 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
 // finds none and says so.
 TEST_F(Help, HelpFileIsFoundHereOrBesideTheProgram) {
   std::filesystem::remove(dir.file("halvoran.hlp"));
-  e2e::Run beside = e2e::run(dir, "F1", {"cat.im"});
+  auto program_in = [&](const std::string& folder) {
+    const std::filesystem::path bin = dir.root / folder / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(e2e::headless_binary(), bin / "halvoran-headless");
+    e2e::Options o;
+    o.binary = (bin / "halvoran-headless").string();
+    return o;
+  };
+  const e2e::Options installed = program_in("installed");
+  std::filesystem::create_directories(dir.root / "installed" / "demo");
+  std::filesystem::copy_file(sample_data::help_file(), dir.root / "installed" / "demo" / "halvoran.hlp");
+  e2e::Run beside = e2e::run(dir, "F1", {"cat.im"}, installed);
   EXPECT_TRUE(starts_with(page_row(beside.line(4)), shipped().first_row(25))) << beside.screen();
 
-  const std::filesystem::path alone = dir.root / "alone" / "bin";
-  std::filesystem::create_directories(alone);
-  std::filesystem::copy_file(e2e::headless_binary(), alone / "halvoran-headless");
-  e2e::Options o;
-  o.binary = (alone / "halvoran-headless").string();
-  e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"}, o);
+  e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"}, program_in("alone"));
   EXPECT_NE(shot_text("first").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("first");
   EXPECT_TRUE(r.screen_has("Cannot find help file")) << r.screen();
 }

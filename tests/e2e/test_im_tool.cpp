@@ -1,9 +1,11 @@
 // halvoran-im as a user runs it: import from PGM/PPM, PNG, JPEG, TIFF, BMP
 // and GIF, one picture or several into a folder, the three ways of fitting,
-// export back, info, and every kind of bad input answered with one line
-// naming the file and a non-zero status.
+// export back, info, every kind of bad input answered with one line naming
+// the file and a non-zero status, the formats at the bytes that tell them
+// apart, and outputs that survive a failed write or too little memory.
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -578,6 +580,168 @@ TEST(ImTool, EveryOutputSurvivesAFailedWrite) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(dir.read(c.out) == complete);
   }
+}
+
+// A PNG of one row; samples as the file holds them (16-bit ones high byte
+// first), transparent_grey >= 0 adds a tRNS chunk naming that grey.
+bool write_png_row(const std::filesystem::path& path, int width, int colour_type, int depth,
+                   std::vector<uint8_t> samples, int transparent_grey = -1) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), 1, depth, colour_type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color_16 trns{};
+  trns.gray = static_cast<png_uint_16>(transparent_grey);
+  if (transparent_grey >= 0) png_set_tRNS(png, info, nullptr, 0, &trns);
+  png_write_info(png, info);
+  png_write_row(png, samples.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// An uncompressed 16-bit grey TIFF of one row, in either byte order.
+std::string tiff16_row(bool little, const std::vector<uint16_t>& samples) {
+  std::string t;
+  auto put = [&t, little](uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) t += static_cast<char>(v >> (8 * (little ? b : bytes - 1 - b)) & 0xFF);
+  };
+  auto entry = [&put](uint16_t tag, uint16_t type, uint32_t value) {
+    put(tag, 2);
+    put(type, 2);
+    put(1, 4);
+    if (type == 3) {   // a short sits in the first two bytes of the field
+      put(value, 2);
+      put(0, 2);
+    } else {
+      put(value, 4);
+    }
+  };
+  t += little ? "II" : "MM";
+  put(42, 2);
+  put(8, 4);
+  put(8, 2);   // entries
+  const uint32_t width = static_cast<uint32_t>(samples.size()), data = 8 + 2 + 8 * 12 + 4;
+  entry(256, 4, width);
+  entry(257, 4, 1);
+  entry(258, 3, 16);
+  entry(259, 3, 1);
+  entry(262, 3, 1);
+  entry(273, 4, data);
+  entry(278, 4, 1);
+  entry(279, 4, width * 2);
+  put(0, 4);
+  for (uint16_t s : samples) put(s, 2);
+  return t;
+}
+
+// Row 64 of a stretched import: a picture of n columns gives n bands.
+std::vector<int> bands(const e2e::TempDir& dir, const std::string& picture, int n) {
+  if (run_tool(dir, {"import", "--stretch", picture, "b.im"}).status != 0) return {};
+  std::vector<uint8_t> p = plane_of(dir.read("b.im"));
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) out.push_back(p[64 * 128 + (128 / n) * i + 64 / n]);
+  return out;
+}
+
+TEST(ImTool, EachFormatAtTheBytesThatTellItApart) {
+  e2e::TempDir dir;
+  // 0x1234 and 0xABCD: high byte first gives 18 and 171 of 255; the bytes
+  // the other way round would give 52 and 205.
+  dir.write("p5.pgm", std::string("P5\n2 1\n65535\n\x12\x34\xAB\xCD"));
+  dir.write("p2.pgm", std::string("P2\n2 1\n65535\n4660 43981\n"));
+  dir.write("p6.ppm", std::string("P6\n2 1\n65535\n\x12\x34\x12\x34\x12\x34\xAB\xCD\xAB\xCD\xAB\xCD", 25));
+  dir.write("ii.tif", tiff16_row(true, {0x1234, 0xABCD}));
+  dir.write("mm.tif", tiff16_row(false, {0x1234, 0xABCD}));
+  ASSERT_TRUE(write_png_row(dir.file("grey16.png"), 2, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xAB, 0xCD}));
+  // Transparency is laid over black: alpha 128 halves a grey of 200.
+  ASSERT_TRUE(write_png_row(dir.file("rgba.png"), 2, PNG_COLOR_TYPE_RGBA, 8, {200, 200, 200, 255, 200, 200, 200, 128}));
+  ASSERT_TRUE(write_png_row(dir.file("opaque.png"), 2, PNG_COLOR_TYPE_GRAY, 8, {200, 100}));
+  ASSERT_TRUE(write_png_row(dir.file("trns.png"), 2, PNG_COLOR_TYPE_GRAY, 8, {200, 100}, 200));
+  struct Case {
+    const char* file;
+    std::vector<int> row;
+  };
+  const Case cases[] = {
+      {"p5.pgm", {18, 171}},      {"p2.pgm", {18, 171}},   {"p6.ppm", {18, 171}},
+      {"ii.tif", {18, 171}},      {"mm.tif", {18, 171}},   {"grey16.png", {18, 171}},
+      {"rgba.png", {200, 100}},   {"opaque.png", {200, 100}}, {"trns.png", {0, 100}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bands(dir, c.file, 2), c.row) << c.file;
+}
+
+TEST(ImTool, OddSizesPutTheSpareRowBelowAndCropHalfAPixelEachSide) {
+  e2e::TempDir dir;
+  dir.write("wide.pgm", pgm_bytes(128, 125, std::vector<uint8_t>(128 * 125, 255)));
+  dir.write("tall.pgm", pgm_bytes(125, 128, std::vector<uint8_t>(125 * 128, 255)));
+  std::vector<uint8_t> columns(129 * 128), rows(128 * 129);
+  for (int i = 0; i < 129 * 128; ++i) {
+    const int x = i % 129, y = i / 128;
+    columns[i] = x == 0 ? 0 : x == 128 ? 200 : 100;
+    rows[i] = y == 0 ? 0 : y == 128 ? 200 : 100;
+  }
+  dir.write("columns.pgm", pgm_bytes(129, 128, columns));
+  dir.write("rows.pgm", pgm_bytes(128, 129, rows));
+  ASSERT_EQ(run_tool(dir, {"import", "wide.pgm", "w.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "tall.pgm", "t.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "--crop", "columns.pgm", "c.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "--crop", "rows.pgm", "r.im"}).status, 0);
+  const std::vector<uint8_t> w = plane_of(dir.read("w.im")), t = plane_of(dir.read("t.im"));
+  const std::vector<uint8_t> c = plane_of(dir.read("c.im")), r = plane_of(dir.read("r.im"));
+  // Three spare rows (columns): one above (left), two below (right).
+  const int x = 64, y = 64;
+  for (int i : {0, 126, 127}) {
+    EXPECT_EQ(w[i * 128 + x], 0) << "row " << i;
+    EXPECT_EQ(t[y * 128 + i], 0) << "column " << i;
+  }
+  for (int i : {1, 125}) {
+    EXPECT_EQ(w[i * 128 + x], 255) << "row " << i;
+    EXPECT_EQ(t[y * 128 + i], 255) << "column " << i;
+  }
+  // One spare column (row): half of it on each side.
+  EXPECT_EQ(c[y * 128 + 0], 50);
+  EXPECT_EQ(c[y * 128 + 64], 100);
+  EXPECT_EQ(c[y * 128 + 127], 150);
+  EXPECT_EQ(r[0 * 128 + x], 50);
+  EXPECT_EQ(r[64 * 128 + x], 100);
+  EXPECT_EQ(r[127 * 128 + x], 150);
+}
+
+TEST(ImTool, DeviceNamesAreRefusedInAndOut) {
+  e2e::TempDir dir;
+  dir.write("photo.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));
+  dir.write("prn.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));   // a disk file of a device's name
+  std::filesystem::create_directory(dir.file("sub"));
+  ASSERT_EQ(run_tool(dir, {"import", "photo.pgm", "x.im"}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"import", "photo.pgm", "con.im"}, "con.im"},      {{"import", "photo.pgm", "sub/NUL.IM"}, "sub/NUL.IM"},
+      {{"import", "prn.pgm", "o.im"}, "prn.pgm"},         {{"import", "LPT1.pgm", "-o", "out"}, "out/LPT1.im"},
+      {{"export", "x.im", "nul.png"}, "nul.png"},         {{"export", "x.im", "Lpt2.pgm"}, "Lpt2.pgm"},
+      {{"export", "con.im", "o.png"}, "con.im"},          {{"info", "nul.im"}, "nul.im"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    ToolRun r = run_tool(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + c.named + ": CON, NUL, PRN, LPT1 and LPT2 are devices, not files\n");
+    EXPECT_EQ(r.out, "");
+  }
+  std::vector<std::string> names;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path)) names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"out", "photo.pgm", "prn.pgm", "sub", "x.im"}));   // -o makes its folder
 }
 
 }  // namespace

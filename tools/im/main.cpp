@@ -51,6 +51,13 @@ std::string lower_extension(const std::string& path) {
   return ext;
 }
 
+// The DOS device names would read the console or nothing but write a disk
+// file of that name, so the converter takes none of them, in or out.
+bool is_device(const std::string& name, std::string& error) {
+  if (dos_is_device(name.c_str())) error = "CON, NUL, PRN, LPT1 and LPT2 are devices, not files";
+  return dos_is_device(name.c_str());
+}
+
 // One file under two names (links, ./, other spellings) is one file.
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -86,7 +93,7 @@ bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 bool load_im(const std::string& path, std::vector<uint8_t>& file, uint8_t* plane, std::string& error) {
-  return read_file_bytes(path.c_str(), file, error) && im_decode(file, plane, error);
+  return !is_device(path, error) && read_file_bytes(path.c_str(), file, error) && im_decode(file, plane, error);
 }
 
 // Pixels a short file lacks; the workbench reads them as white.
@@ -96,11 +103,12 @@ long missing_pixels(const std::vector<uint8_t>& file) {
 }
 
 int import_one(const std::string& in, const std::string& out, FitMode mode, const std::vector<std::string>& inputs) {
+  std::string error;
+  if (is_device(out, error)) return fail(out, error);
   if (is_an_input(out, inputs)) return fail(out, "is one of the inputs; it is not written over");
   std::vector<uint8_t> bytes;
-  std::string error;
   uint8_t plane[kImPixels];
-  if (!read_file_bytes(in.c_str(), bytes, error) || !picture_to_plane(bytes, mode, plane, error))
+  if (is_device(in, error) || !read_file_bytes(in.c_str(), bytes, error) || !picture_to_plane(bytes, mode, plane, error))
     return fail(in, error);
   if (!write_whole_file(out, im_encode(plane), error)) return fail(out, error);
   return 0;
@@ -159,6 +167,7 @@ int export_command(const std::vector<std::string>& args) {
   std::vector<uint8_t> file;
   uint8_t plane[kImPixels];
   std::string error;
+  if (is_device(out, error)) return fail(out, error);
   if (!load_im(in, file, plane, error)) return fail(in, error);
   if (long missing = missing_pixels(file); missing > 0)
     std::fprintf(stderr, "halvoran-im: %s: missing %ld pixels (read as 255)\n", in.c_str(), missing);

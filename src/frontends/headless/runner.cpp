@@ -187,7 +187,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
   std::size_t limit = 0;
   int first_program_arg = argc;
   for (int i = 1; i < argc; ++i) {
-    std::string opt = argv[i];
+    std::string opt = argv[i], joined_value;
+    bool joined = split_option(opt, opt, joined_value);
     if (opt == "--") {
       first_program_arg = i + 1;
       break;
@@ -201,8 +202,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     bool known = is_host_option(opt);
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
-    if (i + 1 >= argc) return usage(opt + " needs a value");
-    std::string value = argv[++i];
+    if (!joined && i + 1 >= argc) return usage(opt + " needs a value");
+    std::string value = joined ? joined_value : argv[++i];
     if (is_host_option(opt)) {
       host_options.emplace_back(opt, from_start(start, value));
     } else if (opt == "--keys") {

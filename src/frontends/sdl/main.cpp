@@ -2,10 +2,10 @@
 // (DISPLAY = NONE runs in the terminal); the window takes over keys and the
 // screen once the program sets a graphics mode and a window could be opened.
 // When none can be opened the program says so and ends at once: it cannot
-// wait for keys that no one can type. Host option: --aspect=4:3|square.
+// wait for keys that no one can type. Its own option: --aspect 4:3|square.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "app/host_options.h"
 #include "app/main_loop.h"
@@ -24,25 +24,17 @@ const SdlWindowApi* window() {
 bool shape_given = false;
 PictureShape shape = PictureShape::FourThree;
 
-// Takes the window's own option out of the command line; the host options
-// that every front-end shares are taken after it.
-void take_aspect_option(int& argc, char** argv) {
-  constexpr const char* kAspect = "--aspect=";
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kAspect, std::strlen(kAspect)) != 0) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    if (!picture_shape_parse(argv[i] + std::strlen(kAspect), shape)) {
-      std::fprintf(stderr, "halvoran: --aspect takes 4:3 or square, not \"%s\"\n", argv[i] + std::strlen(kAspect));
-      std::exit(2);
-    }
-    shape_given = true;
+// The window's own option, taken beside the host options.
+bool take_aspect(const std::string& value, std::string& why) {
+  if (!picture_shape_parse(value.c_str(), shape)) {
+    why = "--aspect takes 4:3 or square, not \"" + value + "\"";
+    return false;
   }
-  argc = kept;
-  argv[argc] = nullptr;
+  shape_given = true;
+  return true;
 }
+
+const FrontEndOption kOwnOptions[] = {{"--aspect", "4:3|square", take_aspect}};
 
 [[noreturn]] void no_window(const char* why) {
   std::fprintf(stderr,
@@ -55,7 +47,6 @@ void take_aspect_option(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  take_aspect_option(argc, argv);
   console_host_install();
   Host.data_folder = host_demo_folder;
   Host.open_display = [] {
@@ -91,8 +82,8 @@ int main(int argc, char** argv) {
     console_restore_terminal();
   };
   // The host options come first; the program's own command line follows.
-  int first = take_host_options(argc, argv);
-  if (first < 0) return 2;
+  int first = take_host_options(argc, argv, kOwnOptions, 1);
+  if (first <= 0) return first < 0 ? 2 : 0;
   argv[first - 1] = argv[0];
   halvoran_main(argc - first + 1, argv + first - 1);
 }

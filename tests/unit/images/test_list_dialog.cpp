@@ -159,16 +159,20 @@ TEST(ListDialog, LeavesTheScreenAsItFoundIt) {
 }
 
 // Without memory for its boxes the list is not shown and nothing is picked;
-// only the message row says why.
+// "Not Enough Memory" waits for a key (in a box where one fits, else on the
+// message row), as the callers clear the message row once the list returns.
 TEST(ListDialog, WithoutMemoryForItsBoxesPicksNothingAndDrawsNothing) {
   for (long room : {0L, 14000L}) {   // neither box, or the outer one only
     system_state::reset(true);
     fill_names(12);
     std::vector<uint8_t> before(Video.memory, Video.memory + kScreenWidth * kScreenHeight);
     heap_set_limit(heap_in_use() + static_cast<std::size_t>(room) + 1);
+    test_host::type(" ");
     int index = -1;
     EXPECT_EQ(filelist(&Names, &index), nullptr) << room;
     heap_set_limit(0);
+    EXPECT_FALSE(kb_hit()) << "the message took its key";
+    EXPECT_EQ(screen_text::two_colour_cells(23, 2, 17), "Not Enough Memory") << room;
     EXPECT_EQ(index, 0);
     EXPECT_EQ(window_depth(), 0);
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + kScreenWidth * 168, Video.memory)) << room;

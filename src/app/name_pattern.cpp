@@ -1,0 +1,43 @@
+#include "app/name_pattern.h"
+
+#include <cstring>
+
+namespace {
+
+// As parallel does it: the last dot of the last part and what follows,
+// when that is not empty.
+std::string without_extension(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot + 1 == name.size() || name.find('/', dot) != std::string::npos) return name;
+  return name.substr(0, dot);
+}
+
+std::string without_folder(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string expand_name_pattern(const std::string& pattern, const std::string& name) {
+  struct Replacement {
+    const char* token;
+    std::string value;
+  } const replacements[] = {{"{}", name},
+                            {"{.}", without_extension(name)},
+                            {"{/}", without_folder(name)},
+                            {"{/.}", without_extension(without_folder(name))}};
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const Replacement* hit = nullptr;
+    for (const Replacement& r : replacements)
+      if (pattern.compare(i, std::strlen(r.token), r.token) == 0) hit = &r;
+    if (hit) {
+      out += hit->value;
+      i += std::strlen(hit->token);
+    } else {
+      out += pattern[i++];
+    }
+  }
+  return out;
+}

@@ -1,0 +1,8 @@
+// The replacement strings of GNU parallel, so that one pattern names a file
+// per image as a parallel command line would: {} the name as given, {.}
+// without its extension, {/} without its folder, {/.} without either.
+// `out/{/.}.txt` with `pics/a.b.im` gives `out/a.b.txt`.
+#pragma once
+#include <string>
+
+std::string expand_name_pattern(const std::string& pattern, const std::string& name);

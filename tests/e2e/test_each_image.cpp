@@ -1,0 +1,375 @@
+// `halvoran --each MACRO.scr IMAGE...` from the outside: every image's
+// output and files are those of a separate `halvoran IMAGE MACRO.scr`
+// with its input ended, over every sample image and macro; failures are
+// named on standard error and end only their image; --out and --files keep
+// the images apart and never write over a file.
+#include <gtest/gtest.h>
+#include <pty.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/app_support.h"
+#include "e2e/runner.h"
+#include "support/sample_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHalvoran = std::string(HALVORAN_BIN_DIR) + "/halvoran";
+const char kPressAnyKey[] = "Press Any Key To Continue";
+
+// Region lines down standard output.
+const char kRegionsToConsole[] =
+    "contour at 128\n"
+    "find regions where ( area > 20 )\n"
+    "open file CON\n"
+    "write region id \" \" area \" \" perimeter \"\\n\"\n"
+    "close file\n";
+// Files under fixed names, one of them read back by the macro.
+const char kFixedNames[] =
+    "threshold at 100\n"
+    "write result thr.im\n"
+    "open image\n"
+    "read image thr.im\n"
+    "contour at 100\n"
+    "find regions where ( area > 20 )\n"
+    "open file regions.txt\n"
+    "write region id \" \" area \" \" left \" \" top \"\\n\"\n"
+    "close file\n";
+
+using Files = std::map<std::string, std::string>;   // name in the folder -> bytes
+
+Files files_under(const fs::path& folder) {
+  Files files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = e2e::read_file(e.path());
+  return files;
+}
+
+std::vector<std::string> sample_macros() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(sample_data::macro("")))
+    if (e.path().extension() == ".scr") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder holding the sample images and macros, the two made here and a
+// configuration without a display.
+void sample_folder(const e2e::TempDir& dir) {
+  for (const std::string& n : sample_data::image_names()) dir.copy_in(sample_data::image(n));
+  for (const auto& e : fs::directory_iterator(sample_data::macro(""))) dir.copy_in(e.path());
+  dir.write("regions.scr", kRegionsToConsole);
+  dir.write("fixed.scr", kFixedNames);
+  // A program that takes the process over ends the image, not the run.
+  dir.write("hand-over.scr", "contour at 128\nrun echo handed over\nthreshold at 3\n");
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+}
+
+// The reports of one image on standard error, without "IMAGE: " and
+// "MACRO:LINE: ".
+std::vector<std::string> reports_of(const std::string& err, const std::string& image, const std::string& macro) {
+  std::vector<std::string> texts;
+  for (const std::string& line : e2e::split_lines(err)) {
+    if (line.rfind(image + ": ", 0) != 0) continue;
+    std::string text = line.substr(image.size() + 2);
+    if (text.rfind(macro + ":", 0) == 0) text = text.substr(text.find(": ") + 2);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// What a separate run wrote, less the messages reported instead: each
+// message's text, the key prompt and the line end its key adds.
+std::string without_reports(std::string out, const std::vector<std::string>& reports) {
+  for (const std::string& r : reports) {
+    std::string shown = r + "\n" + kPressAnyKey + "\n";
+    std::size_t at = out.find(shown);
+    if (at != std::string::npos) out.erase(at, shown.size());
+    else ADD_FAILURE() << "not in the separate run's output: " << r;
+  }
+  return out;
+}
+
+TEST(EachImage, EveryImageWritesWhatASeparateRunWritesForEverySampleMacro) {
+  std::vector<std::string> images = sample_data::image_names();
+  std::vector<std::string> macros = sample_macros();
+  macros.push_back("regions.scr");
+  macros.push_back("fixed.scr");
+  macros.push_back("hand-over.scr");
+  ASSERT_GE(images.size(), 10u);
+  int reported = 0;
+  for (const std::string& macro : macros) {
+    SCOPED_TRACE(macro);
+    e2e::TempDir separate, each;
+    sample_folder(separate);
+    sample_folder(each);
+    const Files before = files_under(separate.path);
+    std::map<std::string, std::string> outs;
+    std::map<std::string, Files> written;
+    for (const std::string& image : images) {
+      e2e::Process p = e2e::run_process({kHalvoran, image, macro}, separate.path);
+      ASSERT_EQ(p.status, 0) << image << p.err;
+      outs[image] = p.out;
+      // What the run left, taken away before the next image runs.
+      for (const auto& [name, bytes] : files_under(separate.path)) {
+        auto was = before.find(name);
+        if (was != before.end() && was->second == bytes) continue;
+        written[image][name] = bytes;
+        if (was == before.end()) fs::remove(separate.file(name));
+        else separate.write(name, was->second);
+      }
+    }
+    std::vector<std::string> argv = {kHalvoran, "--each", macro, "--out", "out/{/.}.txt", "--files=files/{/.}"};
+    argv.insert(argv.end(), images.begin(), images.end());
+    e2e::Process run = e2e::run_process(argv, each.path);
+    bool any_report = false;
+    for (const std::string& image : images) {
+      SCOPED_TRACE(image);
+      const std::string stem = fs::path(image).stem().string();
+      std::vector<std::string> reports = reports_of(run.err, image, macro);
+      any_report = any_report || !reports.empty();
+      reported += static_cast<int>(reports.size());
+      // The macro's own messages (message, recognize) stay in its output;
+      // over the samples only a macro's write with no region reports.
+      for (const std::string& r : reports) EXPECT_EQ(r, "No regions found");
+      EXPECT_EQ(each.read("out/" + stem + ".txt"), without_reports(outs[image], reports));
+      EXPECT_EQ(files_under(each.file("files/" + stem)), written[image]);
+    }
+    EXPECT_EQ(run.status, any_report ? 1 : 0) << run.err;
+    // Nothing lands in the folder itself.
+    Files after = files_under(each.path);
+    for (const auto& [name, bytes] : after) {
+      bool kept_apart = name.rfind("out/", 0) == 0 || name.rfind("files/", 0) == 0;
+      if (!kept_apart) {
+        EXPECT_EQ(bytes, before.count(name) ? before.at(name) : "(new)") << name;
+      }
+    }
+  }
+  // Some sample pairs do report (no region over the area), so that path is compared too.
+  EXPECT_GT(reported, 0);
+}
+
+TEST(EachImage, WithoutOutTheOutputsFollowOneAnotherOnStandardOutput) {
+  e2e::TempDir dir;
+  sample_folder(dir);
+  std::vector<std::string> images = sample_data::image_names();
+  std::string separate;
+  for (const std::string& image : images) separate += e2e::run_process({kHalvoran, image, "regions.scr"}, dir.path).out;
+  std::vector<std::string> argv = {kHalvoran, "--each=regions.scr"};
+  argv.insert(argv.end(), images.begin(), images.end());
+  e2e::Process run = e2e::run_process(argv, dir.path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, separate);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);   // a window is never opened all the same
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("text.im", std::string("not an image\n"));
+  dir.write("short.im", e2e::read_file(sample_data::image("coins.im")).substr(0, 100));
+  dir.write("job.scr",
+            "contour at 128\n"
+            "find regions where ( area > 20 )\n"
+            "oops\n"
+            "open file CON\n"
+            "write region id \" \" area \" \" perimeter \"\\n\"\n"
+            "close file\n");
+  dir.write("good.scr", kRegionsToConsole);
+  e2e::Process good = e2e::run_process({kHalvoran, "--each", "good.scr", "--out", "out/{/.}.txt", "a.im", "b.im",
+                                        "missing.im", "text.im", "short.im"},
+                                       dir.path);
+  EXPECT_EQ(good.status, 1);
+  EXPECT_EQ(good.err,
+            "missing.im: No file(s): missing.im\n"
+            "text.im: Error: Incompatible file\n"
+            "short.im: Error: Incompatible file\n"
+            "3 of 5 images failed\n");
+  EXPECT_EQ(good.out, "");
+  EXPECT_NE(dir.read("out/a.txt"), "");
+  EXPECT_NE(dir.read("out/b.txt"), "");
+  // A failed load runs no macro: nothing of it in the image's output.
+  for (const char* name : {"out/missing.txt", "out/text.txt", "out/short.txt"}) EXPECT_EQ(dir.read(name), "") << name;
+
+  // A mistake in the macro: named with the macro's line, and the macro goes on.
+  e2e::Process bad = e2e::run_process({kHalvoran, "--each", "job.scr", "--out={}.txt", "a.im", "b.im"}, dir.path);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "a.im: job.scr:4: Error at open\nb.im: job.scr:4: Error at open\n2 of 2 images failed\n");
+  EXPECT_EQ(dir.read("a.im.txt"), dir.read("out/a.txt"));
+  EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
+}
+
+// The runner's heap limit: too small for the program's planes (a fatal
+// shortage, which ends the program in a separate run) or for a buffer.
+TEST(EachImage, AShortageOfMemoryEndsOnlyItsImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("job.scr", kRegionsToConsole);
+  struct Case {
+    const char* limit;
+    const char* message;
+  } cases[] = {{"1000", "Not Enough Memory"}, {"40000", "Out of Memory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    e2e::Process p = e2e::run_process(
+        {e2e::headless_binary(), "--heap-limit", c.limit, "--each", "job.scr", "--out=out{/.}.txt", "--", "a.im", "b.im"},
+        dir.path);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, std::string("a.im: ") + c.message + "\nb.im: " + c.message + "\n2 of 2 images failed\n");
+    EXPECT_EQ(dir.read("outa.txt") + dir.read("outb.txt"), "");
+    fs::remove(dir.file("outa.txt"));
+    fs::remove(dir.file("outb.txt"));
+  }
+}
+
+TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  fs::create_directories(dir.file("pics"));
+  fs::create_directories(dir.file("other"));
+  dir.copy_in(sample_data::image("shapes.im"), "pics/a.im");
+  dir.copy_in(sample_data::image("coins.im"), "other/a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("job.scr", kRegionsToConsole);
+  dir.write("out/b.txt", std::string("mine"));
+  const std::string image = dir.read("b.im");
+  e2e::Process p = e2e::run_process(
+      {kHalvoran, "--each", "job.scr", "--out", "out/{/.}.txt", "pics/a.im", "other/a.im", "b.im"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err,
+            "other/a.im: out/a.txt exists and is not written over\n"
+            "b.im: out/b.txt exists and is not written over\n"
+            "2 of 3 images failed\n");
+  EXPECT_EQ(dir.read("out/b.txt"), "mine");
+  EXPECT_NE(dir.read("out/a.txt"), "");
+  // A pattern that names the image itself.
+  p = e2e::run_process({kHalvoran, "--each", "job.scr", "--out", "{}", "b.im"}, dir.path);
+  EXPECT_EQ(p.err, "b.im: b.im exists and is not written over\n1 of 1 images failed\n");
+  EXPECT_EQ(dir.read("b.im"), image);
+}
+
+// n bright squares on black, placed by the seed, so each image has its own regions.
+std::vector<uint8_t> squares(int seed, int n) {
+  return app_e2e::im_bytes([seed, n](int x, int y) {
+    for (int k = 0; k < n; ++k) {
+      int cx = 10 + (seed * 37 + k * 53) % 100, cy = 10 + (seed * 61 + k * 29) % 100, half = 2 + (seed + k) % 7;
+      if (x >= cx - half && x <= cx + half && y >= cy - half && y <= cy + half) return 200;
+    }
+    return 10;
+  });
+}
+
+// The README's recipes, run: GNU parallel handing each process many images
+// on this machine, and on "other machines" reached through a stand-in for
+// ssh that runs each command in a folder of its own, with the macro and the
+// configuration sent along, the images sent and the outputs brought back.
+TEST(EachImage, ParallelHandsEachProcessManyImagesHereAndOnOtherMachines) {
+  constexpr int kImages = 60;
+  e2e::TempDir dir;
+  std::string names;
+  for (int i = 0; i < kImages; ++i) {
+    std::string name = "img" + std::to_string(i) + ".im";
+    dir.write(name, squares(i, 1 + i % 5));
+    names += " " + name;
+  }
+  dir.write("lines.scr", kRegionsToConsole);
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  const fs::path hosts = dir.meta / "hosts", ssh = dir.meta / "ssh", calls = dir.meta / "calls";
+  std::ofstream(ssh) << R"sh(#!/bin/sh
+# ssh [OPTIONS] HOST [--] COMMAND: the command runs in the host's own folder
+while [ $# -gt 0 ]; do case "$1" in -l|-p|-o|-S) shift 2 ;; -*) shift ;; *) break ;; esac; done
+host=$1; shift; [ "$1" = "--" ] && shift
+mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*"
+)sh";
+  fs::create_directories(dir.meta / "bin");
+  std::ofstream(dir.meta / "bin" / "halvoran") << "#!/bin/sh\necho \"$PWD $#\" >> \"$HALVORAN_STARTS\"\nexec '" << kHalvoran
+                                               << "' \"$@\"\n";
+  fs::permissions(ssh, fs::perms::owner_all);
+  fs::permissions(dir.meta / "bin" / "halvoran", fs::perms::owner_all);
+  const std::string path = "PATH=" + (dir.meta / "bin").string() + ":" + std::getenv("PATH");
+  e2e::Process run = e2e::run_process(
+      {"/bin/sh", "-c",
+       "halvoran --each lines.scr --out 'alone/{/.}.txt'" + names +
+           " && parallel --will-cite -X -j 4 --bner @@ halvoran --each lines.scr --out 'here/{/.}.txt' :::" + names +
+           " && parallel --will-cite -X --bner @@ --ssh '" + ssh.string() +
+           "' --sshlogin 2/host1,2/host2 --basefile lines.scr --basefile halvoran.cfg --transferfile {} "
+           "--return 'out/@@.txt' --cleanup halvoran --each lines.scr --out 'out/{/.}.txt' :::" + names},
+      dir.path, "", {path, "HALVORAN_STARTS=" + calls.string(), "SSH_HOSTS=" + hosts.string()}, 300);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (int i = 0; i < kImages; ++i) {
+    std::string name = "img" + std::to_string(i) + ".txt";
+    std::string alone = dir.read("alone/" + name);
+    EXPECT_NE(alone, "") << name;
+    EXPECT_EQ(dir.read("here/" + name), alone) << name;
+    EXPECT_EQ(dir.read("out/" + name), alone) << name;
+  }
+  // Both machines ran halvoran over several images a process, and kept nothing.
+  std::vector<std::string> starts = e2e::split_lines(e2e::read_file(calls));
+  for (const char* host : {"host1", "host2"}) {
+    bool many = false;
+    for (const std::string& line : starts)
+      if (line.rfind((hosts / host).string() + " ", 0) == 0) many = many || std::stoi(line.substr(line.rfind(' ') + 1)) > 6;
+    EXPECT_TRUE(many) << host << "\n" << e2e::read_file(calls);
+    for (const auto& e : fs::recursive_directory_iterator(hosts / host))
+      EXPECT_FALSE(e.path().extension() == ".im" || e.path().extension() == ".txt") << e.path();
+  }
+}
+
+// Runs argv in cwd with standard error on a pseudo-terminal (the other two
+// on /dev/null); returns what the terminal was sent.
+std::string terminal_output(std::vector<std::string> argv, const fs::path& cwd) {
+  int terminal = -1;
+  std::fflush(nullptr);
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return "(no pseudo-terminal)";
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = ::read(terminal, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  ::close(terminal);
+  waitpid(pid, nullptr, 0);
+  return got;
+}
+
+TEST(EachImage, AProgressLineOnATerminalOnlyForARunOverASecond) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.write("nap.scr", "run sleep 0.3\n");
+  dir.write("quick.scr", kRegionsToConsole);
+  const std::vector<std::string> slow = {kHalvoran, "--each", "nap.scr", "a.im", "a.im", "a.im", "a.im", "a.im"};
+  std::string shown = terminal_output(slow, dir.path);
+  EXPECT_NE(shown.find("\r5 of 5 images, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" a second, 0:00 left"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n") << shown;   // the last figures stay; the terminal's line end
+  EXPECT_EQ(terminal_output({kHalvoran, "--each", "quick.scr", "a.im", "a.im"}, dir.path), "");
+  // Not a terminal: nothing, however long the run.
+  e2e::Process p = e2e::run_process(slow, dir.path);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.err, "");
+}
+
+}  // namespace
