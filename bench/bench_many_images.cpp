@@ -1,11 +1,21 @@
-// A folder of images, one process of the workbench per image (DISPLAY =
-// NONE, the region lines of each image down its standard output into a file
-// of its own): a plain shell loop against GNU parallel with one job per
-// image (on one core and on every core) and with 20 images a job, a loop in
-// each, on every core. items_per_second is images per second.
+// A folder of images and one job (contour at 128, the regions of more than
+// 20 pixels, one line each with id, area and perimeter), side by side:
+//   OneMacro        one process, the job written out once per image in one macro
+//   Each            one process, halvoran --each, the outputs down standard output
+//   EachLoadOnly    the same with a macro that does nothing: start and load
+//   EachToFiles     one process, --out: a file per image
+//   ParallelEach    parallel -X --each --out on 1 and on every core
+//   PythonPool      the job in OpenCV (threshold, findContours with the
+//                   hierarchy, area, length, box) over a process pool of 1 and
+//                   of every core, start-up included
+//   EachMemory      resident memory of one --each process after 1,000 and
+//                   after 100,000 images (nothing timed: the counters)
+// items_per_second is images per second.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,36 +28,76 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kImages = 300;
+constexpr int kImages = 20000;
+const std::string kHalvoran = std::string(HALVORAN_BIN_DIR) + "/halvoran";
+const std::string kPython = "/usr/bin/python3";   // Debian's, which has python3-opencv
+const std::string kPythonJob = std::string(HALVORAN_BENCH_SOURCE_DIR) + "/many_images_opencv.py";
+const int kCores = static_cast<int>(std::thread::hardware_concurrency());
 
-// The folder: the sample images copied round to kImages files, the macro
-// and a configuration without display.
+const char kJob[] =
+    "contour at 128\n"
+    "find regions where ( area > 20 )\n"
+    "open file CON\n"
+    "write region id \" \" area \" \" perimeter \"\\n\"\n"
+    "close file\n";
+
+std::string image_name(int i) { return "i" + std::to_string(i) + ".im"; }
+
+// The folder: the sample images linked round to kImages names, the job, a
+// macro that does nothing, the job written out for every image in one
+// macro, and a configuration without display.
 const fs::path& folder() {
   static const fs::path dir = [] {
     fs::path d = bench::make_run_folder("halvoran-bench-many");
-    fs::create_directory(d / "images");
-    fs::create_directory(d / "out");
     std::vector<fs::path> samples;
     for (const auto& e : fs::directory_iterator(HALVORAN_SAMPLES_DIR))
       if (e.path().extension() == ".im") samples.push_back(e.path());
+    std::sort(samples.begin(), samples.end());
+    for (std::size_t s = 0; s < samples.size(); ++s) fs::copy_file(samples[s], d / ("s" + std::to_string(s) + ".im"));
     for (int i = 0; i < kImages; ++i)
-      fs::copy_file(samples[i % samples.size()], d / "images" / ("img" + std::to_string(i) + ".im"));
-    std::ofstream(d / "batch.cfg") << "Halvoran V1.7\nDISPLAY = NONE\n";
-    std::ofstream(d / "lines.scr") << "contour at 128\nfind regions where ( area > 20 )\nopen file CON\n"
-                                      "write region id \" \" area \" \" perimeter \"\\n\"\nclose file\n";
+      fs::create_hard_link(d / ("s" + std::to_string(i % samples.size()) + ".im"), d / image_name(i));
+    std::ofstream(d / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = NONE\n";
+    std::ofstream(d / "job.scr") << kJob;
+    std::ofstream(d / "nothing.scr") << "set inform off\n";
+    std::ofstream one(d / "one.scr");
+    one << "open file CON\n";
+    for (int i = 0; i < kImages; ++i)
+      one << "open image\nread image " << image_name(i)
+          << "\ncontour at 128\nfind regions where ( area > 20 )\n"
+             "write region id \" \" area \" \" perimeter \"\\n\"\nclose image\n";
+    one << "close file\n";
     return d;
   }();
   return dir;
 }
 
-const std::string kJob = std::string("'") + HALVORAN_BIN_DIR + "/halvoran' --config batch.cfg";
+std::vector<std::string> images() {
+  std::vector<std::string> names;
+  for (int i = 0; i < kImages; ++i) names.push_back(image_name(i));
+  return names;
+}
 
-// One image of the plain loop, f its path.
-const std::string kLoopBody = "n=${f##*/}; " + kJob + " $f lines.scr < /dev/null > out/${n%.im}.txt";
+void exec_argv(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+}
 
-void run_shell(benchmark::State& state, const std::string& command) {
+// Runs the command once an iteration in the folder; an output folder that
+// the command names as OUT is fresh each time and removed untimed.
+void run_each_time(benchmark::State& state, const std::vector<std::string>& argv) {
+  int round = 0;
   for (auto _ : state) {
-    int status = bench::in_child(folder(), [&] { execl("/bin/sh", "sh", "-c", command.c_str(), nullptr); });
+    std::string out = "out" + std::to_string(round++);
+    std::vector<std::string> args = argv;
+    for (std::string& a : args)
+      if (std::size_t at = a.find("OUT"); at != std::string::npos) a.replace(at, 3, out);
+    int status = bench::in_child(folder(), [&] { exec_argv(args); });
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(folder() / out, ec);
+    state.ResumeTiming();
     if (status != 0) {
       state.SkipWithError("the run failed");
       break;
@@ -56,31 +106,99 @@ void run_shell(benchmark::State& state, const std::string& command) {
   state.SetItemsProcessed(state.iterations() * kImages);
 }
 
-void PlainLoop(benchmark::State& state) {
-  run_shell(state, "for f in images/*.im; do " + kLoopBody + "; done");
+std::vector<std::string> each(const char* macro, bool to_files) {
+  std::vector<std::string> argv = {kHalvoran, "--each", macro};
+  if (to_files) argv.insert(argv.end(), {"--out", "OUT/{/.}.txt"});
+  for (const std::string& n : images()) argv.push_back(n);
+  return argv;
 }
 
-void Parallel(benchmark::State& state) {
-  run_shell(state, "parallel --will-cite -j " + std::to_string(state.range(0)) + " \"" + kJob +
-                       " {} lines.scr < /dev/null > out/{/.}.txt\" ::: images/*.im");
+void OneMacro(benchmark::State& state) {
+  run_each_time(state, {kHalvoran, "one.scr"});
+}
+
+void Each(benchmark::State& state) { run_each_time(state, each("job.scr", false)); }
+
+void EachLoadOnly(benchmark::State& state) { run_each_time(state, each("nothing.scr", false)); }
+
+void EachToFiles(benchmark::State& state) { run_each_time(state, each("job.scr", true)); }
+
+// The names after :::, as the README's recipe gives them; {/.} stays halvoran's.
+void ParallelEach(benchmark::State& state) {
+  std::vector<std::string> argv = {"/usr/bin/parallel", "--will-cite", "-X", "--bner", "@@", "-j",
+                                   std::to_string(state.range(0)), kHalvoran, "--each", "job.scr", "--out",
+                                   "OUT/{/.}.txt", ":::"};
+  for (const std::string& n : images()) argv.push_back(n);
+  run_each_time(state, argv);
   state.counters["jobs"] = static_cast<double>(state.range(0));
 }
 
-// Starting a job costs GNU parallel more than the job itself: 20 images a job.
-void ParallelBatches(benchmark::State& state) {
-  std::string body = kLoopBody;
-  for (std::size_t at = 0; (at = body.find('$', at)) != std::string::npos; at += 2) body.insert(at, "\\");
-  run_shell(state, "parallel --will-cite -n 20 -j " + std::to_string(state.range(0)) + " \"for f in {}; do " + body +
-                       "; done\" ::: images/*.im");
-  state.counters["jobs"] = static_cast<double>(state.range(0));
+void PythonPool(benchmark::State& state) {
+  if (access(kPython.c_str(), X_OK) != 0) {
+    state.SkipWithError("no /usr/bin/python3 (python3-opencv)");
+    return;
+  }
+  std::vector<std::string> argv = {kPython, kPythonJob, std::to_string(state.range(0)), "OUT"};
+  for (const std::string& n : images()) argv.push_back(n);
+  run_each_time(state, argv);
+  state.counters["workers"] = static_cast<double>(state.range(0));
+}
+
+// Resident set size of a live process, in kB (0 when it is gone).
+double rss_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+  return 0;
+}
+
+// One process over 100,000 images (ten names, each given ten thousand
+// times); each image ends its output with a line "#", so that the bench
+// reads the memory when the 1,000th and the 99,999th are done.
+void EachMemory(benchmark::State& state) {
+  constexpr int kMany = 100000;
+  std::ofstream(folder() / "marked.scr") << kJob << "open file CON\nwrite string \"#\\n\"\nclose file\n";
+  std::vector<std::string> argv = {kHalvoran, "--each", "marked.scr"};
+  for (int i = 0; i < kMany; ++i) argv.push_back(std::to_string(i % 10) + ".im");
+  for (int i = 0; i < 10; ++i) {
+    std::error_code ec;
+    fs::create_hard_link(folder() / image_name(i), folder() / (std::to_string(i) + ".im"), ec);
+  }
+  for (auto _ : state) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) std::abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(pipe_fds[1], 1);
+      close(pipe_fds[0]);
+      if (chdir(folder().c_str()) != 0) _exit(126);
+      exec_argv(argv);
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    std::FILE* out = fdopen(pipe_fds[0], "r");
+    double at_1000 = 0, at_last = 0;
+    int done = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, out))
+      if (line[0] == '#' && ++done && (done == 1000 || done == kMany - 1)) (done == 1000 ? at_1000 : at_last) = rss_kb(pid);
+    std::fclose(out);
+    waitpid(pid, nullptr, 0);
+    state.counters["rss_kB_after_1000"] = at_1000;
+    state.counters["rss_kB_after_99999"] = at_last;
+    state.counters["growth_percent"] = at_1000 > 0 ? (at_last - at_1000) * 100 / at_1000 : -1;
+    state.counters["images_done"] = done;
+  }
 }
 
 }  // namespace
 
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Parallel)->Arg(1)->Arg(static_cast<int>(std::thread::hardware_concurrency()))
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ParallelBatches)->Arg(static_cast<int>(std::thread::hardware_concurrency()))
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OneMacro)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Each)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EachLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EachToFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ParallelEach)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PythonPool)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EachMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

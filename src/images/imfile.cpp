@@ -18,6 +18,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "tui/messages.h"
 
 SavedImages Saved;
@@ -29,8 +30,6 @@ const char* skip_blanks(const char* s) {
   return s;
 }
 
-// For writing: 1 usable, 0 the user declined, -1 the file cannot be
-// written. `created` tells that the probe made the (empty) file itself.
 // A picture that is not a .im, fitted as halvoran-im import fits it by
 // default; false leaves the plane as it was.
 bool read_picture(const char* path, uint8_t* plane) {
@@ -68,26 +67,20 @@ int write_plane(const char* path, const uint8_t* plane) {
   return imfinish(slot);
 }
 
-int probe_for_writing(const char* path, bool& created) {
-  created = false;
-  if (DosFile* f = dos_fopen(path, "r+b")) {
-    dos_fclose(f);
-    for (;;) {
-      int key = message_box("File exists, Overwrite?:(y/n/ESC)");
-      if (key == 'N' || key == 'n' || key == Ascii::Esc) return 0;
-      if (key == 'Y' || key == 'y') return 1;
-    }
+// For writing: 1 usable, 0 the user declined, -1 the file cannot be
+// written. Nothing is created: the system's probe made the empty file at
+// once, which an interrupted or failed save then left behind.
+int probe_for_writing(const char* path) {
+  switch (safe_probe(path)) {
+    case SafeProbe::Missing: return 1;
+    case SafeProbe::Refused: return -1;
+    case SafeProbe::Writable: break;
   }
-  // A file that can be read but not written is not created over.
-  if (DosFile* f = dos_fopen(path, "rb")) {
-    dos_fclose(f);
-    return -1;
+  for (;;) {
+    int key = message_box("File exists, Overwrite?:(y/n/ESC)");
+    if (key == 'N' || key == 'n' || key == Ascii::Esc) return 0;
+    if (key == 'Y' || key == 'y') return 1;
   }
-  DosFile* f = dos_fopen(path, "w+b");
-  if (!f) return -1;
-  dos_fclose(f);
-  created = true;
-  return 1;
 }
 
 }  // namespace
@@ -99,8 +92,7 @@ int probefile(const char* path, int forwriting) {
     dos_fclose(f);
     return 1;
   }
-  bool created = false;
-  return probe_for_writing(path, created) == 1 ? 1 : 0;
+  return probe_for_writing(path) == 1 ? 1 : 0;
 }
 
 void loadimage(int redraw, int window, const char* name) {
@@ -170,8 +162,7 @@ void saveimage(const char* name, const uint8_t* plane) {
     addslash(path);
     append_cut(path, kPathSize, name);
   }
-  bool created = false;
-  int usable = probe_for_writing(path, created);
+  int usable = probe_for_writing(path);
   if (usable == 0) return;
   if (usable < 0) {
     message_box("%s", kWriteErrorText);
@@ -180,8 +171,6 @@ void saveimage(const char* name, const uint8_t* plane) {
   status_box("Writing %s", name);
   int result = write_plane(path, plane);
   close_status();
-  // An empty file that only the probe made goes again; an earlier file stays.
-  if (result != 0 && created) dos_remove(path);
   if (result == 0) {
     Saved.count += 1;
     copy_cut(Saved.last_name, kPathSize, name);

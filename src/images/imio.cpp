@@ -143,7 +143,7 @@ int imopen(const char* name, int mode, int reclen) {
     // Deliberately not the create-or-truncate of the target that this once
     // was: that destroyed the earlier file before a byte of the new one was
     // written, and a failed write left half an image in its place.
-    s.stream = fits && safe_temp_name(s.target, s.temp, sizeof s.temp) ? dos_fopen(s.temp, "wb") : nullptr;
+    s.stream = fits ? safe_open(s.written, name, "wb") : nullptr;
     if (!s.stream) {
       message_box("Error Opening File");
     } else {
@@ -225,10 +225,8 @@ int imfinish(int slot) {
       if (dos_fseek(s.stream, 0, SEEK_SET) != 0 || dos_fwrite(header, 1, kImHeaderBytes, s.stream) != kImHeaderBytes)
         s.failed = true;
     }
-    if (dos_fflush(s.stream) != 0 || dos_ferror(s.stream)) s.failed = true;
-    if (dos_fclose(s.stream) != 0) s.failed = true;
     s.stream = nullptr;
-    if (!safe_commit(s.temp, s.target, !s.failed)) {
+    if (!safe_close(s.written, !s.failed)) {
       message_box("%s", kWriteErrorText);
       result = -1;
     }

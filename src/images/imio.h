@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/safe_file.h"
+
 struct DosFile;
 
 constexpr int kImioSlots = 10;
@@ -23,7 +25,7 @@ struct ImioSlot {
   uint16_t nrec = 0;             // from the header (reading) or records written (writing)
   uint16_t recno = 0;            // next record to read or write
   char target[kImNameSize] = ""; // the name as given
-  char temp[kImNameSize] = "";   // 'w': the file actually written until imclose
+  SafeFile written;              // 'w': the temporary that imclose puts in place
   bool failed = false;           // 'w': a transfer failed; imclose discards the file
 };
 

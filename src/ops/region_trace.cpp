@@ -9,7 +9,11 @@
 // start more than once; the trace then goes on round to its start as a
 // whole trace does, but only where going on would mark what it left
 // unmarked or change a mark, since otherwise the contour was already
-// closed and going on would only count extra steps.
+// closed and going on would only count extra steps. Both halves are
+// deliberate, so that neither is "mended" back: ending at the stop pixel
+// alone leaves a region such as three pixels in an inverted V short of its
+// outline, and always going round to the start gives a hole whose outline
+// passes below-left of its start a perimeter two steps too long.
 #include "ops/region_trace.h"
 
 #include "core/app_state.h"

@@ -46,8 +46,8 @@ int bios_scan_of_ascii(int ascii) {
     case ' ': return Scan::Space;
     case '\r': case '\n': return Scan::Enter;
     case '\t': return Scan::Tab;
-    case 8: return Scan::Backspace;
-    case 27: return Scan::Esc;
+    case Ascii::Backspace: return Scan::Backspace;
+    case Ascii::Esc: return Scan::Esc;
     default: break;
   }
   if (ascii >= 1 && ascii <= 26) return bios_scan_of_ascii('a' + ascii - 1);

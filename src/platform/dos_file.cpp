@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -29,6 +30,7 @@ struct DosFile {
   bool text = true;
   bool eof = false;      // the end was read (or Ctrl-Z in text mode)
   bool error = false;
+  int error_number = 0;  // errno of the first failure, given again by close and flush
   std::string line;      // stdin: the rest of the line typed last
   std::size_t line_pos = 0;
 };
@@ -53,15 +55,22 @@ bool is_standard(const DosFile* f) {
   return f == &std_in || f == &std_out || f == &std_err || f == &std_aux || f == &std_prn;
 }
 
+// Marks the stream failed, keeping the number of its first failure: the
+// calls made since (a message on the console) may have changed errno.
+void fail(DosFile* f) {
+  if (!f->error) f->error_number = errno;
+  f->error = true;
+}
+
 // One raw byte onto a disk file, counting it against the space left.
 bool put_raw(DosFile* f, int byte) {
   if (disk_space == 0) {
-    f->error = true;
     errno = ENOSPC;
+    fail(f);
     return false;
   }
   if (std::fputc(byte, f->host) == EOF) {
-    f->error = true;
+    fail(f);
     return false;
   }
   if (disk_space > 0) --disk_space;
@@ -168,11 +177,28 @@ DosFile* dos_fopen(const char* name, const char* mode) {
   return f;
 }
 
+DosFile* dos_fdopen(int fd, const char* mode) {
+  bool binary = std::strchr(mode, 'b') != nullptr;
+  std::FILE* host = ::fdopen(fd, binary ? "wb" : "w");
+  if (!host) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto* f = new DosFile;
+  f->host = host;
+  f->text = !binary;
+  return f;
+}
+
 int dos_fclose(DosFile* f) {
   if (!f) return -1;
   if (is_standard(f)) return 0;
   bool failed = f->error || (f->host && std::ferror(f->host));
-  if (f->host && std::fclose(f->host) != 0) failed = true;
+  if (f->host && std::fclose(f->host) != 0 && !failed) {
+    failed = true;
+    f->error_number = errno;
+  }
+  if (failed && f->error_number) errno = f->error_number;
   delete f;
   return failed ? -1 : 0;
 }
@@ -188,7 +214,7 @@ int dos_fgetc(DosFile* f) {
   if (f->eof) return -1;
   int c = std::fgetc(f->host);
   if (c == EOF) {
-    if (std::ferror(f->host)) f->error = true;
+    if (std::ferror(f->host)) fail(f);
     f->eof = true;
     return -1;
   }
@@ -211,8 +237,8 @@ namespace {
 // which then fails as a device error would.
 bool write_allowed(DosFile* f) {
   if (f->kind != Kind::Disk || ++disk_writes != fail_write_at) return true;
-  f->error = true;
   errno = EIO;
+  fail(f);
   return false;
 }
 
@@ -220,7 +246,7 @@ int put_byte(unsigned char byte, DosFile* f) {
   switch (f->kind) {
     case Kind::ConsoleOut: con_write(reinterpret_cast<const char*>(&byte), 1); return byte;
     case Kind::Null: return byte;
-    case Kind::ConsoleIn: f->error = true; return -1;
+    case Kind::ConsoleIn: errno = EBADF; fail(f); return -1;
     case Kind::Disk: break;
   }
   if (f->text && byte == '\n' && !put_raw(f, '\r')) return -1;
@@ -239,7 +265,7 @@ std::size_t dos_fread(void* buf, std::size_t size, std::size_t n, DosFile* f) {
     if (f->eof) return 0;
     std::size_t got = std::fread(buf, size, n, f->host);
     if (got < n) {
-      if (std::ferror(f->host)) f->error = true;
+      if (std::ferror(f->host)) fail(f);
       f->eof = true;
     }
     return got;
@@ -266,7 +292,7 @@ std::size_t dos_fwrite(const void* buf, std::size_t size, std::size_t n, DosFile
   if (!write_allowed(f)) return 0;
   if (f->kind == Kind::Disk && !f->text && disk_space < 0) {
     std::size_t put = std::fwrite(buf, size, n, f->host);
-    if (put < n) f->error = true;
+    if (put < n) fail(f);
     return put;
   }
   std::size_t done = 0;
@@ -328,11 +354,10 @@ int dos_ferror(DosFile* f) { return f && f->error ? 1 : 0; }
 int dos_fflush(DosFile* f) {
   if (!f) return -1;
   if (f->kind != Kind::Disk) return 0;
-  if (std::fflush(f->host) != 0) {
-    f->error = true;
-    return -1;
-  }
-  return f->error ? -1 : 0;
+  if (std::fflush(f->host) != 0) fail(f);
+  if (!f->error) return 0;
+  if (f->error_number) errno = f->error_number;
+  return -1;
 }
 
 DosFile* dos_stdin() { return &std_in; }

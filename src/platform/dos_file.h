@@ -28,6 +28,10 @@ DosFile* dos_stderr();
 DosFile* dos_stdaux();
 DosFile* dos_stdprn();
 
+// A disk stream over an open host descriptor, which it then owns (the safe
+// write's temporaries); mode as for dos_fopen. Null on failure (fd closed).
+DosFile* dos_fdopen(int fd, const char* mode);
+
 int dos_remove(const char* name);                  // 0 on success
 int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'
 // True when dos_fopen takes the name for a device (CON, NUL, PRN, LPT1,

@@ -3,9 +3,7 @@
 // lpt1-NNNN.png or lpt2-NNNN.png in the current folder.
 #include "platform/printer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/png_file.h"
+#include "platform/safe_file.h"
 #include "platform/video.h"
 
 namespace {
@@ -35,12 +34,9 @@ int printer_status(int port) {
   if (port != 0 && port != 1) return kNotReady;
   std::string name = next_page(port);
   if (name.empty()) return kNotReady;
-  // Ready means the page file can be created: try it and take it away again.
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return kNotReady;
-  ::close(fd);
-  ::unlink(name.c_str());
-  return kReady;
+  // Ready means the page file could be created; finding that out creates
+  // nothing, so no empty page is ever left behind.
+  return safe_probe_host(name.c_str()) == SafeProbe::Missing ? kReady : kNotReady;
 }
 
 bool printer_print_screen(int port) {

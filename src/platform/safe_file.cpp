@@ -1,45 +1,279 @@
-// Temporary file beside the target, rename on success.
+// The safe write: an exclusive temporary in the target's folder, renamed
+// over the target's real file when complete.
 #include "platform/safe_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/write_folder.h"
 
-bool safe_temp_name(const char* target, char* temp, std::size_t size) {
-  std::size_t cut = 0;
-  for (std::size_t i = 0; target[i]; ++i)
-    if (target[i] == '\\' || target[i] == '/' || (i == 1 && target[i] == ':')) cut = i + 1;
-  if (cut + 13 >= size) return false;
-  for (int k = 0; k < 1000; ++k) {
-    std::memcpy(temp, target, cut);
-    std::snprintf(temp + cut, size - cut, "~HV%03d.TMP", k);
-    DosFile* f = dos_fopen(temp, "rb");
-    if (!f) return true;
-    dos_fclose(f);
+namespace {
+
+constexpr int kLinkHops = 40;     // as the host gives up on a loop of links
+constexpr int kTempTries = 100;   // random names to try before giving up
+bool unnamed_allowed = true;
+
+std::string folder_of(const std::string& path) {
+  std::size_t cut = path.rfind('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+// The file a path stands for once its links are followed to their end (which
+// may not exist yet); empty for a loop.
+std::string real_file(std::string path) {
+  for (int hop = 0; hop < kLinkHops; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n < 0) return "";
+    link[n] = '\0';
+    path = link[0] == '/' ? std::string(link) : folder_of(path) + "/" + link;
+  }
+  return "";
+}
+
+// Named temporaries in being, removed by the handler if a signal ends the
+// program while they exist; the handlers are in place only meanwhile, and a
+// signal the program ignores is left alone.
+constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+constexpr int kPendingMax = 16;
+char pending[kPendingMax][kSafeNameBytes];
+volatile sig_atomic_t pending_count = 0;
+struct sigaction before[sizeof kSignals / sizeof kSignals[0]];
+bool installed[sizeof kSignals / sizeof kSignals[0]];
+
+void remove_pending(int sig) {
+  for (int i = 0; i < pending_count; ++i) ::unlink(pending[i]);
+  pending_count = 0;
+  for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k)
+    if (installed[k] && kSignals[k] == sig) ::sigaction(sig, &before[k], nullptr);
+  ::raise(sig);   // delivered on return, to what was there before
+}
+
+void watch(const char* temp) {
+  if (pending_count == kPendingMax) return;
+  if (pending_count == 0) {
+    for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k) {
+      struct sigaction now {};
+      installed[k] = ::sigaction(kSignals[k], nullptr, &before[k]) == 0 && before[k].sa_handler != SIG_IGN;
+      if (!installed[k]) continue;
+      now.sa_handler = remove_pending;
+      sigemptyset(&now.sa_mask);
+      ::sigaction(kSignals[k], &now, nullptr);
+    }
+  }
+  std::strcpy(pending[pending_count], temp);
+  pending_count = pending_count + 1;
+}
+
+void unwatch(const char* temp) {
+  int n = pending_count;
+  for (int i = 0; i < n; ++i) {
+    if (std::strcmp(pending[i], temp) != 0) continue;
+    if (i != n - 1) std::strcpy(pending[i], pending[n - 1]);
+    pending_count = n - 1;
+    break;
+  }
+  if (pending_count > 0 || n == 0) return;
+  for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k)
+    if (installed[k]) ::sigaction(kSignals[k], &before[k], nullptr);
+}
+
+// A fresh name in the folder; unpredictable, so that nobody can plant a link
+// under it in advance (the exclusive create refuses one anyway).
+std::string random_name(const std::string& folder) {
+  static std::mt19937_64 draw{std::random_device{}()};
+  char name[32];
+  std::snprintf(name, sizeof name, "/~HV%08llX.TMP", static_cast<unsigned long long>(draw() & 0xFFFFFFFFull));
+  return folder + name;
+}
+
+bool fits(const std::string& path) { return path.size() < static_cast<std::size_t>(kSafeNameBytes); }
+
+// The temporary in the folder: unnamed where the host allows it and can
+// name it later, else under a random name created exclusively without
+// following a link. The descriptor, or -1. With keep the mode is set as
+// given (the umask would cut it), else the host applies its umask to it.
+int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  if (unnamed && unnamed_allowed && ::access("/proc/self/fd", X_OK) == 0) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);   // a host that opened something else than a new file
+      fd = -1;
+    }
+    if (fd >= 0) {
+      f.unnamed = ::dup(fd);
+      if (f.unnamed >= 0 && (!keep || ::fchmod(fd, mode) == 0)) return fd;
+      ::close(fd);
+      if (f.unnamed >= 0) ::close(f.unnamed);
+      f.unnamed = -1;
+      return -1;
+    }
+  }
+#else
+  (void)unnamed;
+#endif
+  for (int k = 0; k < kTempTries; ++k) {
+    std::string temp = random_name(folder);
+    if (!fits(temp)) return -1;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    std::strcpy(f.temp, temp.c_str());
+    watch(f.temp);
+    if (!keep || ::fchmod(fd, mode) == 0) return fd;
+    ::close(fd);
+    ::unlink(f.temp);
+    unwatch(f.temp);
+    f.temp[0] = '\0';
+    return -1;
+  }
+  return -1;
+}
+
+// Puts the named temporary at the target: over it, or only where no file is.
+bool place(const char* temp, const char* target, bool replace) {
+  if (replace) return ::rename(temp, target) == 0;
+  if (::link(temp, target) == 0) {
+    ::unlink(temp);
+    return true;
+  }
+  // A host without hard links: the check and the rename are not one step.
+  struct stat st;
+  if (errno == EEXIST || ::lstat(target, &st) == 0) return false;
+  return ::rename(temp, target) == 0;
+}
+
+// Gives the unnamed temporary the target's name: straight to it when it
+// must be new, else under a fresh name first and renamed over the target.
+bool name_unnamed(int fd, const char* target, bool replace) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (!replace) return ::linkat(AT_FDCWD, proc, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+  std::string folder = folder_of(target);
+  for (int k = 0; k < kTempTries; ++k) {
+    std::string temp = random_name(folder);
+    if (::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::rename(temp.c_str(), target) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
   }
   return false;
 }
 
-bool safe_commit(const char* temp, const char* target, bool ok) {
-  if (ok && dos_rename(temp, target) == 0) return true;
-  dos_remove(temp);
-  return false;
+}  // namespace
+
+void safe_allow_unnamed(bool allowed) { unnamed_allowed = allowed; }
+
+SafeProbe safe_probe_host(const char* host_path) {
+  std::string real = real_file(host_path ? host_path : "");
+  if (real.empty()) return SafeProbe::Refused;
+  struct stat st;
+  if (::stat(real.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) && ::access(real.c_str(), W_OK) == 0 ? SafeProbe::Writable : SafeProbe::Refused;
+  if (errno != ENOENT) return SafeProbe::Refused;
+  // A folder that was removed (no links left) takes no file, whatever its
+  // permissions say.
+  std::string folder = folder_of(real);
+  bool open_folder = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
+  return open_folder && ::access(folder.c_str(), W_OK | X_OK) == 0 ? SafeProbe::Missing : SafeProbe::Refused;
 }
 
-DosFile* safe_open(SafeFile& f, const char* target, const char* mode) {
+namespace {
+// The host path a DOS name is written at (write_folder.h may move it).
+std::string written_path(const char* name) { return dos_host_path(dos_written_name(name, true).c_str()); }
+}  // namespace
+
+SafeProbe safe_probe(const char* name) {
+  std::string host = written_path(name);
+  return host.empty() ? SafeProbe::Refused : safe_probe_host(host.c_str());
+}
+
+namespace {
+// The temporary for a target, with the target's permissions when it has
+// one; the descriptor, or -1.
+int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed) {
   f = SafeFile{};
-  if (std::strlen(target) >= sizeof f.target) return nullptr;
-  std::strcpy(f.target, target);
-  if (!safe_temp_name(target, f.temp, sizeof f.temp)) return nullptr;
-  f.stream = dos_fopen(f.temp, mode);
+  f.replace = replace;
+  std::string real = real_file(host_path ? host_path : "");
+  if (real.empty() || !fits(real)) return -1;
+  std::strcpy(f.target, real.c_str());
+  struct stat st;
+  bool exists = ::stat(f.target, &st) == 0;
+  // Only an ordinary file is replaced: a folder, a device or a FIFO is not.
+  if (exists && !S_ISREG(st.st_mode)) return -1;
+  // A new file gets what the host gives one (0666 less the umask).
+  mode_t perms = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
+  return open_temp(f, folder_of(real), perms, exists, unnamed);
+}
+}  // namespace
+
+bool safe_named_temp(SafeFile& f, const char* host_path) {
+  int fd = begin(f, host_path, true, false);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bool replace) {
+  int fd = begin(f, host_path, replace, true);
+  if (fd < 0) return nullptr;
+  f.stream = dos_fdopen(fd, mode);
+  if (!f.stream) safe_close(f, false);
   return f.stream;
 }
 
+DosFile* safe_open(SafeFile& f, const char* name, const char* mode) {
+  std::string host = written_path(name);
+  if (host.empty()) {
+    f = SafeFile{};
+    return nullptr;
+  }
+  return safe_open_host(f, host.c_str(), mode);
+}
+
 bool safe_close(SafeFile& f, bool ok) {
-  if (!f.stream) return false;
-  if (dos_fflush(f.stream) != 0 || dos_ferror(f.stream)) ok = false;
-  if (dos_fclose(f.stream) != 0) ok = false;
-  f.stream = nullptr;
-  return safe_commit(f.temp, f.target, ok);
+  if (f.stream) {
+    if (dos_fflush(f.stream) != 0 || dos_ferror(f.stream)) ok = false;
+    if (dos_fclose(f.stream) != 0) ok = false;
+    f.stream = nullptr;
+  } else if (!f.temp[0]) {
+    ok = false;
+  }
+  bool placed = false;
+  if (f.unnamed >= 0) {
+    placed = ok && name_unnamed(f.unnamed, f.target, f.replace);
+    ::close(f.unnamed);
+  } else if (f.temp[0]) {
+    placed = ok && place(f.temp, f.target, f.replace);
+    if (!placed) ::unlink(f.temp);
+    unwatch(f.temp);
+  }
+  f = SafeFile{};
+  return placed;
+}
+
+bool safe_write_host(const char* host_path, const void* bytes, unsigned long size) {
+  SafeFile f;
+  if (!safe_open_host(f, host_path, "wb")) return false;
+  bool ok = dos_fwrite(bytes, 1, size, f.stream) == size;
+  return safe_close(f, ok);
 }

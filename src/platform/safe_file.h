@@ -1,29 +1,51 @@
 // Replacing a file without putting its earlier bytes at risk: the new
-// content goes to a temporary file beside the target (same folder, so the
-// rename cannot cross file systems), which is renamed over the target only
-// when every write and the close succeeded, and removed otherwise. Used for
-// .im images, PNG pages and captures, and the configuration file.
+// content goes to a temporary file in the target's folder (so the rename
+// cannot cross file systems), which takes the target's place only when every
+// write and the close succeeded, and is removed otherwise. The temporary is
+// created exclusively and never through a link; where the host allows, it
+// has no name at all until it is complete, so an interrupted save leaves
+// nothing behind. A target that is a link has its real file replaced and
+// the link kept, as editors do; a replaced file keeps its permissions.
+// Used for .im images, PNG pages and captures, the configuration file and
+// the window settings.
 #pragma once
-#include <cstddef>
 
 struct DosFile;
 
-// A free temporary name in the folder of target (DOS names: '\' or '/'
-// separate folders); false when the name would not fit or none is free.
-bool safe_temp_name(const char* target, char* temp, std::size_t size);
-// Renames temp over target when ok, else removes temp; true when renamed.
-bool safe_commit(const char* temp, const char* target, bool ok);
-
 constexpr int kSafeNameBytes = 1024;   // host paths of captures may be long
 
-// One file being replaced: open, write through stream, then close.
+// What a write to a name would meet, found without creating anything.
+enum class SafeProbe {
+  Missing,    // no file yet, and the folder takes a new one
+  Writable,   // an ordinary file that may be replaced
+  Refused,    // cannot be written: no such folder, no permission, not an ordinary file
+};
+SafeProbe safe_probe(const char* name);            // a DOS name (dos_path.h)
+SafeProbe safe_probe_host(const char* host_path);
+
+// One file being written: open, write through stream, then close.
 struct SafeFile {
   DosFile* stream = nullptr;
-  char temp[kSafeNameBytes] = "";
-  char target[kSafeNameBytes] = "";
+  int unnamed = -1;                   // the unnamed temporary, kept open to give it a name at the end
+  char temp[kSafeNameBytes] = "";     // the named temporary, when the host has no unnamed ones
+  char target[kSafeNameBytes] = "";   // host path of the file that is replaced (a link's real file)
+  bool replace = true;                // false: the close fails rather than replace an existing file
 };
-// Opens a temporary for target in mode ("w", "wb"); the stream, or null.
-DosFile* safe_open(SafeFile& f, const char* target, const char* mode);
+// Opens a temporary for a DOS name in mode ("w", "wb"); the stream, or null.
+DosFile* safe_open(SafeFile& f, const char* name, const char* mode);
+// The same for a host path; with replace false the file must still be new
+// when it is closed (the close fails if another one took its name).
+DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bool replace = true);
+// For a writer that opens the file itself by name (to read it back as it
+// writes): an empty temporary named in f.temp, created exclusively, which
+// safe_close then puts in place. False when none could be made.
+bool safe_named_temp(SafeFile& f, const char* host_path);
 // Closes the stream and commits: true when target holds the new bytes.
 // ok false (the caller saw a write fail) keeps the earlier file.
 bool safe_close(SafeFile& f, bool ok = true);
+// The whole content at once, through safe_open_host and safe_close.
+bool safe_write_host(const char* host_path, const void* bytes, unsigned long size);
+
+// For tests: whether unnamed temporaries are used where the host has them
+// (true, the default), so that the named ones are tried on every host.
+void safe_allow_unnamed(bool allowed);

@@ -219,13 +219,13 @@ void help_topic(int n) {
   for (;;) {
     int scan = 0;
     int c = read_key(&scan);   // Alt-X leaves the program here
-    if (c == 13) {
+    if (c == Ascii::Enter) {
       if (link_count() == 0) continue;
       long target = static_cast<long>(link(v.selected).target) - kLinkTargetBias;
       if (!in_index(target)) continue;   // refused: the page stays
       v.topic = static_cast<int>(target);
       show_topic(v, false);
-    } else if (c == 27) {
+    } else if (c == Ascii::Esc) {
       restore_window();
       rf_close(v.file);
       return;

@@ -521,6 +521,12 @@ TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
 #endif
   e2e::TempDir dir;
   write_huge_pictures(dir);
+  // A file larger than any picture is refused before it is read.
+  dir.write("vast.pgm", std::string("P5\n20000 20000\n255\n"));
+  std::filesystem::resize_file(dir.file("vast.pgm"), (256u << 20) + 1);
+  ToolRun vast = run_tool(dir, {"import", "vast.pgm", "o.im"}, {{RLIMIT_AS, rlim_t{200} << 20}});
+  EXPECT_EQ(vast.err, "halvoran-im: vast.pgm: file too large\n");
+  std::filesystem::remove(dir.file("vast.pgm"));
   for (const char* picture : {"huge.png", "huge.pgm", "huge.tif"}) {
     ASSERT_EQ(run_tool(dir, {"import", picture, "whole.im"}).status, 0) << picture;
     EXPECT_EQ(plane_of(dir.read("whole.im")), std::vector<uint8_t>(128 * 128, 0));

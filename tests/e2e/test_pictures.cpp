@@ -101,13 +101,14 @@ std::vector<uint8_t> png_plane(const e2e::TempDir& dir, const std::string& name)
 std::vector<uint8_t> im_plane(const std::string& im) { return {im.begin() + 128, im.end()}; }
 
 TEST_F(Pictures, APngNameSavesTheImageAsGreyPng) {
-  dir.write("s.scr", std::string("threshold at 100\nwrite result t.png\nwrite result t.im\n"));
+  dir.write("s.scr", std::string("threshold at 100\nwrite result t.png\nwrite result t.im\nwrite image i.png\n"));
   e2e::Run r = e2e::run(dir, "F5 S-F3 \"right.png\" Enter F3 \"LEFT.PNG\" Enter A-X", {"coins.im", "s.scr"});
   EXPECT_EQ(r.status, 0) << r.screen();
   const std::vector<uint8_t> coins = im_plane(dir.read("coins.im"));
   EXPECT_EQ(png_plane(dir, "right.png"), coins);   // F5 made the result the image itself
   EXPECT_EQ(png_plane(dir, "LEFT.PNG"), coins);
   EXPECT_EQ(png_plane(dir, "t.png"), im_plane(dir.read("t.im")));
+  EXPECT_EQ(png_plane(dir, "i.png"), coins);
   EXPECT_NE(im_plane(dir.read("t.im")), coins);
   // Other names stay .im files; saving over a PNG asks first.
   r = e2e::run(dir, "F3 \"x.png.im\" Enter F3 \"LEFT.PNG\" Enter", {"coins.im"});

@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hlpc: %zu error(s); %s not written\n", source.errors.size(), output.c_str());
     return 1;
   }
-  char temporary[kSafeNameBytes];
+  SafeFile temporary;
   errno = 0;
-  bool written = safe_temp_name(output.c_str(), temporary, sizeof temporary) && write_help(temporary, source);
+  bool written = safe_named_temp(temporary, output.c_str()) && write_help(temporary.temp, source);
   if (first_errno == 0) first_errno = errno;
-  if (!safe_commit(temporary, output.c_str(), written)) {
+  if (!safe_close(temporary, written)) {
     if (first_errno == 0) first_errno = errno;
     std::fprintf(stderr, "hlpc: could not write %s: %s\n", output.c_str(),
                  first_errno ? std::strerror(first_errno) : "the help file could not be built");

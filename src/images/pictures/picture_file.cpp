@@ -1,6 +1,7 @@
 // Reading a picture file whole and fitting it to the plane.
 #include "images/pictures/picture_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,13 @@ bool read_file_bytes(const char* path, std::vector<uint8_t>& bytes, std::string&
   uint8_t chunk[65536];
   std::size_t n;
   error.clear();
+  // A file that tells its size is refused or sized before any reading.
+  long size = -1;
+  if (dos_fseek(f, 0, SEEK_END) == 0) size = dos_ftell(f);
+  if (dos_fseek(f, 0, SEEK_SET) != 0) size = -1;
+  if (size > static_cast<long>(kMaxPictureFileBytes)) error = "file too large";
   try {
+    if (size > 0 && error.empty()) bytes.reserve(static_cast<std::size_t>(size));
     while (error.empty() && (n = dos_fread(chunk, 1, sizeof chunk, f)) > 0) {
       if (bytes.size() + n > kMaxPictureFileBytes) error = "file too large";
       else bytes.insert(bytes.end(), chunk, chunk + n);

@@ -106,6 +106,19 @@ TEST_F(ConfigFile, FailedWriteSaysSoAndKeepsTheEarlierFile) {
   EXPECT_EQ(read("halvoran.cfg").rfind("Halvoran V1.7\r\nDISPLAY = ", 0), 0u) << read("halvoran.cfg");
 }
 
+TEST_F(ConfigFile, WritingALinkedFileKeepsTheLinkAndTheFilesMode) {
+  std::filesystem::create_directory("mine");
+  write("mine/halvoran.cfg", "Halvoran V1.7\n");
+  std::filesystem::permissions("mine/halvoran.cfg", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink("mine/halvoran.cfg", "halvoran.cfg");
+  App.PrinterPort = 1;
+  saveconfig("halvoran.cfg");
+  EXPECT_TRUE(std::filesystem::is_symlink("halvoran.cfg"));
+  EXPECT_NE(read("mine/halvoran.cfg").find("PRINTER = LPT2"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status("mine/halvoran.cfg").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(ConfigFile, KeysAndValuesAreReadWithoutRegardToCase) {
   load("halvoran\ndisplay=vga64\nimage_path = c:\\images\nCOLOR = RED\nPRINTER\n");
   EXPECT_EQ(App.DisplayCode, kDisplayVga64);

@@ -179,6 +179,7 @@ TEST(DosFile, DeviceNamesWorkInAnyFolderWithAnyExtensionAndCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_TRUE(dos_is_device(c.name));
     TempFolder tmp;
     test_host::install();
     DosFile* out = dos_fopen(c.name, "w");
@@ -206,4 +207,7 @@ TEST(DosFile, DeviceNamesWorkInAnyFolderWithAnyExtensionAndCase) {
     for (const auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename() != c.printed_to;
     EXPECT_EQ(entries, 0u);
   }
+  for (const char* file : {"console.im", "nuls", "LPT3", "xcon.im", "con-x.im", "CON\\x.im", ""})
+    EXPECT_FALSE(dos_is_device(file)) << file;
+  EXPECT_FALSE(dos_is_device(nullptr));
 }

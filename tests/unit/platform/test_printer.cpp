@@ -1,6 +1,8 @@
 // The printer: numbered page files per port, a printer that is not ready.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,21 @@ TEST(Printer, PagesAreNumberedPngFilesPerPort) {
   EXPECT_EQ(h, 200);
   EXPECT_EQ(rgb[(4 * 320 + 3) * 3], 255);
   EXPECT_EQ(rgb[0], 0);
+}
+
+// Asking whether the printer is ready makes no page, not even for a moment:
+// a probe cut off by a signal would have left an empty one.
+TEST(Printer, TheReadinessProbeCreatesNoFile) {
+  TempFolder tmp;
+  test_host::install();
+  int watch = ::inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, ".", IN_CREATE), 0);
+  EXPECT_EQ(printer_status(0), 0x90);
+  EXPECT_EQ(printer_status(1), 0x90);
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0);   // nothing to read: nothing was created
+  ::close(watch);
 }
 
 TEST(Printer, NotReadyWhenThePageCannotBeWritten) {

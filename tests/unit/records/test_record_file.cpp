@@ -99,6 +99,20 @@ TEST_F(RecordFiles, FailedCloseIsReportedAndFreesTheSlot) {
   EXPECT_EQ(rf_check(f), 0);   // no stream left to close twice
 }
 
+// A disk that is really full (the host's /dev/full refuses every write):
+// the close reports the write error's number even when other calls (a
+// message on the console) have left errno otherwise since.
+TEST_F(RecordFiles, AFailedCloseGivesTheWriteErrorsNumber) {
+  int f = rf_open("/dev/full", "wt", 1);
+  ASSERT_GE(f, 0);
+  rf_printf(f, "lines");
+  EXPECT_EQ(rf_flush(f), -1);
+  errno = ENOTTY;
+  EXPECT_EQ(rf_close(f), -1);
+  const std::string full = std::to_string(ENOSPC) + " - /dev/full";
+  EXPECT_EQ(console_messages(), (Messages{full, full}));
+}
+
 // --- vstr -----------------------------------------------------------------------
 
 std::vector<int> ints(vstr* v) {

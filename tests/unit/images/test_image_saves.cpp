@@ -1,0 +1,119 @@
+// Saving an image around what the folder holds: links at the temporary
+// names and at the target, the target's permissions, a save cut off by the
+// host, and the probe that asks before overwriting.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "images/imfile.h"
+#include "images/imio.h"
+#include "support/im_files.h"
+#include "support/system_state.h"
+#include "support/temp_folder.h"
+#include "support/test_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using im_files::bytes_of;
+using im_files::pattern_plane;
+
+struct ImageSaves : ::testing::Test {
+  void SetUp() override {
+    system_state::reset(false);
+    ASSERT_TRUE(system_state::add_buffer(plane, "A.IM"));
+  }
+  void TearDown() override {
+    dos_set_disk_space(-1);
+    system_state::free_ring();
+  }
+  bool said(const std::string& text) const { return test_host::console().find(text) != std::string::npos; }
+  std::vector<uint8_t> plane = pattern_plane(21);
+  TempFolder folder;
+};
+
+unsigned mode_of(const fs::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST_F(ImageSaves, LinksAtTheOldTemporaryNamesLeadNowhere) {
+  fs::create_directory("outside");
+  for (int k = 0; k < 1000; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "~HV%03d.TMP", k);
+    if (k == 0) fs::create_symlink("outside/planted.im", name);
+    else im_files::write(name, {1});   // leftovers of earlier runs
+  }
+  saveimage("new.im", Ring.current->plane);
+  EXPECT_FALSE(said(kWriteErrorText));
+  EXPECT_EQ(bytes_of("new.im"), im_files::file(plane));
+  EXPECT_TRUE(fs::is_empty("outside"));
+  EXPECT_TRUE(fs::is_symlink("~HV000.TMP"));
+}
+
+TEST_F(ImageSaves, ALinkedImageIsWrittenThroughAndKeepsItsMode) {
+  fs::create_directory("store");
+  im_files::write("store/real.im", im_files::uniform(1));
+  fs::permissions("store/real.im", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("store/real.im", "pic.im");
+  test_host::type("y");
+  saveimage("pic.im", Ring.current->plane);
+  EXPECT_TRUE(fs::is_symlink("pic.im"));
+  EXPECT_EQ(bytes_of("store/real.im"), im_files::file(plane));
+  EXPECT_EQ(mode_of("store/real.im"), 0600u);
+  EXPECT_EQ(TempFolder::names_in("store"), std::vector<std::string>{"real.im"});
+}
+
+TEST_F(ImageSaves, TheOverwriteQuestionCreatesNothing) {
+  // Declined, or failing on a full disk: a new name and a dangling link's
+  // end are left as they were, without an empty file.
+  fs::create_symlink("later.im", "link.im");
+  im_files::write("old.im", im_files::uniform(3));
+  test_host::type("n");
+  saveimage("old.im", Ring.current->plane);
+  EXPECT_EQ(bytes_of("old.im"), im_files::uniform(3));
+  dos_set_disk_space(100);
+  test_host::type("  ");
+  saveimage("new.im", Ring.current->plane);
+  saveimage("link.im", Ring.current->plane);
+  EXPECT_TRUE(said(kWriteErrorText));
+  EXPECT_EQ(TempFolder::names_in("."), (std::vector<std::string>{"link.im", "old.im"}));
+  EXPECT_EQ(probefile("never.im", 1), 1);
+  EXPECT_FALSE(fs::exists("never.im"));
+}
+
+TEST_F(ImageSaves, ASaveCutOffByTheHostLeavesNeitherAFileNorATemporary) {
+  im_files::write("old.im", im_files::uniform(3));
+  for (const char* name : {"new.im", "old.im"}) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct rlimit none {0, 0}, size {8000, 8000};
+      ::setrlimit(RLIMIT_CORE, &none);
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      test_host::type("y");
+      saveimage(name, Ring.current->plane);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << name;
+    EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"old.im"}) << name;
+    EXPECT_EQ(bytes_of("old.im"), im_files::uniform(3));
+  }
+}
