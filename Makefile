@@ -64,7 +64,9 @@ bench: build
 # The workbench as a web page (WebAssembly, Debian's emscripten). It takes
 # the font table and the sample folder from the native build; emscripten's
 # cache lives in $(WEB), seeded with links to Debian's prebuilt libraries.
-# $(WEB)/site holds exactly the files to publish; make web-run PORT=N
+# It is built for size (what a first visit downloads); the kernels keep
+# their speed through WebAssembly SIMD. $(WEB)/site holds exactly the files
+# to publish; make web-run PORT=N
 # serves it on that port (8086 unless given).
 WEB     ?= build-web
 PORT    ?= 8086
@@ -73,7 +75,7 @@ web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target halvoran_system demo
 	@[ -e $(WEB)/emcache/sysroot ] || { mkdir -p $(WEB)/emcache && \
 	  cp -rs /usr/share/emscripten/cache/sysroot /usr/share/emscripten/cache/sysroot_install.stamp $(WEB)/emcache/; }
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=Release -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=MinSizeRel -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
 web-run: web

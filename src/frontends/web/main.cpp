@@ -1,5 +1,5 @@
 // halvoran in a web page: the system library with the page as its host.
-// The screen goes to the page's canvas at every key wait; key events and
+// The screen goes to the page's canvas when the program waits; key events and
 // opened pictures are taken from the page while the program waits, so
 // nothing calls into the program while its wait is unwound.
 #include <cstdint>
@@ -19,7 +19,7 @@
 
 namespace {
 
-uint8_t screen_rgb[kScreenWidth * kScreenHeight * 3];
+uint8_t screen_rgba[kScreenWidth * kScreenHeight * 4];
 
 // Turns every waiting key event into BIOS keys; true when one gave a key.
 bool take_keys() {
@@ -57,13 +57,17 @@ void take_pictures() {
   }
 }
 
+// The screen goes to the canvas only when the program would wait: keys
+// already there (typed ahead, a script) go on without drawing it.
 void wait_key() {
-  vid_screen_rgb(screen_rgb);
-  page_present(screen_rgb);
+  take_pictures();
+  if (take_keys()) return;
+  vid_screen_rgba(screen_rgba);
+  page_present(screen_rgba);
   for (;;) {
+    page_wait();
     take_pictures();
     if (take_keys()) return;
-    page_wait();
   }
 }
 

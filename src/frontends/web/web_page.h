@@ -8,7 +8,8 @@
 #include <cstdint>
 
 extern "C" {
-void page_present(const uint8_t* rgb);
+// The screen as 320 x 200 RGBA bytes.
+void page_present(const uint8_t* rgba);
 // Sleeps until the page has a key event or a picture for the program.
 void page_wait();
 // The next key event as "code\tkey" and modifier bits, -1 when none waits.

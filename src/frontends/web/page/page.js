@@ -15,7 +15,6 @@ const $ = id => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
 const image = context.createImageData(SCREEN_W, SCREEN_H);
-const pixels = new Uint32Array(image.data.buffer);
 
 function status(text) { $('status').textContent = text; }
 // A warning that stays beside the status line (files not kept).
@@ -37,11 +36,9 @@ const Halvoran = {
   lastKeyMs: 0,      // the last key-down
   idleMs: 0,         // the last time the program began to wait
 
-  // The program's RGB screen into the canvas, a pixel as one 32-bit word
-  // (WebAssembly is little-endian).
-  present(rgb) {
-    const n = SCREEN_W * SCREEN_H;
-    for (let i = 0, j = 0; i < n; ++i, j += 3) pixels[i] = 0xff000000 | rgb[j + 2] << 16 | rgb[j + 1] << 8 | rgb[j];
+  // The program's RGBA screen into the canvas, as it is.
+  present(rgba) {
+    image.data.set(rgba);
     context.putImageData(image, 0, 0);
   },
 
