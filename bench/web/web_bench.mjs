@@ -8,7 +8,8 @@
 //    Asyncify as the page has it, over the same key scripts;
 //  - in the page (chromium), timed inside the page: N operations queued at
 //    once, and N operations with each key handed over once the program
-//    waits again (as a person types: the screen is drawn at every key).
+//    waits again (as a person types: the screen is drawn at every key),
+//    from the key that starts each operation to the next key wait.
 //   node bench/web/web_bench.mjs WEB_BUILD NATIVE_BUILD   (make web-bench)
 import {execFileSync} from 'node:child_process';
 import path from 'node:path';
@@ -56,30 +57,41 @@ function keyEvents(script) {
   });
 }
 
-// Runs in the page: the keys queued at once, or each once the program waits
-// with nothing left; resolves to the milliseconds until it waits at the end.
-function timeKeys(events, oneAtATime) {
+// Runs in the page. Queued: every key of every operation handed over at
+// once; resolves to the milliseconds until the program waits at the end.
+// A key at a time: each key once the program waits with nothing left, as a
+// person types; resolves to the sum over the operations of the time from
+// the key that starts each (its last) to the program's next wait, which
+// includes drawing the screen.
+function timeKeys(operations, oneAtATime) {
   return new Promise(resolve => {
-    const waiting = Halvoran.nextEvent;
-    let next = 0;
+    const waiting = Halvoran.nextEvent, keys = operations.flat();
+    let next = 0, total = 0, started = 0, last = new Set();
+    for (let i = 0, at = 0; i < operations.length; ++i) last.add(at += operations[i].length);
+    const push = () => {
+      const e = keys[next++];
+      if (last.has(next)) started = performance.now();
+      Halvoran.pushKey(e.code, e.key, e.mods);
+    };
     const t0 = performance.now();
     Halvoran.nextEvent = function () {
       const wait = waiting.call(this);
       if (!this.keys.length) {
-        if (next === events.length) {
+        if (oneAtATime && last.has(next)) total += performance.now() - started;
+        if (next === keys.length) {
           Halvoran.nextEvent = waiting;
-          resolve(performance.now() - t0);
+          resolve(oneAtATime ? total : performance.now() - t0);
         } else if (oneAtATime) {
-          queueMicrotask(() => this.pushKey(events[next].code, events[next].key, events[next++].mods));
+          queueMicrotask(push);
         }
       }
       return wait;
     };
     if (oneAtATime) {
-      Halvoran.pushKey(events[next].code, events[next].key, events[next++].mods);
+      push();
     } else {
-      for (const e of events) Halvoran.keys.push(e);
-      next = events.length;
+      for (const e of keys) Halvoran.keys.push(e);
+      next = keys.length;
       Halvoran.wakeUp();
     }
   });
@@ -95,13 +107,11 @@ async function pageFigures() {
   await typeScript(page, LOAD);
   const figures = {startup: median(startups)};
   for (const [name, keys] of Object.entries(OPERATIONS)) {
-    const events = keyEvents(keys.repeat(PAGE_REPEAT));
+    const operations = Array.from({length: PAGE_REPEAT}, () => keyEvents(keys));
     for (const [how, oneAtATime] of [['queued', false], ['perKey', true]]) {
-      figures[`${name}.${how}`] = median(await Promise.all([0, 1, 2].map(async () => 0)).then(async () => {
-        const times = [];
-        for (let i = 0; i < 3; ++i) times.push(await page.evaluate(timeKeys, events, oneAtATime) / PAGE_REPEAT);
-        return times;
-      }));
+      const times = [];
+      for (let i = 0; i < ROUNDS; ++i) times.push(await page.evaluate(timeKeys, operations, oneAtATime) / PAGE_REPEAT);
+      figures[`${name}.${how}`] = median(times);
     }
   }
   return figures;

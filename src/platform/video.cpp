@@ -242,15 +242,18 @@ void bios_write_pixel(int row, int col, int colour) {
 }
 
 namespace {
-// The screen row by row through the mode's colours, `channels` bytes a
-// pixel (3: RGB, 4: RGBA with alpha 255).
-void screen_to(uint8_t* out, int channels) {
+// The screen row by row through the mode's colours, Channels bytes a
+// pixel (3: RGB, 4: RGBA with alpha 255); a constant, so that each pixel's
+// copy is a few moves, not a call.
+template <int Channels>
+void screen_to(uint8_t* out) {
+  constexpr int channels = Channels;
   const int n = kScreenWidth * kScreenHeight;
   if (!is_graphics(Video.mode)) {
     const uint8_t* last = Video.last_rgb;
     for (int i = 0; i < n; ++i, out += channels) {
       for (int c = 0; c < 3; ++c) out[c] = Video.have_last ? last[i * 3 + c] : 0;
-      if (channels == 4) out[3] = 255;
+      if constexpr (channels == 4) out[3] = 255;
     }
     return;
   }
@@ -271,11 +274,11 @@ void screen_to(uint8_t* out, int channels) {
       colours = row;
     }
     for (int x = 0; x < kScreenWidth; ++x, out += channels)
-      std::memcpy(out, lut[colours[x]], static_cast<std::size_t>(channels));
+      std::memcpy(out, lut[colours[x]], channels);
   }
 }
 }  // namespace
 
-void vid_screen_rgb(uint8_t* out) { screen_to(out, 3); }
+void vid_screen_rgb(uint8_t* out) { screen_to<3>(out); }
 
-void vid_screen_rgba(uint8_t* out) { screen_to(out, 4); }
+void vid_screen_rgba(uint8_t* out) { screen_to<4>(out); }

@@ -4,6 +4,7 @@
 // nothing calls into the program while its wait is unwound.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,26 @@
 
 namespace {
 
-uint8_t screen_rgba[kScreenWidth * kScreenHeight * 4];
+constexpr int kRowBytes = kScreenWidth * 4;
+// The screen the canvas shows and the one being made: only the rows from
+// the first to the last that differ are handed over.
+uint8_t screens[2][kRowBytes * kScreenHeight];
+int shown = 0;
+bool shown_any = false;
+
+void present() {
+  uint8_t* next = screens[1 - shown];
+  vid_screen_rgba(next);
+  int first = 0, last = kScreenHeight - 1;
+  if (shown_any) {
+    const uint8_t* before = screens[shown];
+    while (first <= last && std::memcmp(next + first * kRowBytes, before + first * kRowBytes, kRowBytes) == 0) ++first;
+    while (last >= first && std::memcmp(next + last * kRowBytes, before + last * kRowBytes, kRowBytes) == 0) --last;
+  }
+  shown = 1 - shown;
+  shown_any = true;
+  if (first <= last) page_present(next + first * kRowBytes, first, last - first + 1);
+}
 
 // Turns every waiting key event into BIOS keys; true when one gave a key.
 bool take_keys() {
@@ -62,8 +82,7 @@ void take_pictures() {
 void wait_key() {
   take_pictures();
   if (take_keys()) return;
-  vid_screen_rgba(screen_rgba);
-  page_present(screen_rgba);
+  present();
   for (;;) {
     page_wait();
     take_pictures();

@@ -36,10 +36,10 @@ const Halvoran = {
   lastKeyMs: 0,      // the last key-down
   idleMs: 0,         // the last time the program began to wait
 
-  // The program's RGBA screen into the canvas, as it is.
-  present(rgba) {
-    image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+  // Rows of the program's RGBA screen into the canvas, as they are.
+  present(rgba, firstRow, rows) {
+    image.data.set(rgba, firstRow * SCREEN_W * 4);
+    context.putImageData(image, 0, 0, 0, firstRow, SCREEN_W, rows);
   },
 
   nextEvent() {
