@@ -114,10 +114,11 @@ void each_image_report(const char* text) {
 int each_image_run(int argc, char** argv) {
   void (*program_end)(int) = Host.at_exit;
   Host.at_exit = [](int code) { throw ImageEnded{code}; };
-  int kept_stdout = ::dup(STDOUT_FILENO);
+  // Kept for the images without a file of their own; no child program gets it.
+  int kept_stdout = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   dos_exec_waits();
   int images = argc - 1, failed = 0;
-  progress_start(images);
+  progress_start(images, HostOpts.out_pattern.empty() && isatty(STDOUT_FILENO));
   for (int i = 1; i < argc; ++i) {
     run_one(argv[i], kept_stdout);
     if (Current.failed) ++failed;

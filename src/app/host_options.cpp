@@ -13,8 +13,10 @@ namespace {
 
 const char* const kHostOptions[] = {"--config", "--record", "--each", "--out", "--files"};
 
+// An ordinary file that can be read: a FIFO or a device would hang or
+// flood start-up instead.
 bool readable(const std::string& name) {
-  DosFile* f = dos_fopen(name.c_str(), "r");
+  DosFile* f = dos_fopen_file(name.c_str(), "r");
   if (!f) return false;
   dos_fclose(f);
   return true;

@@ -25,6 +25,7 @@
 #include "platform/dos_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/text_screen.h"
 #include "services/help_context.h"
 #include "services/help_viewer.h"
 #include "tui/leave.h"
@@ -225,6 +226,7 @@ void start_program(bool display_allowed) {
   wire_up_calls();
   startconfig();
   if (!display_allowed) App.DisplayOn = 0;
+  if (!App.DisplayOn) ts_end();
   if (App.DisplayOn) dinit(App.DisplayCode);
 
   // The reset keeps the two planes: a run over many images takes them once.

@@ -34,9 +34,10 @@ void draw() {
 }
 }  // namespace
 
-void progress_start(int total) {
+void progress_start(int total, bool outputs_on_terminal) {
   P = Progress{};
-  P.terminal = isatty(STDERR_FILENO) != 0;
+  // Lines of output would run through the progress line.
+  P.terminal = isatty(STDERR_FILENO) != 0 && !outputs_on_terminal;
   P.total = total;
   P.start = P.drawn = Clock::now();
 }

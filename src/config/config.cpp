@@ -10,6 +10,7 @@
 #include "core/menu_table.h"
 #include "images/ring.h"
 #include "platform/dos_file.h"
+#include "platform/dos_names.h"
 #include "platform/safe_file.h"
 #include "tui/line_input.h"
 #include "tui/messages.h"
@@ -128,7 +129,7 @@ void readconfig(DosFile* stream) {
 
 void startconfig() {
   // `--config FILE` names another file than the one in the current folder.
-  DosFile* f = dos_fopen(HostOpts.config_file.empty() ? kConfigFile : HostOpts.config_file.c_str(), "r");
+  DosFile* f = dos_fopen_file(HostOpts.config_file.empty() ? kConfigFile : HostOpts.config_file.c_str(), "r");
   if (!f) return;
   // The display is not up yet, so a message about a bad value takes its
   // console form instead of waiting for a key on a screen nobody sees.
@@ -142,7 +143,13 @@ void startconfig() {
 
 void loadconfig(const char* name) {
   if (!name || !*name) return;
-  DosFile* f = dos_fopen(name, "r");
+  if (!dos_name_allowed(name, false)) {
+    message_box("%s", kBadNameText);
+    return;
+  }
+  // Only an ordinary file: a device or a FIFO would be read from as a file
+  // is not, and Write config refuses them likewise.
+  DosFile* f = dos_fopen_file(name, "r");
   if (!f) {
     message_box("Cannot open configuration file");
     return;
@@ -154,6 +161,10 @@ void loadconfig(const char* name) {
 
 void saveconfig(const char* name) {
   if (!name || !*name) return;
+  if (!dos_name_allowed(name, false)) {
+    message_box("%s", kBadNameText);
+    return;
+  }
   // Written beside its name and renamed at the end, so that a failed
   // write leaves the earlier file as it was.
   SafeFile out;

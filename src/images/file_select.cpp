@@ -74,7 +74,9 @@ int askinput(int close) {
   if (!App.InputName[0]) set_text(App.InputName, "*.im");
   const char* answer = prompt("Enter Input Filename", App.InputName);
   set_text(App.InputName, answer ? answer : "");
-  if (App.InputName[0]) {
+  if (App.InputName[0] && !dos_name_allowed(App.InputName, true)) {
+    message_box("%s", kBadNameText);
+  } else if (App.InputName[0]) {
     char full[kPathSize], dir[kPathSize], prefix[kPathSize];
     std::snprintf(full, sizeof full, "%s", App.ImagePath);
     joinpath(full, App.InputName, sizeof full);
@@ -103,6 +105,10 @@ int askinput(int close) {
 }
 
 void choose_input_name(const char* pattern) {
+  if (!dos_name_allowed(pattern, true)) {
+    message_box("%s", kBadNameText);
+    return;
+  }
   char work[kPathSize], dir[kPathSize], prefix[kPathSize];
   std::snprintf(work, sizeof work, "%s", App.CurrentPath);
   joinpath(work, pattern, sizeof work);

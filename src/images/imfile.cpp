@@ -83,11 +83,26 @@ int probe_for_writing(const char* path) {
   }
 }
 
+// Shows why a name cannot be an image file: characters no file name may
+// hold, or a device (reading one and writing one would not be the same
+// thing). True for a usable name.
+bool usable_name(const char* name) {
+  if (!dos_name_allowed(name, false)) {
+    message_box("%s", kBadNameText);
+    return false;
+  }
+  if (dos_is_device(name)) {
+    message_box("%s is a device, not a file", name);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int probefile(const char* path, int forwriting) {
   if (!forwriting) {
-    DosFile* f = dos_fopen(path, "rb");
+    DosFile* f = dos_fopen_file(path, "rb");
     if (!f) return 0;
     dos_fclose(f);
     return 1;
@@ -101,7 +116,7 @@ void loadimage(int redraw, int window, const char* name) {
     return;
   }
   name = skip_blanks(name);
-  if (!*name) return;
+  if (!*name || !usable_name(name)) return;
   char full[kPathSize];
   copy_cut(full, kPathSize, App.ImagePath);
   joinpath(full, name);
@@ -153,7 +168,7 @@ void readfile(const char* shortname, const char* path, int redraw, int window) {
 
 void saveimage(const char* name, const uint8_t* plane) {
   name = skip_blanks(name);
-  if (!*name) return;
+  if (!*name || !usable_name(name)) return;
   char path[kPathSize];
   if (is_absolute_name(name)) {
     copy_cut(path, kPathSize, name);

@@ -128,7 +128,7 @@ int imopen(const char* name, int mode, int reclen) {
   bool fits = name && std::strlen(name) < sizeof s.target;
   if (fits) std::strcpy(s.target, name);
   if (mode == 'r') {
-    s.stream = fits ? dos_fopen(name, "rb") : nullptr;
+    s.stream = fits ? dos_fopen_file(name, "rb") : nullptr;
     if (!s.stream) {
       message_box("Error Opening File");
     } else {

@@ -82,6 +82,17 @@ const char* scan_word() {
 }
 
 bool is_comment(const char* word) { return std::strcmp(word, "--") == 0; }
+
+// The program's end can unwind through a macro's run (a run over many
+// images ends an image wherever the program ended): the reader then lets
+// the file go all the same, and the one who opened it closes it.
+struct ReaderDone {
+  DosFile* opened = nullptr;   // closed here when the reader opened it itself
+  ~ReaderDone() {
+    source = nullptr;
+    if (opened) dos_fclose(opened);
+  }
+};
 }  // namespace
 
 void skip_line_rest() {
@@ -166,13 +177,13 @@ void macro_reader_reset(DosFile* file) {
 }
 
 void run_program(DosFile* file) {
+  ReaderDone done;
   macro_reader_reset(file);
   if (!first_word()) {
     message_box("No program");
   } else {
     run_statements();
   }
-  source = nullptr;
 }
 
 void select_macro() {
@@ -200,10 +211,10 @@ void run_macro() {
     message_box("No macro file");
     return;
   }
+  ReaderDone done{file};
   rec_macro(App.MacroName);
   run_program(file);
   rec_macro_done();
-  dos_fclose(file);
 }
 
 void run_macro_file(const char* name) {

@@ -8,9 +8,11 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/text_screen.h"
 
 void con_write(const char* text, std::size_t length) {
   if (length == 0) return;
+  ts_write(text, length);   // the screen shows it too while in the text mode of start-up
   if (Host.console_write) {
     Host.console_write(text, length);
   } else {

@@ -4,6 +4,7 @@
 // the device names (CON, NUL, PRN, LPT1, LPT2) wherever they are opened.
 #include "platform/dos_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,7 +180,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
 
 DosFile* dos_fdopen(int fd, const char* mode) {
   bool binary = std::strchr(mode, 'b') != nullptr;
-  std::FILE* host = ::fdopen(fd, binary ? "wb" : "w");
+  std::FILE* host = ::fdopen(fd, mode[0] == 'r' ? "rb" : "wb");
   if (!host) {
     ::close(fd);
     return nullptr;
@@ -188,6 +189,27 @@ DosFile* dos_fdopen(int fd, const char* mode) {
   f->host = host;
   f->text = !binary;
   return f;
+}
+
+DosFile* dos_fopen_file(const char* name, const char* mode) {
+  if (!name || device_of(name)) {
+    errno = ENODEV;
+    return nullptr;
+  }
+  std::string path = dos_host_path(dos_written_name(name, false).c_str());
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (path.empty()) errno = ENOENT;
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return dos_fdopen(fd, mode);
 }
 
 int dos_fclose(DosFile* f) {

@@ -31,6 +31,10 @@ DosFile* dos_stdprn();
 // A disk stream over an open host descriptor, which it then owns (the safe
 // write's temporaries); mode as for dos_fopen. Null on failure (fd closed).
 DosFile* dos_fdopen(int fd, const char* mode);
+// Opens an ordinary disk file for reading ("r" or "rb"): a device name, a
+// folder, a FIFO or a host device is refused (null, errno set) without
+// waiting on it, so that a settings file can never hang or flood a reader.
+DosFile* dos_fopen_file(const char* name, const char* mode);
 
 int dos_remove(const char* name);                  // 0 on success
 int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'

@@ -53,3 +53,11 @@ void dirpart(const char* path, char* out, int size) {
   std::memmove(out, path, end);
   out[end] = 0;
 }
+
+bool dos_name_allowed(const char* name, bool pattern) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    if (*p < 0x20 || *p == 0x7F || std::strchr("\"<>|", *p)) return false;
+    if (!pattern && (*p == '*' || *p == '?')) return false;
+  }
+  return true;
+}

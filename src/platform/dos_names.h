@@ -19,3 +19,11 @@ const char* file_part(const char* path);
 // Copies (appends) text into out, cut to size bytes with its terminator.
 void copy_cut(char* out, int size, const char* text);
 void append_cut(char* out, int size, const char* text);
+
+// A name the program may open: no control character, and none of the
+// characters that no DOS name may hold (" < > |, and * ? unless it is a
+// pattern for the directory search). A typed line feed or tab is so
+// refused before it reaches a file name, a configuration or a recording.
+bool dos_name_allowed(const char* name, bool pattern);
+// The message a refused name is answered with.
+inline constexpr const char* kBadNameText = "Invalid file name";

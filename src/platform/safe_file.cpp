@@ -203,6 +203,8 @@ std::string written_path(const char* name) { return dos_host_path(dos_written_na
 }  // namespace
 
 SafeProbe safe_probe(const char* name) {
+  // A device is no file to write: it is refused as its reading is.
+  if (dos_is_device(name)) return SafeProbe::Refused;
   std::string host = written_path(name);
   return host.empty() ? SafeProbe::Refused : safe_probe_host(host.c_str());
 }
@@ -242,7 +244,7 @@ DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bo
 }
 
 DosFile* safe_open(SafeFile& f, const char* name, const char* mode) {
-  std::string host = written_path(name);
+  std::string host = dos_is_device(name) ? "" : written_path(name);
   if (host.empty()) {
     f = SafeFile{};
     return nullptr;

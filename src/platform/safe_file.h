@@ -20,7 +20,7 @@ enum class SafeProbe {
   Writable,   // an ordinary file that may be replaced
   Refused,    // cannot be written: no such folder, no permission, not an ordinary file
 };
-SafeProbe safe_probe(const char* name);            // a DOS name (dos_path.h)
+SafeProbe safe_probe(const char* name);            // a DOS name (dos_path.h); a device is Refused
 SafeProbe safe_probe_host(const char* host_path);
 
 // One file being written: open, write through stream, then close.
@@ -31,7 +31,8 @@ struct SafeFile {
   char target[kSafeNameBytes] = "";   // host path of the file that is replaced (a link's real file)
   bool replace = true;                // false: the close fails rather than replace an existing file
 };
-// Opens a temporary for a DOS name in mode ("w", "wb"); the stream, or null.
+// Opens a temporary for a DOS name in mode ("w", "wb"); the stream, or null
+// (also for a device name: writing it would make a disk file of that name).
 DosFile* safe_open(SafeFile& f, const char* name, const char* mode);
 // The same for a host path; with replace false the file must still be new
 // when it is closed (the close fails if another one took its name).

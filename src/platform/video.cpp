@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/text_screen.h"
 
 VideoState Video;
 
@@ -250,9 +251,19 @@ void screen_to(uint8_t* out) {
   constexpr int channels = Channels;
   const int n = kScreenWidth * kScreenHeight;
   if (!is_graphics(Video.mode)) {
-    const uint8_t* last = Video.last_rgb;
+    // The last graphics screen, else the text screen's own picture, else black.
+    static uint8_t text_rgb[kScreenWidth * kScreenHeight * 3];
+    const uint8_t* rgb = Video.last_rgb;
+    if (!Video.have_last) {
+      if (ts_shown()) {
+        ts_render(text_rgb);
+      } else {
+        std::memset(text_rgb, 0, sizeof text_rgb);
+      }
+      rgb = text_rgb;
+    }
     for (int i = 0; i < n; ++i, out += channels) {
-      for (int c = 0; c < 3; ++c) out[c] = Video.have_last ? last[i * 3 + c] : 0;
+      std::memcpy(out, rgb + i * 3, 3);
       if constexpr (channels == 4) out[3] = 255;
     }
     return;

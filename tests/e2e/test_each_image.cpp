@@ -235,6 +235,44 @@ TEST(EachImage, AShortageOfMemoryEndsOnlyItsImage) {
   }
 }
 
+// The runner fails the run's first disk write: the first image's result
+// file, which the macro then cannot read back; the second image goes
+// through whole.
+TEST(EachImage, AFailedWriteEndsOnlyItsImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("fixed.scr", kFixedNames);
+  e2e::Process p = e2e::run_process(
+      {e2e::headless_binary(), "--fail-write", "1", "--each", "fixed.scr", "--files", "res/{/.}", "--", "a.im", "b.im"},
+      dir.path);
+  const std::string macro = (dir.path / "fixed.scr").string();   // the runner's names are absolute
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, "a.im: " + macro + ":2: Error Writing File\na.im: " + macro + ":4: No file(s): thr.im\na.im: " +
+                       macro + ":8: No regions exist\n1 of 2 images failed\n");
+  EXPECT_FALSE(dir.exists("res/a/thr.im"));
+  EXPECT_TRUE(dir.exists("res/b/thr.im"));
+  EXPECT_NE(dir.read("res/b/regions.txt"), "");
+}
+
+// An image that the program's end (the exit statement) ends midway leaves
+// nothing open behind it: no macro that the next image's messages would
+// name, no file kept open (the run has few to spare).
+TEST(EachImage, AnImageEndedMidwayLeavesNothingOpen) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.write("stop.scr", "contour at 128\nexit\nthreshold at 3\n");
+  e2e::Process p = e2e::run_process({kHalvoran, "--each", "stop.scr", "a.im", "missing.im"}, dir.path);
+  EXPECT_EQ(p.err, "missing.im: No file(s): missing.im\n1 of 2 images failed\n");
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += " a.im";
+  p = e2e::run_process({"/bin/sh", "-c", "ulimit -n 32 && exec '" + kHalvoran + "' --each stop.scr" + many}, dir.path);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.err, "");
+}
+
 TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigNone);
@@ -328,9 +366,10 @@ mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*
   }
 }
 
-// Runs argv in cwd with standard error on a pseudo-terminal (the other two
-// on /dev/null); returns what the terminal was sent.
-std::string terminal_output(std::vector<std::string> argv, const fs::path& cwd) {
+// Runs argv in cwd with standard error on a pseudo-terminal (standard
+// output too when asked, else /dev/null, as standard input); returns what
+// the terminal was sent.
+std::string terminal_output(std::vector<std::string> argv, const fs::path& cwd, bool output_too = false) {
   int terminal = -1;
   std::fflush(nullptr);
   pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -339,7 +378,7 @@ std::string terminal_output(std::vector<std::string> argv, const fs::path& cwd) 
     int null = ::open("/dev/null", O_RDWR);
     if (null < 0 || chdir(cwd.c_str()) != 0) _exit(126);
     dup2(null, 0);
-    dup2(null, 1);
+    if (!output_too) dup2(null, 1);
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -366,6 +405,8 @@ TEST(EachImage, AProgressLineOnATerminalOnlyForARunOverASecond) {
   EXPECT_NE(shown.find(" a second, 0:00 left"), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n") << shown;   // the last figures stay; the terminal's line end
   EXPECT_EQ(terminal_output({kHalvoran, "--each", "quick.scr", "a.im", "a.im"}, dir.path), "");
+  // The outputs on the same terminal: their lines, not a progress line among them.
+  EXPECT_EQ(terminal_output(slow, dir.path, true), "");
   // Not a terminal: nothing, however long the run.
   e2e::Process p = e2e::run_process(slow, dir.path);
   EXPECT_EQ(p.status, 0);

@@ -326,7 +326,9 @@ TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
 // and each page's macro lines run in the program on the sample images
 // without an error, writing the files they open. Macro lines are the rows
 // that start with two blanks, from one that starts with two blanks and a
-// small letter (its statement) on.
+// small letter (its statement) on. The pages' shell commands ("$ ", going
+// on after "> ") run too, with the programs of the build on PATH, a job.scr
+// that writes to CON and an a.im.
 TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
   const ShippedHelp& help = shipped();
   int list = -1;
@@ -335,15 +337,21 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
       list = l.target - kLinkTargetBias;
   ASSERT_GE(list, 0) << "the general help leads to no HOW DO I page";
   const std::set<std::string> names = statement_names(true);
-  int pages_with_macros = 0;
+  int pages_with_macros = 0, commands_run = 0;
   for (const HelpLink& l : help.topics[static_cast<std::size_t>(list)].links) {
     const int n = l.target - kLinkTargetBias;
     if (n == 25) continue;
     SCOPED_TRACE("topic " + std::to_string(n) + " " + help.first_row(n));
     std::string macro;
-    std::vector<std::string> opened;
+    std::vector<std::string> opened, commands;
     bool in_macro = false;
     for (const std::string& row : help.topics[static_cast<std::size_t>(n)].rows) {
+      if (starts_with(row, "$ ")) commands.push_back(row.substr(2));
+      if (starts_with(row, "> ") && !commands.empty()) {
+        std::string& command = commands.back();
+        if (!command.empty() && command.back() == '\\') command.pop_back();
+        command += row.substr(2);
+      }
       const bool starts = row.size() > 2 && starts_with(row, "  ") && row[2] >= 'a' && row[2] <= 'z';
       in_macro = starts || (in_macro && starts_with(row, "  "));
       if (!in_macro) continue;
@@ -352,6 +360,17 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
         if (named_statement(row) == "open file") opened.push_back(row.substr(row.rfind(' ') + 1));
       }
       macro += row + "\n";
+    }
+    for (const std::string& command : commands) {
+      e2e::TempDir shell;
+      for (const std::string& image : sample_data::image_names()) shell.copy_in(sample_data::image(image));
+      shell.copy_in(sample_data::image("coins.im"), "a.im");
+      shell.write("halvoran.cfg", e2e::kConfigNone);
+      shell.write("job.scr", "contour at 128\nopen file CON\nwrite region id \" \" area \"\\n\"\nclose file\n");
+      e2e::Process p = e2e::run_process({"/bin/sh", "-c", "PATH=" + std::string(HALVORAN_BIN_DIR) + ":$PATH; " + command},
+                                        shell.path);
+      EXPECT_EQ(p.status, 0) << "$ " << command << "\n" << p.err;
+      ++commands_run;
     }
     if (macro.empty()) continue;
     ++pages_with_macros;
@@ -374,6 +393,7 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
     }
   }
   EXPECT_GE(pages_with_macros, 4);
+  EXPECT_GE(commands_run, 4);
 }
 
 TEST_F(Help, F1AtTheMenuBarShowsTheGeneralTopic) {

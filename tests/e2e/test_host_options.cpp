@@ -3,6 +3,7 @@
 // of a few hundred generated images run one process per image by GNU
 // parallel, each output checked against a plain loop.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,6 +71,19 @@ TEST(ConfigOption, AFileThatCannotBeReadStopsBeforeTheProgram) {
   e2e::Run r = e2e::run(dir, "A-X", {}, options);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("cannot read the configuration file"), std::string::npos) << r.err;
+}
+
+// What is no ordinary file stops start-up at once instead of hanging it
+// (a FIFO nobody writes to) or flooding it (a link to /dev/zero).
+TEST(ConfigOption, OnlyAnOrdinaryFileIsTaken) {
+  e2e::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo.cfg").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.file("zero.cfg"));
+  for (const char* name : {"fifo.cfg", "zero.cfg", "NUL", "con.cfg"}) {
+    e2e::Process p = e2e::run_process({kHalvoran, "--config", name}, dir.path);
+    EXPECT_EQ(p.status, 2) << name;
+    EXPECT_NE(p.err.find(std::string("cannot read the configuration file ") + name), std::string::npos) << p.err;
+  }
 }
 
 TEST(DeviceNames, MacroOutputGoesToTheDeviceWhateverFolderExtensionOrCase) {

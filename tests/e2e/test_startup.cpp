@@ -242,3 +242,37 @@ TEST_P(StartupHeap, ShortageEndsWithNotEnoughMemory) {
 INSTANTIATE_TEST_SUITE_P(Limits, StartupHeap, ::testing::Values(100, 20000, 33000), case_names::ByLabel());
 
 }  // namespace
+
+namespace {
+
+const char kBadPrinter[] = "Halvoran V1.7\nPRINTER = LPT9\nDISPLAY = VGA64\n";
+
+}  // namespace
+
+// A bad configuration line at start-up, from halvoran.cfg or --config FILE:
+// its message and "Press Any Key To Continue" are on the screen (the text
+// screen of start-up, before any graphics) when the program waits, as the
+// PC showed them, and the first key answers it; the title box follows.
+TEST(Startup, ABadConfigurationLineShowsItsMessageOnTheScreenAndTakesAKey) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "--config FILE" : "halvoran.cfg");
+    e2e::TempDir dir;
+    e2e::Options options;
+    if (named) {
+      dir.write("halvoran.cfg", e2e::kConfigVga64);
+      dir.write("other.cfg", kBadPrinter);
+      options.runner_options = {"--config", dir.file("other.cfg").string()};
+    } else {
+      dir.write("halvoran.cfg", kBadPrinter);
+    }
+    const std::string waiting = (dir.meta / "waiting.txt").string();
+    e2e::Run r = e2e::run(dir, "@text " + waiting + " Space", {}, options);
+    EXPECT_EQ(r.status, 3) << r.err;
+    std::vector<std::string> screen = e2e::split_lines(e2e::read_file(waiting));
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_EQ(screen[0], "Invalid printer name in config file     ");
+    EXPECT_EQ(screen[1], "Press Any Key To Continue               ");
+    for (std::size_t i = 2; i < screen.size(); ++i) EXPECT_EQ(screen[i], std::string(40, ' ')) << i;
+    EXPECT_NE(r.screen().find("-- Halvoran V1.7 --"), std::string::npos) << "the key answered the message\n" << r.screen();
+  }
+}

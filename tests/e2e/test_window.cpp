@@ -610,28 +610,29 @@ TEST_F(WindowTest, TitleNamesTheRecordingAndTheSessionIsWrittenAsItGoes) {
 TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
   dir.write("halvoran.cfg", e2e::kConfigVga64);
   const fs::path shell = dir.meta / "shell.sh", editor = dir.meta / "b.exe";
-  std::ofstream(shell) << "#!/bin/sh\nsleep 2\n";
-  std::ofstream(editor) << "#!/bin/sh\nsleep 1\n";
+  std::ofstream(shell) << "#!/bin/sh\ntouch '" << (dir.meta / "ran-shell").string() << "'; sleep 2\n";
+  std::ofstream(editor) << "#!/bin/sh\ntouch '" << (dir.meta / "ran-editor").string() << "'; sleep 2\n";
   fs::permissions(shell, fs::perms::owner_all);
   fs::permissions(editor, fs::perms::owner_all);
   const char* path = std::getenv("PATH");
-  start_program({}, {"COMSPEC=" + shell.string(), "PATH=" + dir.meta.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  e2e::Run menu = e2e::run(dir, "Enter");
+  start_program({"--aspect=square"},
+                {"COMSPEC=" + shell.string(), "PATH=" + dir.meta.string() + ":" + (path ? path : "/usr/bin:/bin")});
   send_key("Return");
+  ASSERT_EQ(wait_for_screen(menu.shot, std::chrono::seconds(15)), 0) << "past the title";
   for (const char* key : {"alt+z", "alt+F9"}) {
     SCOPED_TRACE(key);
+    const bool editing = std::string(key) == "alt+F9";
     send_key(key);
-    if (std::string(key) == "alt+F9") {   // the macro the editor opens
+    if (editing) {   // the macro the editor opens
       send_text("m.scr");
       send_key("Return");
     }
-    // Gone from view while the child runs...
-    bool hidden = false;
-    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until && !hidden;) {
-      hidden = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Halvoran$"}, env, dir.meta, 5).empty();
-      if (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(hidden) << "the window stayed in view";
-    // ... and back, in front and active, once it ended.
+    const fs::path ran = dir.meta / (editing ? "ran-editor" : "ran-shell");
+    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && !fs::exists(ran);)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(ran)) << "the child did not run: " << e2e::read_file(dir.meta / "halvoran.out");
+    // Once it has ended the window is back, shown, in front and active.
     std::string visible, active;
     for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
       visible = run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Halvoran$"}, env, dir.meta, 5);
@@ -643,6 +644,56 @@ TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
     EXPECT_EQ(active.substr(0, active.find('\n')), window_id) << "not the active window";
   }
   end_program();
+}
+
+// A bad configuration line at start-up (halvoran.cfg, or --config FILE)
+// with nothing but the window to talk to (standard input is /dev/null): the
+// window opens on the text screen that shows the message and "Press Any
+// Key To Continue", the key comes from the window, and the title follows.
+TEST_F(WindowTest, ABadConfigurationLineShowsInTheWindowAndTheWindowTakesTheKey) {
+  dir.write("other.cfg", "Halvoran V1.7\nPRINTER = LPT9\nDISPLAY = VGA64\n");
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "--config FILE" : "halvoran.cfg");
+    std::vector<std::string> args = {"--aspect=square"};
+    e2e::Options options;
+    if (named) {
+      dir.write("halvoran.cfg", e2e::kConfigVga64);
+      args.insert(args.end(), {"--config", "other.cfg"});
+      options.runner_options = {"--config", dir.file("other.cfg").string()};
+    } else {
+      dir.write("halvoran.cfg", dir.read("other.cfg"));
+    }
+    e2e::Run waiting = e2e::run(dir, "", {}, options);
+    e2e::Run title = e2e::run(dir, "Space", {}, options);
+    ASSERT_NE(waiting.screen().find("Invalid printer name in config file"), std::string::npos) << waiting.screen();
+    start_program(args);
+    EXPECT_EQ(wait_for_screen(waiting.shot, std::chrono::seconds(15)), 0);
+    send_key("space");
+    EXPECT_EQ(wait_for_screen(title.shot, std::chrono::seconds(15)), 0);
+    end_program();
+  }
+}
+
+// Settings from a larger screen (or a damaged file): the window opens
+// within this one, and what is written back at exit fits it too.
+TEST_F(WindowTest, RememberedSizeAndPlaceAreBroughtWithinTheScreen) {
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  fs::create_directories(settings_file().parent_path());
+  std::ofstream(settings_file()) << "width 32768\nheight 32768\nx 60000\ny 60000\nshape square\nfullscreen no\n";
+  start_program();
+  std::string g = geometry();
+  int w = 0, h = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(g.c_str(), "%dx%d@%d,%d", &w, &h, &x, &y), 4) << g;
+  EXPECT_LE(w, 1920) << g;
+  EXPECT_LE(h, 1440) << g;
+  // On the screen (the window manager's frame may push it a little further).
+  EXPECT_LT(x, 1920) << g;
+  EXPECT_LT(y, 1440) << g;
+  end_program();
+  std::string saved = e2e::read_file(settings_file());
+  ASSERT_EQ(std::sscanf(saved.c_str(), "width %d\nheight %d\n", &w, &h), 2) << saved;
+  EXPECT_LE(w, 1920) << saved;
+  EXPECT_LE(h, 1440) << saved;
 }
 
 }  // namespace

@@ -2,27 +2,54 @@
 // (DISPLAY = NONE runs in the terminal); the window takes over keys and the
 // screen once the program sets a graphics mode and a window could be opened.
 // When none can be opened the program says so and ends at once: it cannot
-// wait for keys that no one can type. Its own option: --aspect 4:3|square.
+// wait for keys that no one can type. What the program writes before its
+// first graphics screen (a bad configuration line's message and its "Press
+// Any Key To Continue") is the text screen of start-up: the window opens
+// to show it and takes the key, as the PC showed it on its screen; the
+// terminal, if any, gets a copy. Its own option: --aspect 4:3|square.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/host_options.h"
 #include "app/main_loop.h"
+#include "core/app_state.h"
 #include "frontends/shared/console_host.h"
 #include "frontends/sdl/sdl_loader.h"
 #include "platform/host.h"
+#include "platform/text_screen.h"
+#include "platform/video.h"
 
 namespace {
 
-// The window module when a window is open, else null.
+// The window module when a window is open, else null. A window opened for
+// the start-up text of a run that then turned out to have no screen
+// (DISPLAY = NONE read after a bad line) is closed: that run is the terminal's.
 const SdlWindowApi* window() {
   const SdlWindowApi* w = sdl_window_loaded();
-  return w && w->is_open() ? w : nullptr;
+  if (!w || !w->is_open()) return nullptr;
+  if (vid_mode() == kModeText && !Video.have_last && !ts_shown()) {
+    w->shutdown();
+    return nullptr;
+  }
+  return w;
 }
 
 bool shape_given = false;
 PictureShape shape = PictureShape::FourThree;
+
+// The window, opened if need be; null with the reason in why when none can be.
+const SdlWindowApi* open_window(const char*& why) {
+  const SdlWindowApi* w = sdl_window_api();
+  if (!w) {
+    why = sdl_window_load_error();
+    return nullptr;
+  }
+  if (shape_given) w->prefer_shape(shape);
+  if (w->open()) return w;
+  why = w->open_error();
+  return nullptr;
+}
 
 // The window's own option, taken beside the host options.
 bool take_aspect(const std::string& value, std::string& why) {
@@ -50,11 +77,16 @@ int main(int argc, char** argv) {
   console_host_install();
   Host.data_folder = host_demo_folder;
   Host.open_display = [] {
-    const SdlWindowApi* w = sdl_window_api();
-    if (!w) no_window(sdl_window_load_error());
-    if (shape_given) w->prefer_shape(shape);
-    if (!w->open()) no_window(w->open_error());
+    const char* why = "";
+    if (!open_window(why)) no_window(why);
     return true;
+  };
+  // The terminal keeps its copy: a message that ends the program at start-up
+  // stays readable there once the window has gone.
+  Host.console_write = [](const char* text, std::size_t length) {
+    const char* why = "";
+    if (ts_shown() && App.DisplayCode != kDisplayNone) open_window(why);
+    console_write(text, length);
   };
   Host.wait_key = [] {
     if (const SdlWindowApi* w = window()) w->wait_key();

@@ -1,16 +1,27 @@
 #include "frontends/sdl/sdl_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/dos_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 
-// Sizes and places within what any screen of today could show.
+// Sizes and places within what any screen of today could show; the screen
+// at hand narrows them further (window_settings_fit).
 constexpr long kMaxSize = 32768, kMaxPlace = 65536;
+// The file is a few short lines: what lies beyond these is not read, and a
+// longer line is no setting.
+constexpr std::size_t kMaxFileBytes = 4096, kMaxLineBytes = 64;
 
 bool number(const std::string& text, long lo, long hi, int& out) {
   const char* s = text.c_str();
@@ -20,6 +31,27 @@ bool number(const std::string& text, long lo, long hi, int& out) {
   if (end == s || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+// The file's first bytes; empty unless it is a regular file (a FIFO or a
+// device would make the start wait or read without end).
+std::string head_of(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.resize(kMaxFileBytes);
+    std::size_t got = 0;
+    for (ssize_t n; got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace
@@ -35,11 +67,12 @@ std::string window_settings_path() {
 
 WindowSettings window_settings_read(const std::string& path) {
   WindowSettings s;
-  std::ifstream in(path);
+  std::istringstream in(head_of(path));
   std::string line;
   int x = 0, y = 0;
   bool have_x = false, have_y = false;
   while (std::getline(in, line)) {
+    if (line.size() > kMaxLineBytes) continue;
     std::istringstream words(line);
     std::string name, value, extra;
     if (!(words >> name >> value) || (words >> extra)) continue;
@@ -61,27 +94,30 @@ WindowSettings window_settings_read(const std::string& path) {
   return s;
 }
 
+WindowSettings window_settings_fit(WindowSettings s, const ScreenArea& area, int min_w, int min_h) {
+  if (area.w < min_w || area.h < min_h) return s;
+  if (s.width > 0) {
+    s.width = std::clamp(s.width, min_w, area.w);
+    s.height = std::clamp(s.height, min_h, area.h);
+  }
+  if (s.placed) {
+    int w = s.width > 0 ? s.width : min_w, h = s.height > 0 ? s.height : min_h;
+    s.x = std::clamp(s.x, area.x, area.x + area.w - w);
+    s.y = std::clamp(s.y, area.y, area.y + area.h - h);
+  }
+  return s;
+}
+
 bool window_settings_write(const std::string& path, const WindowSettings& s) {
   if (path.empty()) return false;
   std::error_code ec;
-  std::filesystem::path file(path);
-  std::filesystem::create_directories(file.parent_path(), ec);
-  std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    if (s.width > 0 && s.height > 0) out << "width " << s.width << "\nheight " << s.height << "\n";
-    if (s.placed) out << "x " << s.x << "\ny " << s.y << "\n";
-    out << "shape " << picture_shape_name(s.shape) << "\nfullscreen " << (s.fullscreen ? "yes" : "no") << "\n";
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  // A rename replaces the file whole, so a crash never leaves half of it.
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::string text;
+  if (s.width > 0 && s.height > 0) text += "width " + std::to_string(s.width) + "\nheight " + std::to_string(s.height) + "\n";
+  if (s.placed) text += "x " + std::to_string(s.x) + "\ny " + std::to_string(s.y) + "\n";
+  text += std::string("shape ") + picture_shape_name(s.shape) + "\nfullscreen " + (s.fullscreen ? "yes" : "no") + "\n";
+  // Replaced whole, or the earlier file kept: never half of it.
+  SafeFile f;
+  if (!safe_open(f, path.c_str(), "wb")) return false;
+  return safe_close(f, dos_fputs(text.c_str(), f.stream) == 0);
 }

@@ -251,6 +251,13 @@ bool sdl_window_open() {
     sdl.settings.width = first.w;
     sdl.settings.height = first.h;
   }
+  // What the screen can show: a size or place from another screen (or a
+  // damaged file) would make a window that cannot be created or seen.
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_Rect wanted{sdl.settings.x, sdl.settings.y, sdl.settings.width, sdl.settings.height};
+  int display = sdl.settings.placed ? SDL_GetRectDisplayIndex(&wanted) : 0;
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0)
+    sdl.settings = window_settings_fit(sdl.settings, ScreenArea{usable.x, usable.y, usable.w, usable.h}, kMinWidth, kMinHeight);
   int x = sdl.settings.placed ? sdl.settings.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   int y = sdl.settings.placed ? sdl.settings.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   sdl.window = SDL_CreateWindow(rec_title(), x, y, sdl.settings.width, sdl.settings.height,

@@ -2,10 +2,12 @@
 // writing and reading back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config.h"
@@ -179,6 +181,38 @@ TEST_F(ConfigFile, MissingFileAtStartUpIsSilentAndInTheMenuSaysSo) {
   test_host::type(" ");
   loadconfig("absent.cfg");
   EXPECT_NE(test_host::console().find("Cannot open configuration file"), std::string::npos);
+}
+
+// Reading and writing a name mean the same: a device is refused on both
+// sides, as are names that no file may have; nothing is made on the disk.
+TEST_F(ConfigFile, DevicesAndBadNamesAreRefusedForLoadAndWrite) {
+  for (const char* name : {"NUL", "CON", "PRN", "nul.cfg", "lpt2.CFG", "a\nb.cfg", "a\tb.cfg", "a|b.cfg"}) {
+    bool bad = std::strpbrk(name, "\n\t|") != nullptr;
+    const char* why = bad ? "Invalid file name" : "Cannot open configuration file";
+    for (bool writing : {true, false}) {
+      test_host::console().clear();
+      test_host::type(" ");
+      if (writing) saveconfig(name);
+      else loadconfig(name);
+      EXPECT_NE(test_host::console().find(why), std::string::npos) << name << (writing ? " written" : " read");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// A FIFO or a link to an endless device is never read: start-up and Load
+// config go on at once, as without the file.
+TEST_F(ConfigFile, OnlyAnOrdinaryFileIsRead) {
+  ASSERT_EQ(::mkfifo("halvoran.cfg", 0600), 0);
+  startconfig();
+  EXPECT_TRUE(test_host::console().empty());
+  std::filesystem::create_symlink("/dev/zero", "zero.cfg");
+  for (const char* name : {"halvoran.cfg", "zero.cfg"}) {
+    test_host::console().clear();
+    test_host::type(" ");
+    loadconfig(name);
+    EXPECT_NE(test_host::console().find("Cannot open configuration file"), std::string::npos) << name;
+  }
 }
 
 TEST_F(ConfigFile, StartUpReadsTheResultSideBeforeTheWindowsExist) {

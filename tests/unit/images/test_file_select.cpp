@@ -147,6 +147,19 @@ TEST_F(FileSelect, NoMatchSaysSoAndLoadsNothing) {
   EXPECT_EQ(Ring.current->state, 0);
 }
 
+TEST_F(FileSelect, APatternWithAControlCharacterIsRefused) {
+  write_image("a.im", 10);
+  test_host::type("a\t*.im\r");   // Ctrl-I typed into the pattern
+  try {
+    askinput(0);
+    FAIL() << "no message box waited for a key";
+  } catch (const OutOfKeys&) {
+  }
+  std::string rows = screen_text::two_colour_cells(14, 1, 40);
+  EXPECT_NE(rows.find("Invalid file name"), std::string::npos) << rows;
+  EXPECT_EQ(Ring.current->state, 0);
+}
+
 TEST_F(FileSelect, EscapeInThePromptOrDialogLoadsNothing) {
   write_image("a.im", 10);
   write_image("b.im", 20);

@@ -1,6 +1,7 @@
 // Saving an image around what the folder holds: links at the temporary
 // names and at the target, the target's permissions, a save cut off by the
-// host, and the probe that asks before overwriting.
+// host, the probe that asks before overwriting; names that are devices or
+// hold characters no file name may have, refused for loading and saving.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include "core/app_state.h"
 #include "images/imfile.h"
 #include "images/imio.h"
+#include "platform/dos_names.h"
 #include "support/im_files.h"
 #include "support/system_state.h"
 #include "support/temp_folder.h"
@@ -116,4 +118,33 @@ TEST_F(ImageSaves, ASaveCutOffByTheHostLeavesNeitherAFileNorATemporary) {
     EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"old.im"}) << name;
     EXPECT_EQ(bytes_of("old.im"), im_files::uniform(3));
   }
+}
+
+TEST_F(ImageSaves, ADeviceNameIsRefusedForSavingAndLoadingAlike) {
+  for (const char* name : {"prn.im", "NUL.IM", "con", "Lpt1.x", "sub\\nul.im", "lpt2"}) {
+    for (bool saving : {true, false}) {
+      test_host::console().clear();
+      test_host::type(" ");
+      if (saving) saveimage(name, Ring.current->plane);
+      else loadimage(0, 0, name);
+      EXPECT_NE(test_host::console().find(std::string(name) + " is a device, not a file"), std::string::npos)
+          << name << (saving ? " saved" : " loaded") << test_host::console();
+    }
+  }
+  EXPECT_TRUE(fs::is_empty("."));
+  EXPECT_EQ(Ring.current->state, 1);   // no load reached the buffer
+}
+
+TEST_F(ImageSaves, ANameWithAControlCharacterIsRefused) {
+  // Typed at the prompts as Ctrl-J and Ctrl-I would type them, or given by a macro.
+  for (const char* name : {"a\nb.im", "a\tb.im", "x\x01.im", "a*b.im", "a?.im", "a|b.im", "a<b.im", "\"q\".im"}) {
+    for (bool saving : {true, false}) {
+      test_host::console().clear();
+      test_host::type(" ");
+      if (saving) saveimage(name, Ring.current->plane);
+      else loadimage(0, 0, name);
+      EXPECT_NE(test_host::console().find(kBadNameText), std::string::npos) << name;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty("."));
 }

@@ -2,6 +2,9 @@
 // program's whole key table, the picture's size and scaling in each shape,
 // and the settings file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "frontends/sdl/sdl_picture.h"
 #include "frontends/sdl/sdl_settings.h"
 #include "frontends/sdl/sdl_shot.h"
+#include "platform/dos_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -303,6 +307,108 @@ TEST_F(SettingsTest, TheFileLivesInTheXdgConfigurationFolder) {
   EXPECT_FALSE(window_settings_write("", WindowSettings{}));
   if (old_xdg) setenv("XDG_CONFIG_HOME", keep_xdg.c_str(), 1);
   if (old_home) setenv("HOME", keep_home.c_str(), 1);
+}
+
+// Settings from another screen, or a damaged file, are brought within the
+// screen at hand: the size no larger than it, the window wholly on it.
+TEST(SettingsFit, SizeAndPlaceComeWithinTheScreen) {
+  const ScreenArea screen{0, 30, 1920, 1050};   // a panel above
+  const struct {
+    const char* what;
+    int w, h;
+    bool placed;
+    int x, y;
+    int want_w, want_h, want_x, want_y;
+  } cases[] = {
+      {"fits", 1000, 700, true, 100, 100, 1000, 700, 100, 100},
+      {"too large", 32768, 32768, true, 0, 0, 1920, 1050, 0, 30},
+      {"off to the right and below", 800, 600, true, 5000, 5000, 800, 600, 1120, 480},
+      {"off to the left and above", 800, 600, true, -900, -700, 800, 600, 0, 30},
+      {"just inside the far corner", 800, 600, true, 1120, 480, 800, 600, 1120, 480},
+      {"one past it", 800, 600, true, 1121, 481, 800, 600, 1120, 480},
+      {"too small", 320, 200, false, 0, 0, 320, 240, 0, 0},
+      {"not placed", 2500, 600, false, 0, 0, 1920, 600, 0, 0},
+  };
+  for (const auto& c : cases) {
+    WindowSettings s;
+    s.width = c.w;
+    s.height = c.h;
+    s.placed = c.placed;
+    s.x = c.x;
+    s.y = c.y;
+    WindowSettings f = window_settings_fit(s, screen, 320, 240);
+    EXPECT_EQ(f.width, c.want_w) << c.what;
+    EXPECT_EQ(f.height, c.want_h) << c.what;
+    EXPECT_EQ(f.placed, c.placed) << c.what;
+    EXPECT_EQ(f.x, c.want_x) << c.what;
+    EXPECT_EQ(f.y, c.want_y) << c.what;
+  }
+  // No size remembered stays so; a screen below the minimum changes nothing.
+  WindowSettings none;
+  EXPECT_EQ(window_settings_fit(none, screen, 320, 240).width, 0);
+  WindowSettings big;
+  big.width = big.height = 5000;
+  EXPECT_EQ(window_settings_fit(big, ScreenArea{0, 0, 100, 100}, 320, 240).width, 5000);
+}
+
+// Only a regular file is read, and only its head: a FIFO (which would make
+// the start wait for a writer), a link to /dev/zero (which never ends) and
+// a huge file come back at once, and a line longer than any setting counts
+// for nothing.
+TEST_F(SettingsTest, OnlyTheHeadOfARegularFileIsRead) {
+  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  EXPECT_EQ(window_settings_read(path()).width, 0);
+  // Not even what a writer put into it.
+  int writer = open(path().c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "width 800\nheight 600\n", 21), 21);
+  EXPECT_EQ(window_settings_read(path()).width, 0);
+  close(writer);
+  std::filesystem::remove(path());
+  std::filesystem::create_symlink("/dev/zero", path());
+  EXPECT_EQ(window_settings_read(path()).width, 0);
+  std::filesystem::remove(path());
+  write("width 800\nheight 600\nshape square\n" + std::string(64 << 20, 'x') + "\nfullscreen yes\n");
+  WindowSettings r = window_settings_read(path());
+  EXPECT_EQ(r.width, 800);
+  EXPECT_EQ(r.shape, PictureShape::Square);
+  EXPECT_FALSE(r.fullscreen) << "read beyond the head";
+  write("width 800" + std::string(60, ' ') + "\nheight 600\nshape" + std::string(53, ' ') + "square\n");
+  r = window_settings_read(path());
+  EXPECT_EQ(r.width, 0) << "a line of 69 characters is no setting";
+  EXPECT_EQ(r.shape, PictureShape::Square) << "one of 64 is";
+}
+
+// Each write of the settings failing in turn: the earlier file stays as it
+// was and nothing else is left in the folder; a link planted at any name
+// beside it leads nowhere the write goes.
+TEST_F(SettingsTest, AFailedWriteKeepsTheEarlierFileAndLeavesNothing) {
+  WindowSettings s;
+  s.width = 1000;
+  s.height = 700;
+  s.shape = PictureShape::Square;
+  const std::string earlier = "width 800\nheight 600\n";
+  write(earlier);
+  const std::string outside = (std::filesystem::path(dir.path) / "outside").string();
+  std::ofstream(outside) << "mine";
+  std::filesystem::create_symlink(outside, path() + ".new");
+  long before = dos_disk_writes();
+  ASSERT_TRUE(window_settings_write(path(), s));
+  const long writes = dos_disk_writes() - before;
+  ASSERT_GT(writes, 0);
+  const std::string whole = read_text(path());
+  EXPECT_EQ(read_text(outside), "mine");
+  for (long n = 1; n <= writes; ++n) {
+    write(earlier);
+    dos_fail_write_at(dos_disk_writes() + n);
+    EXPECT_FALSE(window_settings_write(path(), s)) << n;
+    dos_fail_write_at(0);
+    EXPECT_EQ(read_text(path()), earlier) << n;
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"outside", "window.cfg", "window.cfg.new"})) << n;
+  }
+  EXPECT_EQ(whole.find("width 1000\nheight 700\n"), 0u) << whole;
 }
 
 }  // namespace
