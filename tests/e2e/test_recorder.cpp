@@ -215,7 +215,31 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-- ran the macro start.scr:", "contour at 100", "copy left to new left", "-- end of start.scr",
                  "threshold at 100"},
                 Replay::Batch,
-                "start.scr"}));
+                "start.scr"},
+        // The ring and the mark, every way they change.
+        Session{"AltBToEveryPositionAndPastBothEnds",
+                {"coins.im", "cat.im", "shapes.im"},
+                [] {
+                  std::string keys = "Tab";
+                  for (const char* moves : {"", "Down", "Down Down", "Down Down Down", "Down Down Down Down", "Up",
+                                            "Up Up Up Up"})
+                    keys += std::string(" A-B ") + moves + " Enter \"e\" \"r\"";
+                  return keys;
+                }(),
+                {"set result to left", "display next image", "roberts"}},
+        Session{"CopiesWithoutAndWithAMark",
+                {"coins.im", "cat.im"},
+                "\"e\" \"r\" F5 F6 S-F5 S-F6 A-M F4 \"e\" \"v\" F5 F6 S-F5 F4 F4 S-F6 F6 \"i\" \"d\" S-F5 F4 \"i\" \"d\" F6 Esc",
+                {"copy left to right", "copy right to left", "copy left to new left", "copy right to new left",
+                 "mark image"}},
+        Session{"ReloadOverTheMarkedLastBufferWithEachAnswer",
+                {"coins.im", "cat.im"},
+                "A-M F2 \"shapes.im\" Enter \"y\" \"e\" \"r\" F2 \"label.im\" Enter \"n\" F4 F4 F2 \"steps.im\" Enter Esc",
+                {"mark image", "close image", "open image", "read image SHAPES.IM", "roberts", "read image LABEL.IM"}},
+        Session{"ClosingTheMarkedBufferAndAnother",
+                {"coins.im", "cat.im", "shapes.im"},
+                "F4 A-M \"f\" \"c\" A-B Down Enter \"-\" \"+\" F2 \"label.im\" Enter",
+                {"mark image", "close image", "open image", "read image LABEL.IM"}}));
 
 TEST(Recorder, HeaderNamesTheReplayAndStartsAnEmptySessionWithItsBuffer) {
   e2e::TempDir dir;
@@ -270,6 +294,7 @@ TEST(Recorder, WhatTheLanguageCannotSayIsMarkedNotExact) {
       {"\"e\" \"t\" Enter A-C A-X", "-- not exact: without a display"},
       {"\"f\" \"r\" \"x.im\" Enter A-X", "-- not exact: renamed the image to X.IM"},
       {"\"+\" F4 F2 \"cat.im\" Enter \"y\" A-X", "-- not exact: loaded over the image"},
+      {"\"+\" F4 A-M F2 \"cat.im\" Enter \"y\" A-X", "-- not exact: loaded over the image"},
       {"F9 \"ask.scr\" Enter F10 Right Enter Space A-X", "threshold\r\nmessage \"done\"\r\n-- not exact: the macro asked"},
   };
   for (const Case& c : cases) {
@@ -492,5 +517,35 @@ TEST(Recorder, ANameHoldingAControlCharacterNeverBecomesAStatement) {
       EXPECT_EQ(line.rfind("run", 0), std::string::npos) << rec.recording;
     }
     EXPECT_NE(rec.recording.find("\r\nthreshold at 128\r\n"), std::string::npos) << rec.recording;
+  }
+}
+
+// A real short write: under the host's file size limit the recording's
+// last write stops part way through a line. The part written becomes a
+// comment, so that no statement is cut into another; the header says the
+// replay is not exact, and the runner says so and ends with status 4.
+TEST(Recorder, ALineCutShortByAFullDiskBecomesAComment) {
+  std::string keys;
+  for (int i = 0; i < 200; ++i) keys += "F4 ";
+  keys += "A-X";
+  for (int blocks : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(blocks * 512) + " bytes");
+    e2e::TempDir dir;
+    starting_folder(dir);
+    e2e::Process p = e2e::run_process({"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) +
+                                                            "; exec \"$0\" --record s.scr --type \"$1\" -- coins.im cat.im",
+                                       e2e::headless_binary(), keys},
+                                      dir.path);
+    EXPECT_EQ(p.status, 4) << p.err;
+    EXPECT_NE(p.err.find("s.scr; it stops here and says it does not replay exactly"),
+              std::string::npos)
+        << p.err;
+    const std::string recording = dir.read("s.scr");
+    EXPECT_EQ(recording.size(), static_cast<std::size_t>(blocks * 512)) << "the limit was reached";
+    EXPECT_NE(recording.find("-- Replays exactly:  no\r\n"), std::string::npos) << recording;
+    std::vector<std::string> lines = e2e::split_lines(recording);
+    ASSERT_GT(lines.size(), 4u);
+    for (std::size_t i = 3; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], "display next image\r") << i;
+    EXPECT_EQ(lines.back().rfind("-- ", 0), 0u) << "the cut line: " << lines.back();
   }
 }
