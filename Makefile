@@ -64,17 +64,22 @@ bench: build
 # The workbench as a web page (WebAssembly, Debian's emscripten). It takes
 # the font table and the sample folder from the native build; emscripten's
 # cache lives in $(WEB), seeded with links to Debian's prebuilt libraries.
+# It is built for size (what a first visit downloads); the kernels keep
+# their speed through WebAssembly SIMD. $(WEB)/site holds exactly the files
+# to publish; make web-run PORT=N
+# serves it on that port (8086 unless given).
 WEB     ?= build-web
+PORT    ?= 8086
 WEB_ENV  = EM_CACHE=$(CURDIR)/$(WEB)/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target halvoran_system demo
 	@[ -e $(WEB)/emcache/sysroot ] || { mkdir -p $(WEB)/emcache && \
 	  cp -rs /usr/share/emscripten/cache/sysroot /usr/share/emscripten/cache/sysroot_install.stamp $(WEB)/emcache/; }
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=Release -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=MinSizeRel -DHALVORAN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 
 web-run: web
-	@node scripts/web-serve.mjs $(WEB)
+	@node scripts/web-serve.mjs $(WEB)/site $(PORT)
 
 # The page in Debian's chromium, compared with the headless runner.
 web-test: web

@@ -7,6 +7,7 @@
 // each action; the entry points.
 #include "macro/recorder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -90,20 +91,18 @@ void write_line(const std::string& line) {
     stopped(start < 0 ? 0 : start);
 }
 
+bool is_control(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
+
 // A line the reader takes as it was written: printable characters only (a
 // line feed or a Ctrl-Z in a typed name would end the line or the text) and
 // short enough to be read as one piece.
 bool reads_back(const std::string& line) {
-  if (line.size() > kRecordedLineMax) return false;
-  for (char c : line)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
-  return true;
+  return line.size() <= kRecordedLineMax && std::none_of(line.begin(), line.end(), is_control);
 }
 
 void comment(const std::string& text) {
   std::string line = "-- " + text;
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  std::replace_if(line.begin(), line.end(), is_control, '?');
   write_line(line.substr(0, kRecordedLineMax));
 }
 

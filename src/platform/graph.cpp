@@ -41,6 +41,15 @@ void plot(int sx, int sy, int colour) {
   vid_put_pixel(sx, sy, colour);
 }
 
+// A run of pixels of one colour on row sy from sx1 to sx2 (screen
+// coordinates), inside the clip region only.
+void hline(int sx1, int sx2, int sy, int colour) {
+  if (sy < G.clip_y1 || sy > G.clip_y2) return;
+  sx1 = std::max(sx1, G.clip_x1);
+  sx2 = std::min(sx2, G.clip_x2);
+  if (sx1 <= sx2) vid_fill_row(sx1, sy, sx2 - sx1 + 1, colour);
+}
+
 void order(int& a, int& b) {
   if (a > b) std::swap(a, b);
 }
@@ -140,16 +149,12 @@ void gr_rectangle(bool filled, int x1, int y1, int x2, int y2) {
   order(y1, y2);
   int ox = G.origin_x, oy = G.origin_y;
   if (filled) {
-    int left = std::max(x1 + ox, G.clip_x1), right = std::min(x2 + ox, G.clip_x2);
     int top = std::max(y1 + oy, G.clip_y1), bottom = std::min(y2 + oy, G.clip_y2);
-    for (int y = top; y <= bottom; ++y)
-      for (int x = left; x <= right; ++x) vid_put_pixel(x, y, G.colour);
+    for (int y = top; y <= bottom; ++y) hline(x1 + ox, x2 + ox, y, G.colour);
     return;
   }
-  for (int x = x1; x <= x2; ++x) {
-    plot(x + ox, y1 + oy, G.colour);
-    plot(x + ox, y2 + oy, G.colour);
-  }
+  hline(x1 + ox, x2 + ox, y1 + oy, G.colour);
+  hline(x1 + ox, x2 + ox, y2 + oy, G.colour);
   for (int y = y1 + 1; y < y2; ++y) {
     plot(x1 + ox, y + oy, G.colour);
     plot(x2 + ox, y + oy, G.colour);
@@ -188,10 +193,19 @@ void gr_getimage(int x1, int y1, int x2, int y2, void* block) {
   long stride = row_bytes(width, bits);
   uint8_t* rows = p + kHeaderBytes;
   std::memset(rows, 0, static_cast<std::size_t>(stride * height));
+  // A row at a time, in pieces of at most a screen's width (a block may
+  // reach past the screen, where pixels read as 0).
+  uint8_t colours[kScreenWidth];
   for (int r = 0; r < height; ++r) {
-    for (int c = 0; c < width; ++c) {
-      int v = vid_get_pixel(x1 + c + G.origin_x, y1 + r + G.origin_y);
-      set_packed(rows + r * stride, c, bits, v);
+    uint8_t* row = rows + r * stride;
+    for (int c0 = 0; c0 < width; c0 += kScreenWidth) {
+      int n = std::min(kScreenWidth, width - c0);
+      vid_get_row(x1 + c0 + G.origin_x, y1 + r + G.origin_y, n, colours);
+      if (bits == 8) {
+        std::memcpy(row + c0, colours, static_cast<std::size_t>(n));
+      } else {
+        for (int c = 0; c < n; ++c) set_packed(row, c0 + c, bits, colours[c]);
+      }
     }
   }
 }
@@ -203,21 +217,28 @@ void gr_putimage(int x, int y, const void* block, PutAction action) {
   long stride = row_bytes(width, bits);
   const uint8_t* rows = p + kHeaderBytes;
   int mask = mode_mask();
+  uint8_t screen[kScreenWidth];
   for (int r = 0; r < height; ++r) {
-    for (int c = 0; c < width; ++c) {
-      int sx = x + c + G.origin_x, sy = y + r + G.origin_y;
-      if (sx < G.clip_x1 || sx > G.clip_x2 || sy < G.clip_y1 || sy > G.clip_y2) continue;
-      int v = get_packed(rows + r * stride, c, bits) & mask;
-      int screen = vid_get_pixel(sx, sy);
+    int sy = y + r + G.origin_y;
+    if (sy < G.clip_y1 || sy > G.clip_y2) continue;
+    // The columns of the block inside the clip region, as one row.
+    int first = std::max(0, G.clip_x1 - (x + G.origin_x)), last = std::min(width - 1, G.clip_x2 - (x + G.origin_x));
+    if (first > last) continue;
+    int sx = x + first + G.origin_x, n = last - first + 1;
+    vid_get_row(sx, sy, n, screen);
+    const uint8_t* row = rows + r * stride;
+    for (int i = 0; i < n; ++i) {
+      int v = get_packed(row, first + i, bits) & mask;
       switch (action) {
         case PutAction::Replace: break;
         case PutAction::Inverse: v = ~v & mask; break;
-        case PutAction::Xor: v ^= screen; break;
-        case PutAction::And: v &= screen; break;
-        case PutAction::Or: v |= screen; break;
+        case PutAction::Xor: v ^= screen[i]; break;
+        case PutAction::And: v &= screen[i]; break;
+        case PutAction::Or: v |= screen[i]; break;
       }
-      vid_put_pixel(sx, sy, v);
+      screen[i] = static_cast<uint8_t>(v);
     }
+    vid_put_row(sx, sy, n, screen);
   }
 }
 
@@ -247,9 +268,9 @@ void gr_outtext(const char* text) {
     if (G.text_row >= 1 && G.text_row <= 25 && G.text_col >= 1 && G.text_col <= 40) {
       int left = (G.text_col - 1) * 8, top = (G.text_row - 1) * 8;
       for (int r = 0; r < 8; ++r) {
-        uint8_t bits = Cp437Font[ch][r];
-        for (int c = 0; c < 8; ++c)
-          vid_put_pixel(left + c, top + r, (bits & (0x80 >> c)) ? G.text_colour : 0);
+        uint8_t bits = Cp437Font[ch][r], line[8];
+        for (int c = 0; c < 8; ++c) line[c] = static_cast<uint8_t>((bits & (0x80 >> c)) ? G.text_colour : 0);
+        vid_put_row(left, top + r, 8, line);
       }
     }
     ++G.text_col;

@@ -3,6 +3,7 @@
 // viewer (window, capture, printer) uses.
 #include "platform/video.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -162,6 +163,66 @@ void vid_put_pixel(int x, int y, int colour) {
   }
 }
 
+namespace {
+// The part of a row that lies on the screen: its first pixel and length,
+// and how many pixels of the row come before it. False when none does.
+bool on_screen(int& x, int y, int& n, int& skip) {
+  if (y < 0 || y >= kScreenHeight || n <= 0) return false;
+  skip = x < 0 ? std::min(n, -x) : 0;
+  x += skip;
+  n = std::min(n - skip, kScreenWidth - x);
+  return n > 0;
+}
+
+// Writes a row of the CGA's two-bit pixels; colour_at(i) gives pixel i.
+template <typename Colour>
+void put_cga_row(int x, int y, int n, Colour colour_at) {
+  for (int i = 0; i < n; ++i) {
+    int shift = 6 - 2 * ((x + i) & 3);
+    uint8_t& cell = Video.memory[cga_offset(x + i, y)];
+    cell = static_cast<uint8_t>((cell & ~(3 << shift)) | ((colour_at(i) & 3) << shift));
+  }
+}
+}  // namespace
+
+void vid_get_row(int x, int y, int n, uint8_t* out) {
+  if (n <= 0) return;
+  std::memset(out, 0, static_cast<std::size_t>(n));
+  int skip = 0;
+  if (!is_graphics(Video.mode) || !on_screen(x, y, n, skip)) return;
+  out += skip;
+  if (Video.mode == kModeCga) {
+    for (int i = 0; i < n; ++i) {
+      int shift = 6 - 2 * ((x + i) & 3);
+      out[i] = static_cast<uint8_t>((Video.memory[cga_offset(x + i, y)] >> shift) & 3);
+    }
+  } else {
+    std::memcpy(out, Video.memory + y * kScreenWidth + x, static_cast<std::size_t>(n));
+  }
+}
+
+void vid_put_row(int x, int y, int n, const uint8_t* colours) {
+  int skip = 0;
+  if (!is_graphics(Video.mode) || !on_screen(x, y, n, skip)) return;
+  colours += skip;
+  uint8_t* row = Video.memory + y * kScreenWidth + x;
+  switch (Video.mode) {
+    case kModeCga: put_cga_row(x, y, n, [colours](int i) { return colours[i]; }); break;
+    case kModeEga: for (int i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(colours[i] & 15); break;
+    default: std::memcpy(row, colours, static_cast<std::size_t>(n)); break;
+  }
+}
+
+void vid_fill_row(int x, int y, int n, int colour) {
+  int skip = 0;
+  if (!is_graphics(Video.mode) || !on_screen(x, y, n, skip)) return;
+  switch (Video.mode) {
+    case kModeCga: put_cga_row(x, y, n, [colour](int) { return colour; }); break;
+    case kModeEga: std::memset(Video.memory + y * kScreenWidth + x, colour & 15, static_cast<std::size_t>(n)); break;
+    default: std::memset(Video.memory + y * kScreenWidth + x, colour & 255, static_cast<std::size_t>(n)); break;
+  }
+}
+
 void vid_set_dac(int index, int r6, int g6, int b6) {
   if (index < 0 || index > 255) return;
   set_dac(index, r6, g6, b6);
@@ -181,31 +242,54 @@ void bios_write_pixel(int row, int col, int colour) {
   }
 }
 
-void vid_screen_rgb(uint8_t* out) {
+namespace {
+// The screen row by row through the mode's colours, Channels bytes a
+// pixel (3: RGB, 4: RGBA with alpha 255); a constant, so that each pixel's
+// copy is a few moves, not a call.
+template <int Channels>
+void screen_to(uint8_t* out) {
+  constexpr int channels = Channels;
   const int n = kScreenWidth * kScreenHeight;
   if (!is_graphics(Video.mode)) {
-    if (Video.have_last) {
-      std::memcpy(out, Video.last_rgb, sizeof Video.last_rgb);
-    } else if (ts_shown()) {
-      ts_render(out);
-    } else {
-      std::memset(out, 0, static_cast<std::size_t>(n) * 3);
-    }
-    return;
-  }
-  if (Video.mode == kModeCga) {
-    uint8_t colours[4][3];
-    ega_rgb(Video.cga_background, colours[0]);
-    std::memcpy(colours[1], kCgaColours[Video.cga_palette & 1], sizeof colours - sizeof colours[0]);
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) {
-        std::memcpy(out + (y * kScreenWidth + x) * 3, colours[vid_get_pixel(x, y)], 3);
+    // The last graphics screen, else the text screen's own picture, else black.
+    static uint8_t text_rgb[kScreenWidth * kScreenHeight * 3];
+    const uint8_t* rgb = Video.last_rgb;
+    if (!Video.have_last) {
+      if (ts_shown()) {
+        ts_render(text_rgb);
+      } else {
+        std::memset(text_rgb, 0, sizeof text_rgb);
       }
+      rgb = text_rgb;
+    }
+    for (int i = 0; i < n; ++i, out += channels) {
+      std::memcpy(out, rgb + i * 3, 3);
+      if constexpr (channels == 4) out[3] = 255;
     }
     return;
   }
-  uint8_t lut[256][3];
-  for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) lut[i][c] = static_cast<uint8_t>(dac_to_8bit(Video.dac[i][c]));
-  for (int i = 0; i < n; ++i) std::memcpy(out + i * 3, lut[Video.memory[i]], 3);
+  uint8_t lut[256][4];
+  if (Video.mode == kModeCga) {
+    ega_rgb(Video.cga_background, lut[0]);
+    for (int i = 1; i < 4; ++i) std::memcpy(lut[i], kCgaColours[Video.cga_palette & 1][i - 1], 3);
+  } else {
+    for (int i = 0; i < 256; ++i)
+      for (int c = 0; c < 3; ++c) lut[i][c] = static_cast<uint8_t>(dac_to_8bit(Video.dac[i][c]));
+  }
+  for (auto& entry : lut) entry[3] = 255;
+  uint8_t row[kScreenWidth];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* colours = Video.memory + y * kScreenWidth;
+    if (Video.mode == kModeCga) {
+      vid_get_row(0, y, kScreenWidth, row);
+      colours = row;
+    }
+    for (int x = 0; x < kScreenWidth; ++x, out += channels)
+      std::memcpy(out, lut[colours[x]], channels);
+  }
 }
+}  // namespace
+
+void vid_screen_rgb(uint8_t* out) { screen_to<3>(out); }
+
+void vid_screen_rgba(uint8_t* out) { screen_to<4>(out); }

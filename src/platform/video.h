@@ -36,6 +36,12 @@ int vid_colours();                    // 4, 16 or 256 in graphics modes, else 0
 int vid_get_pixel(int x, int y);
 void vid_put_pixel(int x, int y, int colour);
 
+// Whole rows: n colour indices from (x, y) to the right. Pixels outside
+// the screen are skipped (and read as 0), as the single-pixel calls do.
+void vid_get_row(int x, int y, int n, uint8_t* out);
+void vid_put_row(int x, int y, int n, const uint8_t* colours);
+void vid_fill_row(int x, int y, int n, int colour);
+
 void vid_set_dac(int index, int r6, int g6, int b6);
 
 // The byte of CGA memory that holds pixel (x, y), as the layout above says.
@@ -51,5 +57,7 @@ void bios_write_pixel(int row, int col, int colour);
 // The current screen as 320 x 200 RGB bytes (8 bits a channel). In text
 // mode it gives the last graphics screen, or black.
 void vid_screen_rgb(uint8_t* out);
+// The same screen as RGBA bytes (alpha 255), as a web canvas takes them.
+void vid_screen_rgba(uint8_t* out);
 // 6-bit DAC value to 8 bits: (v * 255 + 31) / 63.
 inline int dac_to_8bit(int v) { return (v * 255 + 31) / 63; }

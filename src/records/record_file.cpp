@@ -74,7 +74,10 @@ int rf_info(int index, DosFile** stream, const char** name, int* record_size) {
 }
 
 int rf_open(const char* name, const char* mode, int record_size) {
-  DosFile* stream = dos_fopen(name, mode);
+  // A record file is read only from an ordinary file: a FIFO or a device
+  // under its name would leave the reader waiting for ever.
+  bool reading = std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0;
+  DosFile* stream = reading ? dos_fopen_file(name, mode) : dos_fopen(name, mode);
   if (!stream) {
     message_box("Could not open %s", name);
     return -1;

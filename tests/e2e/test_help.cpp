@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "core/app_state.h"
 #include "macro/interpreter.h"
@@ -477,6 +478,26 @@ TEST_F(Help, DamagedHelpFileIsRefusedAndTheSessionGoesOn) {
     EXPECT_TRUE(r.logged("exit 0"));
     EXPECT_NE(shot_text("refused").find("Cannot find help file"), std::string::npos) << shot_text("refused");
     EXPECT_NE(r.line(19).find("CAT.IM"), std::string::npos) << "the image is kept: " << r.screen();
+  }
+}
+
+// A help file that is no ordinary file (a FIFO nobody writes to, a folder)
+// is refused at once instead of waiting on it.
+TEST_F(Help, HelpFileThatIsNoOrdinaryFileIsRefusedAtOnce) {
+  std::filesystem::remove(dir.path / "halvoran.hlp");
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    std::filesystem::remove_all(dir.path / "halvoran.hlp");
+    if (fifo)
+      ASSERT_EQ(mkfifo((dir.path / "halvoran.hlp").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(dir.path / "halvoran.hlp");
+    e2e::Options o;
+    o.timeout_s = 20;
+    e2e::Run r = e2e::run(dir, "F1 " + capture("open") + "Esc " + capture("refused") + "Esc A-X", {"cat.im"}, o);
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(shot_text("open").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("open");
+    EXPECT_NE(shot_text("refused").find("Cannot find help file"), std::string::npos) << shot_text("refused");
   }
 }
 

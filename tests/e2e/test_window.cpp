@@ -696,4 +696,23 @@ TEST_F(WindowTest, RememberedSizeAndPlaceAreBroughtWithinTheScreen) {
   EXPECT_LE(h, 1440) << saved;
 }
 
+// The bad line comes before DISPLAY = NONE: the window shows the message
+// and takes the key, then closes, and the run goes on in the terminal (its
+// input, /dev/null here, has ended: the program leaves with status 0).
+TEST_F(WindowTest, AStartUpMessageBeforeDisplayNoneClosesTheWindowAfterItsKey) {
+  dir.write("halvoran.cfg", "Halvoran V1.7\nPRINTER = LPT9\nDISPLAY = NONE\n");
+  start_program({"--aspect=square"});
+  send_key("space");
+  bool gone = false;
+  for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && !gone;) {
+    gone = run_tool({"xdotool", "search", "--name", "^Halvoran$"}, env, dir.meta, 5).empty();
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(gone) << "the window stayed";
+  ASSERT_TRUE(program.wait(std::chrono::seconds(15))) << "the console run did not end";
+  EXPECT_EQ(program.status, 0);
+  std::string out = e2e::read_file(dir.meta / "halvoran.out");
+  EXPECT_NE(out.find("Invalid printer name in config file\nPress Any Key To Continue"), std::string::npos) << out;
+}
+
 }  // namespace

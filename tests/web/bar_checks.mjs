@@ -48,6 +48,8 @@ async function slowTab(session) {
   const page = await newTab(session);
   let release, held = null;
   const go = new Promise(resolve => { release = resolve; });
+  // The service worker's own fetches would pass by the held request.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', request => {
     if (!held && request.url().endsWith('/halvoran.data')) {

@@ -14,6 +14,8 @@ import {settled, typeScript} from './key_script.mjs';
 import {assert, check, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder} from './harness.mjs';
 import {run as barChecks} from './bar_checks.mjs';
 import {run as loadChecks} from './load_checks.mjs';
+import {run as screenChecks} from './screen_checks.mjs';
+import {run as siteChecks} from './site_checks.mjs';
 import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
 
 const [webDir, nativeDir] = process.argv.slice(2).map(d => path.resolve(d));
@@ -285,6 +287,8 @@ await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
 
 await loadChecks(session);
 await barChecks(session);
+await screenChecks(session);
+await siteChecks(session);
 
 await session.close();
 if (failures.length) {

@@ -56,7 +56,7 @@ export async function run(session) {
         });
       }
       if (how.script) await page.evaluateOnNewDocument(how.script);
-      await page.goto(how.file ? 'file://' + path.join(session.webDir, 'index.html') : session.url);
+      await page.goto(how.file ? 'file://' + path.join(session.webDir, 'site', 'index.html') : session.url);
       const ended = await eventually(async () => expected.test(await statusOf(page)));
       const said = await statusOf(page);
       await sleep(300);

@@ -25,7 +25,7 @@ function chromiumPath() {
 // Starts the server and the browser (a fresh profile, so a fresh folder).
 export async function startSession(webDir, nativeDir) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'halvoran-web-'));
-  const server = await serve(webDir);
+  const server = await serve(path.join(webDir, 'site'));
   // These flags keep chromium from reaching out: the machine's network is closed.
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
@@ -34,7 +34,7 @@ export async function startSession(webDir, nativeDir) {
     executablePath: chromiumPath(), headless: true, args, userDataDir: path.join(work, 'profile'),
   });
   const session = {
-    work, browser, page: null, webDir,
+    work, browser, server, page: null, webDir,
     url: `http://127.0.0.1:${server.address().port}/`,
     headless: path.join(nativeDir, 'bin/halvoran-headless'),
     imTool: path.join(nativeDir, 'bin/halvoran-im'),

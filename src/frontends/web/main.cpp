@@ -1,9 +1,10 @@
 // halvoran in a web page: the system library with the page as its host.
-// The screen goes to the page's canvas at every key wait; key events and
+// The screen goes to the page's canvas when the program waits; key events and
 // opened pictures are taken from the page while the program waits, so
 // nothing calls into the program while its wait is unwound.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,26 @@
 
 namespace {
 
-uint8_t screen_rgb[kScreenWidth * kScreenHeight * 3];
+constexpr int kRowBytes = kScreenWidth * 4;
+// The screen the canvas shows and the one being made: only the rows from
+// the first to the last that differ are handed over.
+uint8_t screens[2][kRowBytes * kScreenHeight];
+int shown = 0;
+bool shown_any = false;
+
+void present() {
+  uint8_t* next = screens[1 - shown];
+  vid_screen_rgba(next);
+  int first = 0, last = kScreenHeight - 1;
+  if (shown_any) {
+    const uint8_t* before = screens[shown];
+    while (first <= last && std::memcmp(next + first * kRowBytes, before + first * kRowBytes, kRowBytes) == 0) ++first;
+    while (last >= first && std::memcmp(next + last * kRowBytes, before + last * kRowBytes, kRowBytes) == 0) --last;
+  }
+  shown = 1 - shown;
+  shown_any = true;
+  if (first <= last) page_present(next + first * kRowBytes, first, last - first + 1);
+}
 
 // Turns every waiting key event into BIOS keys; true when one gave a key.
 bool take_keys() {
@@ -57,13 +77,16 @@ void take_pictures() {
   }
 }
 
+// The screen goes to the canvas only when the program would wait: keys
+// already there (typed ahead, a script) go on without drawing it.
 void wait_key() {
-  vid_screen_rgb(screen_rgb);
-  page_present(screen_rgb);
+  take_pictures();
+  if (take_keys()) return;
+  present();
   for (;;) {
+    page_wait();
     take_pictures();
     if (take_keys()) return;
-    page_wait();
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <emscripten.h>
 
-EM_JS(void, page_present, (const uint8_t* rgb), { Halvoran.present(HEAPU8.subarray(rgb, rgb + 320 * 200 * 3)); });
+EM_JS(void, page_present, (const uint8_t* rgba, int first_row, int rows), {
+  Halvoran.present(HEAPU8.subarray(rgba, rgba + 320 * 4 * rows), first_row, rows);
+});
 EM_ASYNC_JS(void, page_sleep, (), { await Halvoran.nextEvent(); });
 EM_JS(int, page_next_key, (char* text, int size), {
   const e = Halvoran.keys.shift();

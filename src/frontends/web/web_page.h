@@ -8,7 +8,8 @@
 #include <cstdint>
 
 extern "C" {
-void page_present(const uint8_t* rgb);
+// Rows of the screen as RGBA bytes, 320 pixels a row, from first_row on.
+void page_present(const uint8_t* rgba, int first_row, int rows);
 // Sleeps until the page has a key event or a picture for the program.
 void page_wait();
 // The next key event as "code\tkey" and modifier bits, -1 when none waits.

@@ -1,7 +1,9 @@
 // The video adapter: CGA memory, modes, palettes and the screen colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/video.h"
@@ -122,4 +124,63 @@ TEST(Video, TextModeKeepsTheLastGraphicsScreen) {
   EXPECT_EQ(screen_rgb(5, 5), (Rgb{255, 255, 255}));
   ASSERT_TRUE(vid_set_mode(kModeText));             // text to text keeps it too
   EXPECT_EQ(screen_rgb(5, 5), (Rgb{255, 255, 255}));
+}
+
+// Whole rows against the single pixels, in each graphics mode, for spans
+// inside the screen, over each of its edges and wholly outside it.
+TEST(Video, RowsAreTheirPixelsAndStopAtTheScreenEdges) {
+  test_host::install();
+  const struct {
+    int x, y, n;
+  } spans[] = {{0, 0, 320}, {5, 7, 9}, {-3, 1, 10}, {315, 199, 10}, {-400, 50, 1000},
+               {0, -1, 5}, {0, 200, 5}, {330, 3, 4}, {10, 10, 0}, {10, 10, -4}};
+  for (int mode : {kModeCga, kModeEga, kModeVga}) {
+    ASSERT_TRUE(vid_set_mode(mode));
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) vid_put_pixel(x, y, (x * 7 + y * 13) & 255);
+    for (const auto& s : spans) {
+      const int n = std::max(s.n, 0);
+      std::vector<uint8_t> row(n + 1, 0xAA);
+      vid_get_row(s.x, s.y, s.n, row.data());
+      for (int i = 0; i < n; ++i) EXPECT_EQ(row[i], vid_get_pixel(s.x + i, s.y)) << mode << ": pixel " << i;
+      EXPECT_EQ(row[n], 0xAA) << mode << ": read past the row";
+      // Writing the row back changed, and filling it, as the pixels would.
+      VideoState before = Video;
+      std::vector<uint8_t> colours(n);
+      for (int i = 0; i < n; ++i) colours[i] = static_cast<uint8_t>(200 + i);
+      vid_put_row(s.x, s.y, s.n, colours.data());
+      VideoState by_row = Video;
+      Video = before;
+      for (int i = 0; i < n; ++i) vid_put_pixel(s.x + i, s.y, colours[i]);
+      EXPECT_EQ(0, std::memcmp(by_row.memory, Video.memory, sizeof Video.memory)) << mode << ": put " << s.x;
+      vid_fill_row(s.x, s.y, s.n, 0x1F5);
+      by_row = Video;
+      Video = before;
+      for (int i = 0; i < n; ++i) vid_put_pixel(s.x + i, s.y, 0x1F5);
+      EXPECT_EQ(0, std::memcmp(by_row.memory, Video.memory, sizeof Video.memory)) << mode << ": fill " << s.x;
+    }
+  }
+}
+
+// The canvas's RGBA screen is the RGB screen with opaque alpha, in every
+// mode and in text mode after graphics.
+TEST(Video, RgbaScreenIsTheRgbScreenOpaque) {
+  test_host::install();
+  std::vector<uint8_t> rgb(kScreenWidth * kScreenHeight * 3), rgba(kScreenWidth * kScreenHeight * 4);
+  for (int mode : {kModeCga, kModeEga, kModeVga, kModeText}) {
+    // Text mode shows the VGA screen drawn before it.
+    ASSERT_TRUE(vid_set_mode(mode == kModeText ? kModeVga : mode));
+    for (int x = 0; x < kScreenWidth; ++x) vid_put_pixel(x, x % kScreenHeight, x);
+    if (mode == kModeText) {
+      ASSERT_TRUE(vid_set_mode(kModeText));
+    }
+    vid_screen_rgb(rgb.data());
+    vid_screen_rgba(rgba.data());
+    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+      ASSERT_EQ(rgba[i * 4 + 3], 255) << mode;
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_EQ(rgba[i * 4 + c], rgb[i * 3 + c]) << mode << " at " << i;
+      }
+    }
+  }
 }

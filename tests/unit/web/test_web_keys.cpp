@@ -2,6 +2,7 @@
 // modifier states), to the BIOS keys the program reads.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frontends/web/web_keys.h"
@@ -84,6 +85,44 @@ TEST(WebKeys, EachKeyDownGivesTheBiosKeysOfTheWindow) {
       {"Shift-Insert stays Insert", "Insert", "Insert", Shift, {{0, 82}}},
   };
   for (const Case& c : cases) EXPECT_EQ(keys_of(c), c.keys) << c.what;
+}
+
+// Every keypad key as a PC gives it (INT 16h, function 0), with Num Lock on
+// and off, and Shift inverting Num Lock on the digit keys. The browser names
+// the key by what it does in each state; the code stays the same.
+TEST(WebKeys, EveryKeypadKeyWithNumLockOnAndOff) {
+  const struct {
+    const char* code;
+    const char* key_on;   // KeyboardEvent.key with Num Lock on
+    const char* key_off;  // and off
+    std::vector<Key> on, off;
+  } pad[] = {
+      {"Numpad0", "0", "Insert", {{'0', 0x52}}, {{0, 0x52}}},
+      {"Numpad1", "1", "End", {{'1', 0x4F}}, {{0, 0x4F}}},
+      {"Numpad2", "2", "ArrowDown", {{'2', 0x50}}, {{0, 0x50}}},
+      {"Numpad3", "3", "PageDown", {{'3', 0x51}}, {{0, 0x51}}},
+      {"Numpad4", "4", "ArrowLeft", {{'4', 0x4B}}, {{0, 0x4B}}},
+      {"Numpad5", "5", "Clear", {{'5', 0x4C}}, {}},
+      {"Numpad6", "6", "ArrowRight", {{'6', 0x4D}}, {{0, 0x4D}}},
+      {"Numpad7", "7", "Home", {{'7', 0x47}}, {{0, 0x47}}},
+      {"Numpad8", "8", "ArrowUp", {{'8', 0x48}}, {{0, 0x48}}},
+      {"Numpad9", "9", "PageUp", {{'9', 0x49}}, {{0, 0x49}}},
+      {"NumpadDecimal", ".", "Delete", {{'.', 0x53}}, {{0, 0x53}}},
+      {"NumpadAdd", "+", "+", {{'+', 0x4E}}, {{'+', 0x4E}}},
+      {"NumpadSubtract", "-", "-", {{'-', 0x4A}}, {{'-', 0x4A}}},
+      {"NumpadMultiply", "*", "*", {{'*', 0x37}}, {{'*', 0x37}}},
+      {"NumpadDivide", "/", "/", {{'/', 0x35}}, {{'/', 0x35}}},
+      {"NumpadEnter", "Enter", "Enter", {{13, 0x1C}}, {{13, 0x1C}}},
+  };
+  for (const auto& k : pad) {
+    EXPECT_EQ(keys_of({"Num Lock on", k.code, k.key_on, NumLock, {}}), k.on) << k.code << " with Num Lock";
+    EXPECT_EQ(keys_of({"Num Lock off", k.code, k.key_off, None, {}}), k.off) << k.code << " without Num Lock";
+    // Shift turns the digit keys the other way; the operators stay.
+    bool digit = k.code[6] >= '0' && k.code[6] <= '9' && k.code[7] == '\0';
+    bool turns = digit || std::string(k.code) == "NumpadDecimal";
+    EXPECT_EQ(keys_of({"Shift, Num Lock on", k.code, k.key_off, NumLock | Shift, {}}), turns ? k.off : k.on)
+        << "Shift-" << k.code << " with Num Lock";
+  }
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // The screen's size and place: as large as the box allows, on whole device
 // pixels (a canvas at a fractional place loses a row or a column to the
-// browser's rounding), in an integer scale where that fills most of the
-// box and the whole width otherwise (a phone), with the 4:3 shape of the
-// window or square pixels, as chosen on the bar (and kept).
+// browser's rounding), in an integer scale of device pixels, or on a touch
+// screen (a phone) the whole width; with the 4:3 shape of the window or
+// square pixels, as chosen on the bar (and kept).
 const SCREEN_W = 320, SCREEN_H = 200;
 const SHAPE_KEY = 'halvoran-shape';
-// An integer scale is kept when it fills at least this part of the box.
-const INTEGER_FILL = 0.85;
 
 const $ = id => document.getElementById(id);
 
 function shape() {
   return $('shape').value === 'square' ? 1 : 1.2;   // 4:3 draws each row 1.2 times as high
+}
+
+// The smallest number of device pixels that is a whole number of the
+// layout's 64ths of a CSS pixel (5 at 1.25, 3 at 1.5, 1 at 1 or 2): places
+// made of it are exact, so no edge of the screen is a blend.
+function exactStep(dpr) {
+  for (let m = 1; m <= 64; ++m) if (Math.abs(m * 64 / dpr - Math.round(m * 64 / dpr)) < 1e-6) return m;
+  return 1;
 }
 
 export function fitScreen() {
@@ -20,14 +26,21 @@ export function fitScreen() {
   const room = {w: Math.floor(rect.width * dpr), h: Math.floor(rect.height * dpr)};
   const tall = SCREEN_H * shape();
   const full = Math.min(room.w / SCREEN_W, room.h / tall), whole = Math.floor(full);
-  const scale = whole >= 1 && whole >= full * INTEGER_FILL ? whole : full;
+  const scale = whole >= 1 && $('touch').hidden ? whole : full;
   const w = Math.max(1, Math.floor(SCREEN_W * scale)), h = Math.max(1, Math.round(tall * scale));
-  // Device-pixel places of the top left corner, centred in the box.
-  const x = Math.round(rect.left * dpr + (room.w - w) / 2), y = Math.round(rect.top * dpr + (room.h - h) / 2);
-  canvas.style.left = x / dpr - rect.left + 'px';
-  canvas.style.top = y / dpr - rect.top + 'px';
-  canvas.style.width = w / dpr + 'px';
-  canvas.style.height = h / dpr + 'px';
+  // The top left corner in device pixels of the page (the canvas is fixed
+  // to the viewport, whose corner is a whole device pixel), centred in the
+  // box on an exact step inside it.
+  const step = exactStep(dpr);
+  const place = (start, free) => {
+    const at = Math.round((start * dpr + free / 2) / step) * step;
+    return at < start * dpr ? at + step : at;
+  };
+  canvas.style.left = place(rect.left, room.w - w) / dpr + 'px';
+  canvas.style.top = place(rect.top, room.h - h) / dpr + 'px';
+  // Sizes round up to the layout's unit: the last row and column are whole.
+  canvas.style.width = Math.ceil(w / dpr * 64) / 64 + 'px';
+  canvas.style.height = Math.ceil(h / dpr * 64) / 64 + 'px';
 }
 
 export function watchLayout() {

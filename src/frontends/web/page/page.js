@@ -7,6 +7,7 @@ import {FOLDER, folderFiles, isFile, mountStore, openFolder, resetFolder, stored
 import {arrivedText, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
 import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
+import {setUpTouch} from './touch.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
 
@@ -14,7 +15,6 @@ const $ = id => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
 const image = context.createImageData(SCREEN_W, SCREEN_H);
-const pixels = new Uint32Array(image.data.buffer);
 
 function status(text) { $('status').textContent = text; }
 // A warning that stays beside the status line (files not kept).
@@ -36,12 +36,10 @@ const Halvoran = {
   lastKeyMs: 0,      // the last key-down
   idleMs: 0,         // the last time the program began to wait
 
-  // The program's RGB screen into the canvas, a pixel as one 32-bit word
-  // (WebAssembly is little-endian).
-  present(rgb) {
-    const n = SCREEN_W * SCREEN_H;
-    for (let i = 0, j = 0; i < n; ++i, j += 3) pixels[i] = 0xff000000 | rgb[j + 2] << 16 | rgb[j + 1] << 8 | rgb[j];
-    context.putImageData(image, 0, 0);
+  // Rows of the program's RGBA screen into the canvas, as they are.
+  present(rgba, firstRow, rows) {
+    image.data.set(rgba, firstRow * SCREEN_W * 4);
+    context.putImageData(image, 0, 0, 0, firstRow, SCREEN_W, rows);
   },
 
   nextEvent() {
@@ -335,6 +333,8 @@ async function start() {
       Halvoran.running = true;
       Halvoran.startMs = performance.now();
       canvas.focus();
+      // Once it has run, the page runs without a network too.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
       callMain([]);
     },
   };
@@ -342,4 +342,5 @@ async function start() {
 }
 
 watchLayout();
+setUpTouch(Halvoran);
 start();

@@ -1,0 +1,179 @@
+// The screen in the page: on whole device pixels at fractional zooms, in
+// the 4:3 shape or with square pixels, the keypad's keys with Num Lock on
+// and off as the runner takes the same keys, and the help's page of the
+// window's keys, which names what the page offers instead.
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {settled, typeScript} from './key_script.mjs';
+import {assert, check, differingPixels, eventually, nativeScreen} from './harness.mjs';
+import {canvasRgb, newTab, openPage} from './session.mjs';
+
+// The canvas's place and size in device pixels.
+const deviceRect = page => page.evaluate(() => {
+  const r = document.getElementById('screen').getBoundingClientRect(), d = devicePixelRatio;
+  return {x: r.left * d, y: r.top * d, w: r.width * d, h: r.height * d};
+});
+
+// The canvas's 320 x 200 RGB bytes drawn s times as large, s a whole number.
+function scaledUp(rgb, s) {
+  const out = Buffer.alloc(320 * s * 200 * s * 3);
+  for (let y = 0; y < 200 * s; ++y) {
+    for (let x = 0; x < 320 * s; ++x) rgb.copy(out, (y * 320 * s + x) * 3, ((y / s | 0) * 320 + (x / s | 0)) * 3,
+                                               ((y / s | 0) * 320 + (x / s | 0)) * 3 + 3);
+  }
+  return out;
+}
+
+const focused = page => page.evaluate(() => document.activeElement && document.activeElement.id);
+// Layout places things in 64ths of a CSS pixel; the painting rounds those
+// to the nearest device pixel, so a whole pixel is one within that step.
+const whole = v => Math.abs(v - Math.round(v)) < 0.05;
+
+// Keypad keys as the browser sends them: its code, the key it names with
+// Num Lock on and with it off.
+const KEYPAD = {
+  Numpad0: ['0', 'Insert'], Numpad1: ['1', 'End'], Numpad4: ['4', 'ArrowLeft'], Numpad6: ['6', 'ArrowRight'],
+  Numpad7: ['7', 'Home'], Numpad9: ['9', 'PageUp'], NumpadDecimal: ['.', 'Delete'], NumpadAdd: ['+', '+'],
+  NumpadSubtract: ['-', '-'], NumpadMultiply: ['*', '*'], NumpadDivide: ['/', '/'], NumpadEnter: ['Enter', 'Enter'],
+};
+
+// Types keypad keys with the given Num Lock state (events made in the page:
+// the browser driver cannot set a lock state), each once the program waits.
+async function typeKeypad(page, codes, numLock) {
+  for (const code of codes) {
+    await settled(page);
+    await page.evaluate((code, key, numLock) => {
+      const init = {code, key, modifierNumLock: numLock, bubbles: true, cancelable: true};
+      const screen = document.getElementById('screen');
+      screen.dispatchEvent(new KeyboardEvent('keydown', init));
+      screen.dispatchEvent(new KeyboardEvent('keyup', init));
+    }, code, KEYPAD[code][numLock ? 0 : 1], numLock);
+  }
+  await settled(page);
+}
+
+export async function run(session) {
+  await check('Screen.WholeDevicePixelsAtEveryZoom', async () => {
+    const page = await openPage(session);
+    const bad = [];
+    for (const dpr of [1, 1.25, 1.5]) {
+      for (const shape of ['square', '4:3']) {
+        await page.setViewport({width: 1001, height: 703, deviceScaleFactor: dpr});
+        await page.select('#shape', shape);
+        await new Promise(resolve => setTimeout(resolve, 100));
+        const r = await deviceRect(page);
+        const s = r.w / 320;
+        if (![r.x, r.y, r.w, r.h].every(whole) || !whole(s)) {
+          bad.push(`${shape} at ${dpr}: the screen is at ${r.x},${r.y}, ${r.w} x ${r.h} device pixels`);
+          continue;
+        }
+        const tall = shape === 'square' ? 200 * Math.round(s) : Math.round(240 * Math.round(s));
+        if (Math.round(r.h) !== tall) bad.push(`${shape} at ${dpr}: ${r.h} device pixels high for ${tall}`);
+        if (shape !== 'square') continue;
+        // Every device pixel of the screen is the canvas pixel it shows.
+        const file = path.join(session.work, `zoom${dpr}.png`);
+        await page.evaluate(() => document.getElementById('screen').blur());
+        await page.screenshot({path: file});
+        const shown = execFileSync('convert', [file, '-crop', `${Math.round(r.w)}x${Math.round(r.h)}+${Math.round(r.x)}+${Math.round(r.y)}`,
+                                               '-depth', '8', 'rgb:-'], {maxBuffer: 1 << 26});
+        const diff = differingPixels(shown, scaledUp(await canvasRgb(page), Math.round(s)));
+        if (diff !== 0) bad.push(`square at ${dpr}: ${diff} device pixels differ from the canvas`);
+      }
+    }
+    await page.setViewport({width: 1000, height: 700});
+    assert(!bad.length, bad.join('; '));
+    // The shape is kept for the next visit.
+    await page.select('#shape', 'square');
+    const again = await openPage(session);
+    assert(await again.evaluate(() => document.getElementById('shape').value) === 'square', 'the shape was not kept');
+    await again.select('#shape', '4:3');
+  });
+
+  await check('Keys.KeypadWithNumLockOnAndOff', async () => {
+    const page = await openPage(session);
+    // The rename prompt shows what it gets: with Num Lock the keypad types.
+    const prompt = 'Space A-F "r"';
+    await typeScript(page, prompt);
+    await typeKeypad(page, ['Numpad1', 'Numpad0', 'Numpad9', 'NumpadDecimal', 'Numpad4', 'NumpadAdd', 'NumpadSubtract',
+                            'NumpadMultiply', 'NumpadDivide'], true);
+    const typed = `${prompt} "109.4+-*/"`;
+    assert(differingPixels(await canvasRgb(page), nativeScreen(session, typed)) === 0,
+           'the keypad with Num Lock typed otherwise than the runner\'s keys');
+    // Without it the same keys move and edit: Home, Del, End, Left, Ins, Right.
+    await typeKeypad(page, ['Numpad7', 'NumpadDecimal', 'Numpad1', 'Numpad4', 'Numpad4', 'Numpad0', 'Numpad6', 'Numpad9'], false);
+    const edited = `${typed} Home Del End Left Left Ins Right PgUp`;
+    assert(differingPixels(await canvasRgb(page), nativeScreen(session, edited)) === 0,
+           'the keypad without Num Lock edited otherwise than the runner\'s cursor keys');
+    // Keypad Enter ends the prompt as Enter does; the browser's own key
+    // presses (Num Lock off here) give the cursor keys too.
+    await typeKeypad(page, ['NumpadEnter'], false);
+    await page.keyboard.press('Numpad2');
+    await settled(page);
+    assert(await eventually(async () => differingPixels(await canvasRgb(page), nativeScreen(session, `${edited} Enter Down`)) === 0, 2000),
+           'keypad Enter and keypad 2 differ from Enter and Down');
+  });
+
+  await check('Help.WindowKeysPageNamesWhatThePageOffers', async () => {
+    const page = await openPage(session);
+    // F1, then Left to the last link of the general help: Window.
+    const keys = 'Space F1 Left Enter';
+    await typeScript(page, keys);
+    assert(differingPixels(await canvasRgb(page), nativeScreen(session, keys)) === 0,
+           'the window keys page differs from the runner\'s');
+    const source = fs.readFileSync(fileURLToPath(new URL('../../data/help/00-general.txt', import.meta.url)), 'utf8');
+    const topic = /== 68 [^\n]*\n([\s\S]*?)\n== /.exec(source)[1].replace(/\s+/g, ' ');
+    const offers = await page.evaluate(() => [document.getElementById('fullscreen').textContent,
+                                               document.getElementById('png').textContent]);
+    const missing = [...offers, 'Ctrl-F12'].filter(what => !topic.includes(what));
+    const bar = await page.evaluate(() => document.getElementById('help').textContent);
+    assert(!missing.length && bar.includes('Ctrl-F12'), `the help's window keys page does not name ${missing.join(', ')}`);
+  });
+
+  // A phone: 390 x 844 with touch. The screen takes the whole width; the
+  // key bar and the on-screen keyboard type what the runner's keys type.
+  await check('Touch.KeyBarAndKeyboardTypeANameOnAPhone', async () => {
+    const page = await newTab(session);
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await page.goto(session.url);
+    await settled(page, 60000);
+    assert(await page.evaluate(() => !document.getElementById('touch').hidden), 'no key bar on a touch screen');
+    const r = await deviceRect(page);
+    assert([r.x, r.y, r.w, r.h].every(whole) && Math.round(r.w) === 390 * 3,
+           `the screen is ${r.w} x ${r.h} device pixels at ${r.x},${r.y} on a 1170 wide screen`);
+    const tap = async selector => {
+      await settled(page);
+      await page.tap(selector);
+    };
+    const type = async text => {
+      for (const ch of text) {
+        await settled(page);
+        await page.keyboard.sendCharacter(ch);
+      }
+    };
+    await tap('#keyboard');
+    assert(await focused(page) === 'typing', 'the keyboard button did not bring up the typing field');
+    await type(' ');
+    await tap('[data-hold="Alt"]');
+    await type('fr');
+    await type('ab');
+    await tap('[data-hold="Shift"]');
+    await type('c');
+    await tap('[data-code="Backspace"]');
+    await tap('[data-hold="Shift"]');
+    await type('d');
+    await settled(page);
+    await page.screenshot({path: path.join(session.webDir, 'shots', 'phone.png')});
+    await tap('[data-code="Escape"]');
+    await tap('[data-code="F1"]');
+    await settled(page);
+    const native = nativeScreen(session, 'Space A-F "r" "abC" Backspace "D" Esc F1');
+    assert(differingPixels(await canvasRgb(page), native) === 0, 'the screen after the touch keys differs from the runner\'s');
+    // Shift, Ctrl and Alt hold for one key only.
+    const pressed = await page.evaluate(() => [...document.querySelectorAll('[aria-pressed="true"]')].length);
+    assert(pressed === 0, `${pressed} modifier(s) still shown held`);
+    await page.close();
+  });
+}
