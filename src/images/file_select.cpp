@@ -50,10 +50,16 @@ void name_prefix(const char* dir, const char* base, char* out, int size) {
   std::snprintf(out, static_cast<std::size_t>(size), "%s", rest);
 }
 
-void set_input_name(const char* prefix, const char* name) {
-  char joined[kPathSize];
-  std::snprintf(joined, sizeof joined, "%s%s", prefix, name);
-  set_text(App.InputName, joined);
+// False (said) when the name would not fit InputName whole: a cut name
+// would load another file, or none.
+bool set_input_name(const char* prefix, const char* name) {
+  if (std::strlen(prefix) + std::strlen(name) > static_cast<std::size_t>(kInputNameMax)) {
+    message_box("%s", kLongNameText);
+    return false;
+  }
+  copy_cut(App.InputName, sizeof App.InputName, prefix);
+  append_cut(App.InputName, sizeof App.InputName, name);
+  return true;
 }
 
 }  // namespace
@@ -93,10 +99,7 @@ int askinput(int close) {
       int index = 0;
       picked = filelist(&Names, &index);
     }
-    if (picked) {
-      set_input_name(prefix, picked);
-      result = 1;
-    }
+    if (picked && set_input_name(prefix, picked)) result = 1;
   }
   if (close) restore_window();
   if (!result) return 0;

@@ -84,11 +84,16 @@ int probe_for_writing(const char* path) {
 }
 
 // Shows why a name cannot be an image file: characters no file name may
-// hold, or a device (reading one and writing one would not be the same
-// thing). True for a usable name.
-bool usable_name(const char* name) {
+// hold, a device (reading one and writing one would not be the same
+// thing), or a path with the folder it lies in that would have to be cut,
+// and so name another file. True for a usable name.
+bool usable_name(const char* name, const char* folder) {
   if (!dos_name_allowed(name, false)) {
     message_box("%s", kBadNameText);
+    return false;
+  }
+  if (std::strlen(folder) + 1 + std::strlen(name) >= static_cast<std::size_t>(kPathSize)) {
+    message_box("%s", kLongNameText);
     return false;
   }
   if (dos_is_device(name)) {
@@ -116,7 +121,7 @@ void loadimage(int redraw, int window, const char* name) {
     return;
   }
   name = skip_blanks(name);
-  if (!*name || !usable_name(name)) return;
+  if (!*name || !usable_name(name, App.ImagePath)) return;
   char full[kPathSize];
   copy_cut(full, kPathSize, App.ImagePath);
   joinpath(full, name);
@@ -168,7 +173,7 @@ void readfile(const char* shortname, const char* path, int redraw, int window) {
 
 void saveimage(const char* name, const uint8_t* plane) {
   name = skip_blanks(name);
-  if (!*name || !usable_name(name)) return;
+  if (!*name || !usable_name(name, App.WorkingPath)) return;
   char path[kPathSize];
   if (is_absolute_name(name)) {
     copy_cut(path, kPathSize, name);

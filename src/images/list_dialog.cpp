@@ -2,6 +2,7 @@
 #include "images/list_dialog.h"
 
 #include "core/command_table.h"
+#include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "services/dos_shell.h"
 #include "services/help_viewer.h"
@@ -27,16 +28,18 @@ void invert_line(int line) {
   if (line >= 1) invert_rect(104, 56 + 8 * line, 200, 63 + 8 * line);
 }
 
-// Writes up to nine names from number `first`, each padded (or cut) to 12
-// characters; lines past the last name are blanked.
+// Writes up to nine names from number `first`, each padded to 12
+// characters (a longer one in its shown form); lines past the last name are blanked.
 void show_page(ListView& v, int first) {
   v.first = first;
   v.shown = 0;
   for (int k = 1; k <= kPageLines; ++k) {
     const char* name = listentry(v.list, first + k - 1);
     if (name) ++v.shown;
+    char shown[kShownName + 1] = "";
+    if (name) shown_name(name, shown);
     // Through "%s" so that a percent sign in a name is shown as itself.
-    window_print(k - 1, 0, "%-12.12s", name ? name : "");
+    window_print(k - 1, 0, "%-12s", shown);
   }
 }
 

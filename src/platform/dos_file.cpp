@@ -32,6 +32,7 @@ struct DosFile {
   bool eof = false;      // the end was read (or Ctrl-Z in text mode)
   bool error = false;
   int error_number = 0;  // errno of the first failure, given again by close and flush
+  long append_start = -1; // appending: the length the file had, given back if a write fails
   std::string line;      // stdin: the rest of the line typed last
   std::size_t line_pos = 0;
 };
@@ -124,6 +125,12 @@ const char* device_of(const char* name) {
 // everything and gives nothing. Text sent to a printer goes, in text mode,
 // to lpt1.txt or lpt2.txt in the current folder, beside the printed pages;
 // a printer has nothing to read.
+// What an appending stream adds is all or nothing: the length the file had
+// is kept, and a close after a failed write cuts the file back to it.
+void mark_append_start(DosFile* f) {
+  if (std::fseek(f->host, 0, SEEK_END) == 0) f->append_start = std::ftell(f->host);
+}
+
 DosFile* open_device(const char* device, bool reading) {
   auto* f = new DosFile;
   std::string dev = device;
@@ -137,6 +144,7 @@ DosFile* open_device(const char* device, bool reading) {
       delete f;
       return nullptr;
     }
+    mark_append_start(f);
   }
   return f;
 }
@@ -175,6 +183,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
   auto* f = new DosFile;
   f->host = host;
   f->text = !binary;
+  if (base == 'a') mark_append_start(f);
   return f;
 }
 
@@ -216,6 +225,10 @@ int dos_fclose(DosFile* f) {
   if (!f) return -1;
   if (is_standard(f)) return 0;
   bool failed = f->error || (f->host && std::ferror(f->host));
+  if (failed && f->append_start >= 0) {
+    std::fflush(f->host);
+    if (::ftruncate(::fileno(f->host), f->append_start) != 0 && !f->error_number) f->error_number = errno;
+  }
   if (f->host && std::fclose(f->host) != 0 && !failed) {
     failed = true;
     f->error_number = errno;

@@ -61,3 +61,18 @@ bool dos_name_allowed(const char* name, bool pattern) {
   }
   return true;
 }
+
+void shown_name(const char* name, char (&out)[kShownName + 1]) {
+  std::size_t n = std::strlen(name);
+  if (n <= static_cast<std::size_t>(kShownName)) {
+    std::memcpy(out, name, n + 1);
+    return;
+  }
+  const char* dot = std::strrchr(name, '.');
+  std::size_t ext = dot && dot != name && std::strlen(dot) <= 4 ? std::strlen(dot) : 0;
+  std::size_t stem = static_cast<std::size_t>(kShownName) - 1 - ext;
+  std::memcpy(out, name, stem);
+  out[stem] = '~';
+  std::memcpy(out + stem + 1, name + n - ext, ext);
+  out[kShownName] = '\0';
+}

@@ -25,5 +25,16 @@ void append_cut(char* out, int size, const char* text);
 // pattern for the directory search). A typed line feed or tab is so
 // refused before it reaches a file name, a configuration or a recording.
 bool dos_name_allowed(const char* name, bool pattern);
-// The message a refused name is answered with.
+// The messages a refused name is answered with: characters no name may
+// hold, and a name too long to be kept whole (cutting it would name
+// another file).
 inline constexpr const char* kBadNameText = "Invalid file name";
+inline constexpr const char* kLongNameText = "File name too long";
+
+// A name as a field of 12 characters shows it (the buffer's name under the
+// left window, a line of the list dialog): itself when it fits, else the
+// start of the name, a '~' where it was cut and the extension of up to
+// three characters, so that a long name still shows what it is:
+// COINS-THRESH.IM shows as COINS-TH~.IM.
+constexpr int kShownName = 12;
+void shown_name(const char* name, char (&out)[kShownName + 1]);

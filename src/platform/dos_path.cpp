@@ -174,8 +174,7 @@ int dos_findfirst(const char* pattern, DosFind* find) {
     return -1;
   }
   while (dirent* e = ::readdir(dir)) {
-    // Host names that DOS could not hold (hidden ones, longer than 8.3
-    // allows in the name field) are left out.
+    // Hidden names are left out, as DOS leaves out hidden files.
     if (e->d_name[0] == '.' || std::strlen(e->d_name) >= sizeof find->name) continue;
     if (!dos_wildcard_match(wild.c_str(), e->d_name)) continue;
     struct stat st;

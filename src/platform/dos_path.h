@@ -18,7 +18,7 @@ void dos_map_drive(char letter, const char* host_dir);   // "C" -> a host folder
 bool dos_wildcard_match(const char* pattern, const char* name);
 
 struct DosFind {
-  char name[13] = "";    // 8.3 name in upper case
+  char name[256] = "";   // the name in upper case, as long as the host's
   long size = 0;
   // Matches of the last find_first, sorted, and the next one to give.
   std::string folder;
@@ -27,9 +27,10 @@ struct DosFind {
   void* matches = nullptr;
 };
 
-// Host names that an 8.3 name field cannot hold (longer than 12 characters)
-// and hidden ones (a leading dot) are left out; names that differ only in
-// case are given once. errno is ENOENT when nothing was found.
+// Hidden names (a leading dot) are left out; a name longer than DOS allows
+// is given whole, as the program saves and the command line loads such
+// names; names that differ only in case are given once. errno is ENOENT
+// when nothing was found.
 int dos_findfirst(const char* pattern, DosFind* find);   // 0 when a file was found
 int dos_findnext(DosFind* find);                         // 0 when another was found
 void dos_findclose(DosFind* find);                       // frees the match list

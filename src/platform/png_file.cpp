@@ -55,12 +55,13 @@ bool write_rows(DosFile* f, const uint8_t* pixels, int width, int height, int co
 }
 
 // A PNG is complete or not there: it is written beside its name and
-// renamed when it closed without error.
+// renamed when it closed without error (without replace, only where no
+// file is by then).
 bool write_png(const std::string& path, const uint8_t* pixels, int width, int height, int colour_type,
-               int channels, int phys_x = 0, int phys_y = 0) {
+               int channels, int phys_x = 0, int phys_y = 0, bool replace = true) {
   if (width <= 0 || height <= 0) return false;
   SafeFile out;
-  if (!safe_open(out, path.c_str(), "wb")) return false;
+  if (!safe_open(out, path.c_str(), "wb", replace)) return false;
   bool ok = write_rows(out.stream, pixels, width, height, colour_type, channels, phys_x, phys_y);
   return safe_close(out, ok);
 }
@@ -71,8 +72,8 @@ bool png_write_rgb(const std::string& path, const uint8_t* rgb, int width, int h
 }
 
 bool png_write_rgb_aspect(const std::string& path, const uint8_t* rgb, int width, int height, int phys_x,
-                          int phys_y) {
-  return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3, phys_x, phys_y);
+                          int phys_y, bool replace) {
+  return write_png(path, rgb, width, height, PNG_COLOR_TYPE_RGB, 3, phys_x, phys_y, replace);
 }
 
 bool png_write_grey(const std::string& path, const uint8_t* grey, int width, int height) {

@@ -243,13 +243,13 @@ DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bo
   return f.stream;
 }
 
-DosFile* safe_open(SafeFile& f, const char* name, const char* mode) {
+DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace) {
   std::string host = dos_is_device(name) ? "" : written_path(name);
   if (host.empty()) {
     f = SafeFile{};
     return nullptr;
   }
-  return safe_open_host(f, host.c_str(), mode);
+  return safe_open_host(f, host.c_str(), mode, replace);
 }
 
 bool safe_close(SafeFile& f, bool ok) {

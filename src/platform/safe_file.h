@@ -33,9 +33,9 @@ struct SafeFile {
 };
 // Opens a temporary for a DOS name in mode ("w", "wb"); the stream, or null
 // (also for a device name: writing it would make a disk file of that name).
-DosFile* safe_open(SafeFile& f, const char* name, const char* mode);
-// The same for a host path; with replace false the file must still be new
-// when it is closed (the close fails if another one took its name).
+DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace = true);
+// The same for a host path. With replace false (either) the file must still
+// be new when it is closed: the close fails if another one took its name.
 DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bool replace = true);
 // For a writer that opens the file itself by name (to read it back as it
 // writes): an empty temporary named in f.temp, created exclusively, which

@@ -28,11 +28,16 @@ std::string sdl_shot_save(const uint8_t* rgb, PictureShape shape) {
     std::string raw = numbered(n, ""), large = numbered(n, size);
     if (std::filesystem::exists(raw, ec) || std::filesystem::exists(large, ec)) continue;
     // A pixel 1.2 times as tall as wide: 6 pixels per unit across, 5 down.
+    // Neither file replaces one that another program made meanwhile, and
+    // the pair is whole or not there.
     bool tall = shape == PictureShape::FourThree;
-    if (!png_write_rgb_aspect(raw, rgb, kScreenWidth, kScreenHeight, tall ? 6 : 1, tall ? 5 : 1)) return "";
+    if (!png_write_rgb_aspect(raw, rgb, kScreenWidth, kScreenHeight, tall ? 6 : 1, tall ? 5 : 1, false)) return "";
     std::vector<uint8_t> pixels;
     picture_draw(rgb, big, pixels);
-    if (!png_write_rgb(large, pixels.data(), big.w, big.h)) return "";
+    if (!png_write_rgb_aspect(large, pixels.data(), big.w, big.h, 0, 0, false)) {
+      std::filesystem::remove(raw, ec);
+      return "";
+    }
     return raw;
   }
   return "";

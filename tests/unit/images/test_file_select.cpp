@@ -46,6 +46,40 @@ TEST_F(FileSelect, ListsMatchingFilesInUpperCaseSorted) {
   EXPECT_EQ(listcount(&Names), 0);
 }
 
+// Names longer than DOS allows, as the program saves them and the command
+// line loads them: listed, found when typed, and shown in the name field
+// with their start and extension.
+TEST_F(FileSelect, LongNamesAreListedLoadedAndShown) {
+  write_image("coins-thresh.im", 60);
+  write_image("a-camera-picture-of-2024-05-01.im", 70);
+  listfiles("*.im", &Names);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A-CAMERA-PICTURE-OF-2024-05-01.IM", "COINS-THRESH.IM"}));
+  test_host::type("coins-thresh.im\r");
+  EXPECT_EQ(askinput(0), 1);
+  EXPECT_STREQ(Ring.current->name, "COINS-THRESH.IM");
+  EXPECT_EQ(Ring.current->plane[0], 60);
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 12), "COINS-TH~.IM");
+  Ring.current->state = 0;
+  test_host::type("a-*\r");
+  EXPECT_EQ(askinput(0), 1);
+  EXPECT_STREQ(App.InputName, "A-CAMERA-PICTURE-OF-2024-05-01.IM");
+  EXPECT_EQ(Ring.current->plane[0], 70);
+}
+
+// A name that InputName could hold only cut is not cut into another name.
+TEST_F(FileSelect, ANameTooLongToKeepWholeIsRefused) {
+  write_image(std::string(90, 'x') + ".im", 80);
+  test_host::type("x*\r");
+  try {
+    askinput(0);
+    FAIL() << "no message box waited for a key";
+  } catch (const OutOfKeys&) {
+  }
+  std::string rows = screen_text::two_colour_cells(14, 1, 40);
+  EXPECT_NE(rows.find("File name too long"), std::string::npos) << rows;
+  EXPECT_EQ(Ring.current->state, 0);
+}
+
 TEST_F(FileSelect, ListingOfMoreThan99FilesKeepsTheFirst99) {
   for (int i = 0; i < 120; ++i) {
     char n[16];

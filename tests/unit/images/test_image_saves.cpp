@@ -148,3 +148,15 @@ TEST_F(ImageSaves, ANameWithAControlCharacterIsRefused) {
   }
   EXPECT_TRUE(fs::is_empty("."));
 }
+
+// A long name is saved as typed, never shortened; one that the path could
+// hold only cut is refused rather than saved under the cut name.
+TEST_F(ImageSaves, ALongNameIsSavedWholeOrNotAtAll) {
+  saveimage("coins-thresh-at-128.im", Ring.current->plane);
+  EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"coins-thresh-at-128.im"});
+  std::string too_long(300, 'y');
+  test_host::type(" ");
+  saveimage(too_long.c_str(), Ring.current->plane);
+  EXPECT_TRUE(said(kLongNameText));
+  EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"coins-thresh-at-128.im"});
+}

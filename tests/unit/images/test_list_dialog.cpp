@@ -179,18 +179,20 @@ TEST(ListDialog, WithoutMemoryForItsBoxesPicksNothingAndDrawsNothing) {
   }
 }
 
-TEST(ListDialog, NamesShowAsPlainTextCutToTwelve) {
+TEST(ListDialog, NamesShowAsPlainTextInTwelveCharacters) {
   system_state::reset(true);
   clearlist(&Names);
   addname("A%sB%d.IM", &Names);
   addname("THIRTEEN.CHAR", &Names);
+  addname("COINS-THRESH.IM", &Names);
   try {
     int index = 0;
     filelist(&Names, &index);
   } catch (const OutOfKeys&) {
   }
   EXPECT_EQ(line_text(1), "A%sB%d.IM   ");
-  EXPECT_EQ(line_text(2), "THIRTEEN.CHA");
+  EXPECT_EQ(line_text(2), "THIRTEEN.CH~");   // longer names in their shown form (dos_names.h)
+  EXPECT_EQ(line_text(3), "COINS-TH~.IM");
   EXPECT_EQ(screen_text::two_colour_cells(16, 28, 1), "\x18");   // the scroll hint between the boxes
   EXPECT_EQ(screen_text::two_colour_cells(17, 28, 1), "\x19");
   restore_all();

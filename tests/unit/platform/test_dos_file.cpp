@@ -163,6 +163,39 @@ TEST(DosFile, StandardStreamsUseTheConsole) {
   EXPECT_STREQ(dos_fgets(line, sizeof line, dos_stdin()), "typed\n");
 }
 
+// The printer's text file only grows: every opening adds to it, and what a
+// failed write would have added half is taken away again at the close.
+TEST(DosFile, PrinterTextIsAddedToWholeOrNotAtAll) {
+  TempFolder tmp;
+  test_host::install();
+  write_host("lpt1.txt", "earlier\r\n");
+  for (const char* line : {"one\n", "two\n"}) {
+    DosFile* out = dos_fopen("PRN", "w");
+    ASSERT_NE(out, nullptr);
+    dos_fputs(line, out);
+    EXPECT_EQ(dos_fclose(out), 0);
+  }
+  EXPECT_EQ(host_bytes("lpt1.txt"), "earlier\r\none\r\ntwo\r\n");
+  for (long space : {0L, 5L}) {
+    DosFile* out = dos_fopen("lpt1.lst", "w");
+    ASSERT_NE(out, nullptr);
+    dos_set_disk_space(space);
+    dos_fputs("a longer third line\n", out);
+    EXPECT_EQ(dos_fclose(out), -1);
+    dos_set_disk_space(-1);
+    EXPECT_EQ(host_bytes("lpt1.txt"), "earlier\r\none\r\ntwo\r\n") << space;
+  }
+  // The same for a disk file opened to append.
+  write_host("log.txt", "kept\r\n");
+  DosFile* log = dos_fopen("log.txt", "a");
+  ASSERT_NE(log, nullptr);
+  dos_set_disk_space(3);
+  dos_fputs("cut off\n", log);
+  EXPECT_EQ(dos_fclose(log), -1);
+  dos_set_disk_space(-1);
+  EXPECT_EQ(host_bytes("log.txt"), "kept\r\n");
+}
+
 // DOS devices are found by the name part alone: any folder, any extension,
 // any case; no file of that name is made.
 TEST(DosFile, DeviceNamesWorkInAnyFolderWithAnyExtensionAndCase) {

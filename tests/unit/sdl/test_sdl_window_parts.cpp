@@ -234,6 +234,24 @@ TEST(WindowShot, AFolderThatTakesNoFilesGivesNoName) {
   EXPECT_TRUE(std::filesystem::exists("halvoran-0002-1600x1000.png"));
 }
 
+// The screenshot and its large copy are a pair: when the second cannot be
+// written whole, the first goes again, and the number is free next time.
+TEST(WindowShot, APairThatCannotBeWrittenWholeLeavesNeither) {
+  TempFolder dir;
+  std::vector<uint8_t> screen(320 * 200 * 3);
+  for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
+  ASSERT_EQ(sdl_shot_save(screen.data(), PictureShape::FourThree), "halvoran-0001.png");
+  long raw = static_cast<long>(std::filesystem::file_size("halvoran-0001.png"));
+  long large = static_cast<long>(std::filesystem::file_size("halvoran-0001-1600x1200.png"));
+  std::filesystem::remove("halvoran-0001.png");
+  std::filesystem::remove("halvoran-0001-1600x1200.png");
+  dos_set_disk_space(raw + large / 2);
+  EXPECT_EQ(sdl_shot_save(screen.data(), PictureShape::FourThree), "");
+  dos_set_disk_space(-1);
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+  EXPECT_EQ(sdl_shot_save(screen.data(), PictureShape::FourThree), "halvoran-0001.png");
+}
+
 struct SettingsTest : ::testing::Test {
   TempFolder dir;
   std::string path() const { return (std::filesystem::path(dir.path) / "window.cfg").string(); }
