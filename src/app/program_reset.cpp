@@ -27,8 +27,7 @@ void reset_program_state() {
   restore_all();
   reset_windows();
   imclose(-1);
-  for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
-    if (FileTable[i].stream) dos_fclose(FileTable[i].stream);
+  rf_close_all();
   for (FileSlot& slot : FileTable) slot.stream = nullptr;
   rf_init();
   close_database();

@@ -260,7 +260,7 @@ bool safe_close(SafeFile& f, bool ok) {
   } else if (!f.temp[0]) {
     ok = false;
   }
-  bool placed = false;
+  bool placed = f.settled && ok;
   if (f.unnamed >= 0) {
     placed = ok && name_unnamed(f.unnamed, f.target, f.replace);
     ::close(f.unnamed);
@@ -270,6 +270,26 @@ bool safe_close(SafeFile& f, bool ok) {
     unwatch(f.temp);
   }
   f = SafeFile{};
+  return placed;
+}
+
+bool safe_settle(SafeFile& f) {
+  if (!f.stream || f.settled || dos_fflush(f.stream) != 0 || dos_ferror(f.stream)) return false;
+  bool placed = false;
+  if (f.unnamed >= 0) {
+    placed = name_unnamed(f.unnamed, f.target, f.replace);
+    if (placed) {
+      ::close(f.unnamed);
+      f.unnamed = -1;
+    }
+  } else if (f.temp[0]) {
+    placed = place(f.temp, f.target, f.replace);
+    if (placed) {
+      unwatch(f.temp);
+      f.temp[0] = '\0';
+    }
+  }
+  f.settled = placed;
   return placed;
 }
 

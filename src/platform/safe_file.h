@@ -30,6 +30,7 @@ struct SafeFile {
   char temp[kSafeNameBytes] = "";     // the named temporary, when the host has no unnamed ones
   char target[kSafeNameBytes] = "";   // host path of the file that is replaced (a link's real file)
   bool replace = true;                // false: the close fails rather than replace an existing file
+  bool settled = false;               // safe_settle put it in place; the stream now writes there
 };
 // Opens a temporary for a DOS name in mode ("w", "wb"); the stream, or null
 // (also for a device name: writing it would make a disk file of that name).
@@ -44,6 +45,10 @@ bool safe_named_temp(SafeFile& f, const char* host_path);
 // Closes the stream and commits: true when target holds the new bytes.
 // ok false (the caller saw a write fail) keeps the earlier file.
 bool safe_close(SafeFile& f, bool ok = true);
+// Puts what was written so far in place at once, before another program is
+// to see it (the macro's run statement), and goes on writing to the file
+// there directly; the close then only closes. False when it could not.
+bool safe_settle(SafeFile& f);
 // The whole content at once, through safe_open_host and safe_close.
 bool safe_write_host(const char* host_path, const void* bytes, unsigned long size);
 

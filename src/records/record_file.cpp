@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/heap.h"
+#include "platform/safe_file.h"
 #include "tui/messages.h"
 
 FileSlot FileTable[kFileTableSize];
@@ -19,9 +23,30 @@ const char* slot_name(int index) {
   const char* name = FileTable[index].name;
   return name ? name : "";
 }
+
+// A file opened to be written anew, not a device nor a host device such
+// as /dev/null: the ones whose earlier content a failed write could lose.
+bool replaced_on_writing(const char* name, const char* mode) {
+  return mode[0] == 'w' && !std::strchr(mode, '+') && !dos_is_device(name) && safe_probe(name) != SafeProbe::Refused;
+}
+
+// Closes a slot's stream, putting a replaced file in place when ok; false
+// when the data could not be written whole.
+bool close_stream(FileSlot& slot, bool ok) {
+  if (!slot.replacing) return dos_fclose(slot.stream) == 0 && ok;
+  bool placed = safe_close(*slot.replacing, ok);
+  slot.replacing->~SafeFile();
+  far_free(slot.replacing);
+  slot.replacing = nullptr;
+  return placed;
+}
+
+bool close_at_exit_registered = false;
 }  // namespace
 
 void rf_init() {
+  // What the program wrote and never closed is put in place when it ends.
+  if (!close_at_exit_registered) close_at_exit_registered = std::atexit(rf_close_all) == 0;
   for (FileSlot& slot : FileTable) {
     far_free(slot.name);
     slot = FileSlot{};
@@ -77,21 +102,31 @@ int rf_open(const char* name, const char* mode, int record_size) {
   // A record file is read only from an ordinary file: a FIFO or a device
   // under its name would leave the reader waiting for ever.
   bool reading = std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0;
-  DosFile* stream = reading ? dos_fopen_file(name, mode) : dos_fopen(name, mode);
-  if (!stream) {
+  FileSlot opened;
+  if (replaced_on_writing(name, mode)) {
+    void* block = far_alloc(sizeof(SafeFile));
+    opened.replacing = block ? new (block) SafeFile : nullptr;
+    opened.stream = opened.replacing ? safe_open(*opened.replacing, name, mode) : nullptr;
+  } else {
+    opened.stream = reading ? dos_fopen_file(name, mode) : dos_fopen(name, mode);
+  }
+  if (!opened.stream) {
+    if (opened.replacing) close_stream(opened, false);
     message_box("Could not open %s", name);
     return -1;
   }
-  int index = rf_register(stream, name, record_size);
+  int index = rf_register(opened.stream, name, record_size);
   // A stream that found no slot is closed again rather than left open
   // where nobody can reach it.
-  if (index < 0) dos_fclose(stream);
+  if (index < 0) close_stream(opened, false);
+  else FileTable[index].replacing = opened.replacing;
   return index;
 }
 
 int rf_close(int index) {
   if (!rf_check(index)) return -1;
-  int failed = dos_fclose(FileTable[index].stream);
+  FileSlot& slot = FileTable[index];
+  int failed = close_stream(slot, !slot.write_failed) ? 0 : -1;
   int error_number = errno;
   // The stream is gone whether or not its data could be written, so the
   // slot is given up in both cases; a failure is still reported.
@@ -155,6 +190,19 @@ int rf_printf(int index, const char* format, ...) {
 }
 
 void rf_flush_all() {
-  for (int i = kFirstOwnFile; i < kFileTableSize; ++i)
-    if (FileTable[i].stream) dos_fflush(FileTable[i].stream);
+  for (int i = kFirstOwnFile; i < kFileTableSize; ++i) {
+    FileSlot& slot = FileTable[i];
+    if (!slot.stream) continue;
+    dos_fflush(slot.stream);
+    if (slot.replacing) safe_settle(*slot.replacing);
+  }
+}
+
+void rf_close_all() {
+  for (int i = kFirstOwnFile; i < kFileTableSize; ++i) {
+    FileSlot& slot = FileTable[i];
+    if (!slot.stream) continue;
+    close_stream(slot, !slot.write_failed);
+    rf_release(i);
+  }
 }

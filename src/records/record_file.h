@@ -7,9 +7,14 @@
 #include <cstdint>
 
 struct DosFile;
+struct SafeFile;
 
 struct FileSlot {
   DosFile* stream = nullptr;   // none marks a free slot
+  // A disk file opened for writing gets its new content beside it, put in
+  // place at the close only when every write went through: a failed write
+  // leaves the earlier file as it was (safe_file.h). Far heap, owned here.
+  SafeFile* replacing = nullptr;
   char* name = nullptr;        // far-heap copy owned by the slot
   uint16_t record_size = 0;    // record n starts at byte n x record_size
   int8_t last_direction = 0;   // of the last transfer: 1 write, 2 read, 0 none yet
@@ -41,5 +46,9 @@ int rf_current();
 // Formats into a 256-byte buffer (cut at 255 characters) and writes it at
 // the stream's position; returns the length written.
 int rf_printf(int index, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Flushes every file the program opened (before the process is replaced).
+// Flushes every file the program opened, and puts each one being replaced
+// in place (before another program runs and may read it).
 void rf_flush_all();
+// Closes every file the program opened, without a message (a failure was
+// told at its write): a program reset, and the end of the program.
+void rf_close_all();

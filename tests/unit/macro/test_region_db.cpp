@@ -59,6 +59,31 @@ TEST_F(RegionDb, FullDiskIsToldAtTheFailingWriteOnce) {
   EXPECT_EQ(m, (Messages{"A", full, "B", "C", full}));
 }
 
+// The output file is replaced only by a whole new one: a write that fails
+// leaves the earlier file as it was; without a failure the new content is
+// in place at the close, at the end of the program or of its run (a file
+// never closed), and before a program that the macro runs can read it.
+TEST_F(RegionDb, AFailedWriteLeavesTheEarlierOutputFile) {
+  write_file("out.txt", "earlier\r\n");
+  dos_set_disk_space(6);
+  run("open file out.txt\nwrite string \"abcdefgh\\n\"\nclose file\n");
+  dos_set_disk_space(-1);
+  EXPECT_EQ(read_file("out.txt"), "earlier\r\n");
+  EXPECT_EQ(TempFolder::names_in("."), (std::vector<std::string>{"m.scr", "out.txt"}));
+
+  run("open file out.txt\nwrite string \"new\\n\"\n");
+  EXPECT_EQ(read_file("out.txt"), "earlier\r\n");   // still being written
+  rf_close_all();
+  EXPECT_EQ(read_file("out.txt"), "new\r\n");
+
+  run("open file out.txt\nwrite string \"seen\\n\"\n");
+  rf_flush_all();
+  EXPECT_EQ(read_file("out.txt"), "seen\r\n");
+  run("write string \"more\\n\"\nclose file\n");
+  EXPECT_EQ(read_file("out.txt"), "seen\r\nmore\r\n");
+  EXPECT_EQ(TempFolder::names_in("."), (std::vector<std::string>{"m.scr", "out.txt"}));
+}
+
 TEST_F(RegionDb, LiteralsAreWrittenWholeNeverCut) {
   std::string literal(230, 'z');
   for (int i = 0; i < 4; ++i) literal[static_cast<std::size_t>(i) * 50] = '%';

@@ -31,7 +31,7 @@ TEST_F(RecordFiles, SixteenthOpenFindsTheTableFull) {
   EXPECT_EQ(console_messages(), Messages{});
   EXPECT_EQ(rf_open("f15", "w", 1), -1);
   EXPECT_EQ(console_messages(), Messages{"Too many files open"});
-  EXPECT_TRUE(std::filesystem::exists("f15"));   // the stream had been opened
+  EXPECT_FALSE(std::filesystem::exists("f15"));   // the open that found no slot leaves no file
   EXPECT_EQ(rf_current(), 19);
 }
 
