@@ -64,8 +64,8 @@ bench: build
 # The workbench as a web page (WebAssembly, Debian's emscripten). It takes
 # the font table and the sample folder from the native build; emscripten's
 # cache lives in $(WEB), seeded with links to Debian's prebuilt libraries.
-# It is built for size (what a first visit downloads); the kernels keep
-# their speed through WebAssembly SIMD. $(WEB)/site holds exactly the files
+# It is built for size (what a first visit downloads), its hot parts for
+# speed (src/frontends/web/CMakeLists.txt), the kernels with SIMD. $(WEB)/site holds exactly the files
 # to publish; make web-run PORT=N
 # serves it on that port (8086 unless given).
 WEB     ?= build-web
