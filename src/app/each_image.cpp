@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
@@ -99,6 +101,31 @@ void run_one(const char* image, int kept_stdout) {
   if (to_file) ::dup2(kept_stdout, STDOUT_FILENO);
 }
 
+// Standard input's lines into lines, read whole before the first image so
+// that every macro finds the input ended. A blank line is no name; a CR
+// before the line end is the end's. False (reported) when the input cannot
+// be read, or holds a NUL, which no name holds (names ended by NULs would
+// otherwise run the first of them only).
+bool read_names(std::vector<std::string>& lines) {
+  std::string input;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, stdin)) > 0;) input.append(buf, n);
+  const char* why = std::ferror(stdin) ? std::strerror(errno)
+                    : input.find('\0') != std::string::npos ? "a NUL byte in a name (one name a line)"
+                                                            : nullptr;
+  if (why) {
+    std::fprintf(stderr, "halvoran: cannot read the names on standard input: %s\n", why);
+    return false;
+  }
+  for (std::size_t at = 0, end; at < input.size(); at = end + 1) {
+    end = std::min(input.find('\n', at), input.size());
+    std::string line = input.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(std::move(line));
+  }
+  return true;
+}
+
 }  // namespace
 
 void each_image_report(const char* text) {
@@ -112,17 +139,28 @@ void each_image_report(const char* text) {
 }
 
 int each_image_run(int argc, char** argv) {
+  // The arguments, "-" (given once at most) standing for the lines of standard input.
+  std::vector<std::string> lines;
+  std::vector<const char*> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-") != 0) {
+      names.push_back(argv[i]);
+      continue;
+    }
+    if (!read_names(lines)) return 1;
+    for (const std::string& line : lines) names.push_back(line.c_str());
+  }
   void (*program_end)(int) = Host.at_exit;
   Host.at_exit = [](int code) { throw ImageEnded{code}; };
   // Kept for the images without a file of their own; no child program gets it.
   int kept_stdout = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   dos_exec_waits();
-  int images = argc - 1, failed = 0;
+  int images = static_cast<int>(names.size()), failed = 0;
   progress_start(images, HostOpts.out_pattern.empty() && isatty(STDOUT_FILENO));
-  for (int i = 1; i < argc; ++i) {
-    run_one(argv[i], kept_stdout);
+  for (int i = 0; i < images; ++i) {
+    run_one(names[i], kept_stdout);
     if (Current.failed) ++failed;
-    progress_step(i);
+    progress_step(i + 1);
   }
   progress_end();
   if (kept_stdout >= 0) ::close(kept_stdout);

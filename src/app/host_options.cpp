@@ -1,5 +1,6 @@
 #include "app/host_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -40,17 +41,22 @@ void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
   std::fprintf(to,
                "usage: halvoran [--config FILE] [--record FILE.scr]%s [IMAGE ...] [MACRO.scr]\n"
                "       halvoran [--config FILE] --each MACRO.scr [--out PATTERN] [--files PATTERN] IMAGE ...\n"
+               "IMAGE - stands for the names on standard input, one a line\n"
                "PATTERN names one file or folder per image: {} the image, {.} without its extension,\n"
                "{/} without its folder, {/.} without either\n",
                extra.c_str());
 }
 
-// What the options mean together, once every one is known.
-bool check_together(int images, std::string& why) {
+// What the options mean together, once every one is known; the images
+// follow them.
+bool check_together(int images, char** image, std::string& why) {
   bool each = !HostOpts.each_macro.empty();
+  // Standard input can be read once only.
+  bool input_twice = each && std::count_if(image, image + images, [](const char* n) { return std::strcmp(n, "-") == 0; }) > 1;
   if (!each && !HostOpts.out_pattern.empty()) why = "--out goes with --each";
   else if (!each && !HostOpts.files_pattern.empty()) why = "--files goes with --each";
   else if (each && images == 0) why = "--each needs at least one image";
+  else if (input_twice) why = "- (the names on standard input) is given twice";
   return why.empty();
 }
 
@@ -136,7 +142,7 @@ int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_
       if (option == own[k].name) mine = &own[k];
     if (mine ? !mine->take(value, why) : !set_host_option(option, value, why)) break;
   }
-  if (why.empty()) check_together(argc - i, why);
+  if (why.empty()) check_together(argc - i, argv + i, why);
   if (why.empty()) rec_open(argc - i, argv + i, why);
   if (why.empty()) return i;
   // A value that cannot be used is one line; a word that is no option

@@ -43,6 +43,7 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran", "--each=missing.scr", "a.im"}, 2, "halvoran: cannot read the macro missing.scr"},
       {{"halvoran", "--each", "job.scr"}, 2, "halvoran: --each needs at least one image"},
       {{"halvoran", "--each", "job.scr", "--record", "r.scr", "a.im"}, 2, "halvoran: --record does not go with --each"},
+      {{"halvoran", "--each", "job.scr", "-", "a.im", "-"}, 2, "halvoran: - (the names on standard input) is given twice"},
       {{"halvoran", "--out"}, 2, "halvoran: --out needs a value"},
       {{"halvoran", "--each", "job.scr", "--out=all.txt", "a.im"}, 2,
        "halvoran: --out needs {}, {.}, {/} or {/.} to keep the images apart, not \"all.txt\""},

@@ -210,6 +210,64 @@ TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
 }
 
+// "-" stands for the names on standard input, one a line, wherever it is
+// among the names: the same outputs, messages and status as those names
+// given on the command line (whose runs get an empty input, as the macros
+// see the names' input once it is read).
+TEST(EachImage, NamesOnStandardInputRunAsTheSameNamesGivenAsArguments) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  fs::create_directories(dir.file("pics"));
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "pics/b.im");
+  dir.copy_in(sample_data::image("coins.im"), "c d.im");
+  dir.write("job.scr", kRegionsToConsole);
+  const std::vector<std::string> all = {"a.im", "missing.im", "pics/b.im", "c d.im", "a.im"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;   // the names after the options
+    std::string input;
+  } cases[] = {
+      {"all on standard input", {"-"}, "a.im\nmissing.im\npics/b.im\nc d.im\na.im\n"},
+      {"CR LF, empty lines, no last line end", {"-"}, "\r\na.im\r\nmissing.im\n\n  \npics/b.im\r\nc d.im\r\na.im"},
+      {"among arguments", {"a.im", "-", "a.im"}, "missing.im\npics/b.im\nc d.im\n"},
+  };
+  for (bool to_files : {false, true}) {
+    // The outputs down standard output, or each in a file under out/
+    // (taken and removed after every run).
+    auto run = [&](std::vector<std::string> names, const std::string& input, Files& outputs) {
+      std::vector<std::string> argv = {kHalvoran, "--each", "job.scr"};
+      if (to_files) argv.insert(argv.end(), {"--out", "out/{/.}.txt"});
+      argv.insert(argv.end(), names.begin(), names.end());
+      e2e::Process p = e2e::run_process(argv, dir.path, input);
+      outputs = files_under(dir.file("out"));
+      fs::remove_all(dir.file("out"));
+      return p;
+    };
+    Files given_files, read_files;
+    e2e::Process given = run(all, "", given_files);
+    EXPECT_EQ(given.status, 1);
+    EXPECT_NE(given.err.find("missing.im: No file(s): missing.im\n"), std::string::npos) << given.err;
+    EXPECT_EQ(given_files.size(), to_files ? 4u : 0u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (to_files ? ", --out" : ""));
+      e2e::Process read = run(c.names, c.input, read_files);
+      EXPECT_EQ(read.status, given.status);
+      EXPECT_EQ(read.out, given.out);
+      EXPECT_EQ(read.err, given.err);
+      EXPECT_EQ(read_files, given_files);
+    }
+  }
+  // Names that cannot be read (a folder) or were not put one a line (NULs
+  // between them) run no image.
+  e2e::Process p = e2e::run_process({"/bin/sh", "-c", "exec '" + kHalvoran + "' --each job.scr a.im - < pics"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.out + p.err, "halvoran: cannot read the names on standard input: Is a directory\n");
+  p = e2e::run_process({kHalvoran, "--each", "job.scr", "a.im", "-"}, dir.path, std::string("a.im\0pics/b.im\0", 15));
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.out + p.err, "halvoran: cannot read the names on standard input: a NUL byte in a name (one name a line)\n");
+}
+
 // The runner's heap limit: too small for the program's planes (a fatal
 // shortage, which ends the program in a separate run) or for a buffer.
 TEST(EachImage, AShortageOfMemoryEndsOnlyItsImage) {
