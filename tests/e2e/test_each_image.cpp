@@ -358,9 +358,10 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
 }
 
 // The README's recipes, run: GNU parallel handing each process many images
-// on this machine, and on "other machines" reached through a stand-in for
-// ssh that runs each command in a folder of its own, with the macro and the
-// configuration sent along, the images sent and the outputs brought back.
+// on this machine (as arguments, and as blocks of names down a pipe), and
+// on "other machines" reached through a stand-in for ssh that runs each
+// command in a folder of its own, with the macro and the configuration sent
+// along, the images sent and the outputs brought back.
 TEST(EachImage, ParallelHandsEachProcessManyImagesHereAndOnOtherMachines) {
   constexpr int kImages = 60;
   e2e::TempDir dir;
@@ -389,6 +390,8 @@ mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*
       {"/bin/sh", "-c",
        "halvoran --each lines.scr --out 'alone/{/.}.txt'" + names +
            " && parallel --will-cite -X -j 4 --bner @@ halvoran --each lines.scr --out 'here/{/.}.txt' :::" + names +
+           " && printf '%s\\n'" + names +
+           " | parallel --will-cite --pipe --block 200 --bner @@ halvoran --each lines.scr --out 'piped/{/.}.txt' -" +
            " && parallel --will-cite -X --bner @@ --ssh '" + ssh.string() +
            "' --sshlogin 2/host1,2/host2 --basefile lines.scr --basefile halvoran.cfg --transferfile {} "
            "--return 'out/@@.txt' --cleanup halvoran --each lines.scr --out 'out/{/.}.txt' :::" + names},
@@ -399,10 +402,13 @@ mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*
     std::string alone = dir.read("alone/" + name);
     EXPECT_NE(alone, "") << name;
     EXPECT_EQ(dir.read("here/" + name), alone) << name;
+    EXPECT_EQ(dir.read("piped/" + name), alone) << name;
     EXPECT_EQ(dir.read("out/" + name), alone) << name;
   }
   // Both machines ran halvoran over several images a process, and kept nothing.
   std::vector<std::string> starts = e2e::split_lines(e2e::read_file(calls));
+  // The pipe's blocks went to several processes (each with the 5 words that end in -).
+  EXPECT_GE(std::count(starts.begin(), starts.end(), dir.path.string() + " 5"), 2) << e2e::read_file(calls);
   for (const char* host : {"host1", "host2"}) {
     bool many = false;
     for (const std::string& line : starts)
