@@ -5,6 +5,8 @@
 //   EachLoadOnly    the same with a macro that does nothing: start and load
 //   EachToFiles     one process, --out: a file per image
 //   ParallelEach    parallel -X --each --out on 1 and on every core
+//   ParallelPipe    the names down a pipe, parallel --pipe handing every
+//                   core one block of them, --each - --out
 //   PythonPool      the job in OpenCV (threshold, findContours with the
 //                   hierarchy, area, length, box) over a process pool of 1 and
 //                   of every core, start-up included
@@ -12,6 +14,7 @@
 //                   after 100,000 images (nothing timed: the counters)
 // items_per_second is images per second.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -59,6 +62,8 @@ const fs::path& folder() {
     std::ofstream(d / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = NONE\n";
     std::ofstream(d / "job.scr") << kJob;
     std::ofstream(d / "nothing.scr") << "set inform off\n";
+    std::ofstream names(d / "names.txt");
+    for (int i = 0; i < kImages; ++i) names << image_name(i) << "\n";
     std::ofstream one(d / "one.scr");
     one << "open file CON\n";
     for (int i = 0; i < kImages; ++i)
@@ -84,16 +89,21 @@ void exec_argv(std::vector<std::string> argv) {
   execv(args[0], args.data());
 }
 
-// Runs the command once an iteration in the folder; an output folder that
-// the command names as OUT is fresh each time and removed untimed.
-void run_each_time(benchmark::State& state, const std::vector<std::string>& argv) {
+// Runs the command once an iteration in the folder, with the folder's file
+// input (when named) as standard input; an output folder that the command
+// names as OUT is fresh each time and removed untimed.
+void run_each_time(benchmark::State& state, const std::vector<std::string>& argv, const char* input = nullptr) {
   int round = 0;
   for (auto _ : state) {
     std::string out = "out" + std::to_string(round++);
     std::vector<std::string> args = argv;
     for (std::string& a : args)
       if (std::size_t at = a.find("OUT"); at != std::string::npos) a.replace(at, 3, out);
-    int status = bench::in_child(folder(), [&] { exec_argv(args); });
+    int status = bench::in_child(folder(), [&] {
+      int fd = input ? open(input, O_RDONLY) : 0;
+      if (fd < 0 || dup2(fd, 0) < 0) return;
+      exec_argv(args);
+    });
     state.PauseTiming();
     std::error_code ec;
     fs::remove_all(folder() / out, ec);
@@ -131,6 +141,17 @@ void ParallelEach(benchmark::State& state) {
   for (const std::string& n : images()) argv.push_back(n);
   run_each_time(state, argv);
   state.counters["jobs"] = static_cast<double>(state.range(0));
+}
+
+// Each core one block of the names: their size shared out, with a few
+// names to spare so that no small block is left over for a process of its own.
+void ParallelPipe(benchmark::State& state) {
+  std::uintmax_t block = fs::file_size(folder() / "names.txt") / static_cast<std::uintmax_t>(kCores) + 100;
+  run_each_time(state,
+                {"/usr/bin/parallel", "--will-cite", "--pipe", "--block", std::to_string(block), "--bner", "@@",
+                 kHalvoran, "--each", "job.scr", "--out", "OUT/{/.}.txt", "-"},
+                "names.txt");
+  state.counters["block_bytes"] = static_cast<double>(block);
 }
 
 void PythonPool(benchmark::State& state) {
@@ -198,6 +219,7 @@ BENCHMARK(Each)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachToFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ParallelEach)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ParallelPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PythonPool)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
