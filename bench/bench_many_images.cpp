@@ -7,6 +7,9 @@
 //   ParallelEach    parallel -X --each --out on 1 and on every core
 //   ParallelPipe    the names down a pipe, parallel --pipe handing every
 //                   core one block of them, --each - --out
+//   FilesOnly       every core creating its share of 20,000 small files in
+//                   one folder, nothing else: the floor of every route
+//                   that writes a file per image there
 //   PythonPool      the job in OpenCV (threshold, findContours with the
 //                   hierarchy, area, length, box) over a process pool of 1 and
 //                   of every core, start-up included
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,6 +97,7 @@ void exec_argv(std::vector<std::string> argv) {
 // input (when named) as standard input; an output folder that the command
 // names as OUT is fresh each time and removed untimed.
 void run_each_time(benchmark::State& state, const std::vector<std::string>& argv, const char* input = nullptr) {
+  folder();   // made before the first timing
   int round = 0;
   for (auto _ : state) {
     std::string out = "out" + std::to_string(round++);
@@ -152,6 +157,39 @@ void ParallelPipe(benchmark::State& state) {
                  kHalvoran, "--each", "job.scr", "--out", "OUT/{/.}.txt", "-"},
                 "names.txt");
   state.counters["block_bytes"] = static_cast<double>(block);
+}
+
+void FilesOnly(benchmark::State& state) {
+  const char line[] = "3 1400 176\n4 1204 116\n";
+  int round = 0;
+  for (auto _ : state) {
+    fs::path out = folder() / ("files" + std::to_string(round++));
+    fs::create_directory(out);
+    std::vector<pid_t> children;
+    for (int c = 0; c < kCores; ++c)
+      if (pid_t pid = fork(); pid == 0) {
+        for (int i = c; i < kImages; i += kCores) {
+          int fd = open((out / (std::to_string(i) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+          if (fd < 0 || write(fd, line, sizeof line - 1) < 0 || close(fd) != 0) _exit(1);
+        }
+        _exit(0);
+      } else {
+        children.push_back(pid);
+      }
+    bool failed = false;
+    for (pid_t pid : children) {
+      int status = 0;
+      failed = waitpid(pid, &status, 0) < 0 || status != 0 || failed;
+    }
+    state.PauseTiming();
+    fs::remove_all(out);
+    state.ResumeTiming();
+    if (failed) {
+      state.SkipWithError("a file could not be written");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kImages);
 }
 
 void PythonPool(benchmark::State& state) {
@@ -220,6 +258,7 @@ BENCHMARK(EachLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachToFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ParallelEach)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ParallelPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FilesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PythonPool)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
