@@ -224,7 +224,11 @@ int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed) {
   if (exists && !S_ISREG(st.st_mode)) return -1;
   // A new file gets what the host gives one (0666 less the umask).
   mode_t perms = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
-  return open_temp(f, folder_of(real), perms, exists, unnamed);
+  int fd = open_temp(f, folder_of(real), perms, exists, unnamed);
+  // The owner and group stay too where the host lets the program give them
+  // (a program run by the administrator); elsewhere they are the user's anyway.
+  if (fd >= 0 && exists && ::fchown(fd, st.st_uid, st.st_gid) == 0 && (perms & 06000)) ::fchmod(fd, perms);
+  return fd;
 }
 }  // namespace
 

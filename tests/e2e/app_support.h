@@ -61,6 +61,17 @@ inline void vga_folder(const e2e::TempDir& dir, const std::vector<std::string>& 
   }
 }
 
+// n bright squares on black, placed by the seed, so each image has its own regions.
+inline std::vector<uint8_t> squares(int seed, int n) {
+  return im_bytes([seed, n](int x, int y) {
+    for (int k = 0; k < n; ++k) {
+      int cx = 10 + (seed * 37 + k * 53) % 100, cy = 10 + (seed * 61 + k * 29) % 100, half = 2 + (seed + k) % 7;
+      if (x >= cx - half && x <= cx + half && y >= cy - half && y <= cy + half) return 200;
+    }
+    return 10;
+  });
+}
+
 // The cells [col, col + n) of a grid line, decoding its UTF-8 so that a
 // column is a cell even after arrows or box characters.
 inline std::string cells(const e2e::Run& r, int row, int col, int n) {

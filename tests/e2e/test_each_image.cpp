@@ -299,17 +299,6 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   EXPECT_EQ(dir.read("b.im"), image);
 }
 
-// n bright squares on black, placed by the seed, so each image has its own regions.
-std::vector<uint8_t> squares(int seed, int n) {
-  return app_e2e::im_bytes([seed, n](int x, int y) {
-    for (int k = 0; k < n; ++k) {
-      int cx = 10 + (seed * 37 + k * 53) % 100, cy = 10 + (seed * 61 + k * 29) % 100, half = 2 + (seed + k) % 7;
-      if (x >= cx - half && x <= cx + half && y >= cy - half && y <= cy + half) return 200;
-    }
-    return 10;
-  });
-}
-
 // The README's recipes, run: GNU parallel handing each process many images
 // on this machine, and on "other machines" reached through a stand-in for
 // ssh that runs each command in a folder of its own, with the macro and the
@@ -320,7 +309,7 @@ TEST(EachImage, ParallelHandsEachProcessManyImagesHereAndOnOtherMachines) {
   std::string names;
   for (int i = 0; i < kImages; ++i) {
     std::string name = "img" + std::to_string(i) + ".im";
-    dir.write(name, squares(i, 1 + i % 5));
+    dir.write(name, app_e2e::squares(i, 1 + i % 5));
     names += " " + name;
   }
   dir.write("lines.scr", kRegionsToConsole);

@@ -29,22 +29,11 @@ const char kRegionsToConsole[] =
     "write region id \" \" area \"\\n\"\n"
     "close file\n";
 
-// n bright squares on black, placed by the seed, so each image has its own regions.
-std::vector<uint8_t> squares(int seed, int n) {
-  return app_e2e::im_bytes([seed, n](int x, int y) {
-    for (int k = 0; k < n; ++k) {
-      int cx = 10 + (seed * 37 + k * 53) % 100, cy = 10 + (seed * 61 + k * 29) % 100, half = 2 + (seed + k) % 7;
-      if (x >= cx - half && x <= cx + half && y >= cy - half && y <= cy + half) return 200;
-    }
-    return 10;
-  });
-}
-
 TEST(ConfigOption, ReplacesTheFileInTheCurrentFolder) {
   e2e::TempDir dir;
   dir.write("halvoran.cfg", e2e::kConfigVga64);   // would open the display
   dir.write("lines.scr", kRegionsToConsole);
-  dir.write("a.im", squares(1, 3));
+  dir.write("a.im", app_e2e::squares(1, 3));
   std::ofstream(dir.meta / "batch.cfg", std::ios::binary) << e2e::kConfigNone;
   e2e::Process p = e2e::run_process({kHalvoran, "--config", (dir.meta / "batch.cfg").string(), "a.im", "lines.scr"},
                                     dir.path);
@@ -99,7 +88,7 @@ TEST(DeviceNames, MacroOutputGoesToTheDeviceWhateverFolderExtensionOrCase) {
     SCOPED_TRACE(c.name);
     e2e::TempDir dir;
     dir.write("halvoran.cfg", e2e::kConfigNone);
-    dir.write("a.im", squares(2, 2));
+    dir.write("a.im", app_e2e::squares(2, 2));
     dir.write("out.scr", std::string("contour at 128\nfind regions where ( area > 20 )\nopen file ") + c.name +
                              "\nwrite region \"region \" id \"\\n\"\nclose file\n");
     e2e::Process p = e2e::run_process({kHalvoran, "a.im", "out.scr"}, dir.path);
@@ -123,7 +112,7 @@ TEST(ManyImages, ParallelRunsGiveEveryImageItsOwnOutput) {
   constexpr int kImages = 300;
   e2e::TempDir dir;
   fs::create_directory(dir.file("images"));
-  for (int i = 0; i < kImages; ++i) dir.write("images/img" + std::to_string(i) + ".im", squares(i, 1 + i % 5));
+  for (int i = 0; i < kImages; ++i) dir.write("images/img" + std::to_string(i) + ".im", app_e2e::squares(i, 1 + i % 5));
   dir.write("lines.scr", kRegionsToConsole);
   dir.write("batch.cfg", e2e::kConfigNone);
   const std::string job = "'" + kHalvoran + "' --config batch.cfg {} lines.scr < /dev/null > ";

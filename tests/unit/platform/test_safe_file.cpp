@@ -102,6 +102,16 @@ TEST_P(SafeFile_, AReplacedFileKeepsItsPermissions) {
     ASSERT_TRUE(write_text("p.im", "again"));
     EXPECT_EQ(mode_of("p.im"), mode);
   }
+  // The owner and group as well, where the program may give them.
+  if (::geteuid() == 0) {
+    im_files::write("owned.im", {1});
+    ASSERT_EQ(::chown("owned.im", 4321, 8765), 0);
+    ASSERT_TRUE(write_text("owned.im", "again"));
+    struct stat st;
+    ASSERT_EQ(::stat("owned.im", &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+  }
   mode_t mask = ::umask(027);
   ASSERT_TRUE(write_text("fresh.im", "new"));
   ::umask(mask);
