@@ -225,10 +225,15 @@ void gr_putimage(int x, int y, const void* block, PutAction action) {
     int first = std::max(0, G.clip_x1 - (x + G.origin_x)), last = std::min(width - 1, G.clip_x2 - (x + G.origin_x));
     if (first > last) continue;
     int sx = x + first + G.origin_x, n = last - first + 1;
-    vid_get_row(sx, sy, n, screen);
     const uint8_t* row = rows + r * stride;
+    // A saved screen put back as it was (a pop-up closing) is a copy.
+    if (action == PutAction::Replace && bits == 8 && mask == 255) {
+      vid_put_row(sx, sy, n, row + first);
+      continue;
+    }
+    if (action == PutAction::Xor || action == PutAction::And || action == PutAction::Or) vid_get_row(sx, sy, n, screen);
     for (int i = 0; i < n; ++i) {
-      int v = get_packed(row, first + i, bits) & mask;
+      int v = (bits == 8 ? row[first + i] : get_packed(row, first + i, bits)) & mask;
       switch (action) {
         case PutAction::Replace: break;
         case PutAction::Inverse: v = ~v & mask; break;
@@ -255,24 +260,45 @@ void gr_gettextposition(int* row, int* col) {
 void gr_settextcolor(int colour) { G.text_colour = colour & mode_mask(); }
 int gr_gettextcolor() { return G.text_colour; }
 
+namespace {
+// Each glyph row byte as eight bytes of 0xFF where its bits are set, the
+// leftmost pixel (bit 7) in the lowest byte.
+struct GlyphRows {
+  uint64_t mask[256];
+  constexpr GlyphRows() : mask() {
+    for (int b = 0; b < 256; ++b)
+      for (int c = 0; c < 8; ++c)
+        if (b & (0x80 >> c)) mask[b] |= uint64_t{0xFF} << (8 * c);
+  }
+};
+constexpr GlyphRows kGlyphRows;
+}  // namespace
+
 void gr_outtext(const char* text) {
   // Text cells are screen cells: neither the viewport nor the clip region
-  // moves or cuts them.
-  for (const char* s = text; *s; ++s) {
-    unsigned char ch = static_cast<unsigned char>(*s);
-    if (ch == '\n') {
+  // moves or cuts them. The cells a run of characters draws on one text
+  // row lie side by side: they go to the screen as eight rows of pixels.
+  const char* s = text;
+  while (*s) {
+    uint8_t band[8][kScreenWidth];
+    int first_col = 0, cells = 0;
+    for (; *s && *s != '\n'; ++s, ++G.text_col) {
+      if (G.text_row < 1 || G.text_row > 25 || G.text_col < 1 || G.text_col > 40) continue;
+      if (!cells) first_col = G.text_col;
+      const uint8_t* glyph = Cp437Font[static_cast<unsigned char>(*s)];
+      int at = (G.text_col - first_col) * 8;
+      const uint64_t ink = uint64_t{0x0101010101010101} * static_cast<uint8_t>(G.text_colour);
+      for (int r = 0; r < 8; ++r) {
+        uint64_t pixels = kGlyphRows.mask[glyph[r]] & ink;
+        for (int c = 0; c < 8; ++c) band[r][at + c] = static_cast<uint8_t>(pixels >> (8 * c));
+      }
+      cells = G.text_col - first_col + 1;
+    }
+    for (int r = 0; cells && r < 8; ++r) vid_put_row((first_col - 1) * 8, (G.text_row - 1) * 8 + r, cells * 8, band[r]);
+    if (*s == '\n') {
       ++G.text_row;
       G.text_col = 1;
-      continue;
+      ++s;
     }
-    if (G.text_row >= 1 && G.text_row <= 25 && G.text_col >= 1 && G.text_col <= 40) {
-      int left = (G.text_col - 1) * 8, top = (G.text_row - 1) * 8;
-      for (int r = 0; r < 8; ++r) {
-        uint8_t bits = Cp437Font[ch][r], line[8];
-        for (int c = 0; c < 8; ++c) line[c] = static_cast<uint8_t>((bits & (0x80 >> c)) ? G.text_colour : 0);
-        vid_put_row(left, top + r, 8, line);
-      }
-    }
-    ++G.text_col;
   }
 }

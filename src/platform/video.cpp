@@ -247,9 +247,9 @@ namespace {
 // pixel (3: RGB, 4: RGBA with alpha 255); a constant, so that each pixel's
 // copy is a few moves, not a call.
 template <int Channels>
-void screen_to(uint8_t* out) {
+void screen_to(uint8_t* out, int first_row = 0, int rows = kScreenHeight) {
   constexpr int channels = Channels;
-  const int n = kScreenWidth * kScreenHeight;
+  const int n = kScreenWidth * rows, skip = kScreenWidth * first_row;
   if (!is_graphics(Video.mode)) {
     // The last graphics screen, else the text screen's own picture, else black.
     static uint8_t text_rgb[kScreenWidth * kScreenHeight * 3];
@@ -262,7 +262,7 @@ void screen_to(uint8_t* out) {
       }
       rgb = text_rgb;
     }
-    for (int i = 0; i < n; ++i, out += channels) {
+    for (int i = skip; i < skip + n; ++i, out += channels) {
       std::memcpy(out, rgb + i * 3, 3);
       if constexpr (channels == 4) out[3] = 255;
     }
@@ -278,7 +278,7 @@ void screen_to(uint8_t* out) {
   }
   for (auto& entry : lut) entry[3] = 255;
   uint8_t row[kScreenWidth];
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = first_row; y < first_row + rows; ++y) {
     const uint8_t* colours = Video.memory + y * kScreenWidth;
     if (Video.mode == kModeCga) {
       vid_get_row(0, y, kScreenWidth, row);
@@ -293,3 +293,22 @@ void screen_to(uint8_t* out) {
 void vid_screen_rgb(uint8_t* out) { screen_to<3>(out); }
 
 void vid_screen_rgba(uint8_t* out) { screen_to<4>(out); }
+
+void vid_screen_rows_rgba(int first_row, int rows, uint8_t* out) {
+  first_row = std::clamp(first_row, 0, kScreenHeight);
+  screen_to<4>(out, first_row, std::clamp(rows, 0, kScreenHeight - first_row));
+}
+
+bool vid_same_colours(const VideoState& before) {
+  if (before.mode != Video.mode || !is_graphics(Video.mode)) return false;
+  if (Video.mode == kModeCga)
+    return before.cga_palette == Video.cga_palette && before.cga_background == Video.cga_background;
+  return std::memcmp(before.dac, Video.dac, sizeof Video.dac) == 0;
+}
+
+bool vid_same_row(const VideoState& before, int y) {
+  if (Video.mode == kModeCga) {
+    return std::memcmp(before.memory + cga_offset(0, y), Video.memory + cga_offset(0, y), kScreenWidth / 4) == 0;
+  }
+  return std::memcmp(before.memory + y * kScreenWidth, Video.memory + y * kScreenWidth, kScreenWidth) == 0;
+}

@@ -59,5 +59,12 @@ void bios_write_pixel(int row, int col, int colour);
 void vid_screen_rgb(uint8_t* out);
 // The same screen as RGBA bytes (alpha 255), as a web canvas takes them.
 void vid_screen_rgba(uint8_t* out);
+// Rows first_row.. of it (clipped to the screen), for a viewer that draws
+// only the rows that changed.
+void vid_screen_rows_rgba(int first_row, int rows, uint8_t* out);
+// Against `before`, an earlier copy of Video: the same graphics mode and
+// colours; and, with those, the same pixels on row y.
+bool vid_same_colours(const VideoState& before);
+bool vid_same_row(const VideoState& before, int y);
 // 6-bit DAC value to 8 bits: (v * 255 + 31) / 63.
 inline int dac_to_8bit(int v) { return (v * 255 + 31) / 63; }

@@ -76,14 +76,21 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
        "halvoran-headless: cannot write /no/such/folder/c.txt"},
       {{"halvoran-headless", "--shot"}, 2, "halvoran-headless: --shot needs a value"},
       {{"halvoran-im"}, 2, im_usage},
-      {{"halvoran-im", "convert", "a.png", "a.im"}, 2, im_usage},
-      {{"halvoran-im", "import", "--bogus", "a.png", "a.im"}, 2, im_usage},
-      {{"halvoran-im", "import", "a.png", "-o"}, 2, im_usage},
+      {{"halvoran-im", "convert", "a.png", "a.im"}, 2, "halvoran-im: unknown command convert"},
+      {{"halvoran-im", "import", "--bogus", "a.png", "a.im"}, 2, "halvoran-im: unknown option --bogus"},
+      {{"halvoran-im", "import", "a.png", "-o"}, 2, "halvoran-im: -o needs a folder"},
+      {{"halvoran-im", "import", "a.png", "-o", "d", "-o", "e"}, 2, "halvoran-im: -o is given twice"},
+      {{"halvoran-im", "import", "a.png"}, 2, "halvoran-im: import takes IN and OUT.im, or IN... -o DIR"},
+      {{"halvoran-im", "import", "-o", "d"}, 2, "halvoran-im: import -o DIR needs at least one picture"},
+      {{"halvoran-im", "export", "a.im"}, 2, "halvoran-im: export takes IN.im and OUT.png or OUT.pgm"},
+      {{"halvoran-im", "info"}, 2, "halvoran-im: info takes one IN.im"},
       {{"halvoran-im", "export", "a.im", "a.jpg"}, 1, "halvoran-im: a.jpg: the output must end in .png or .pgm"},
       {{"halvoran-im", "info", "missing.im"}, 1, "halvoran-im: missing.im: cannot open the file"},
       {{"hlpc"}, 2, hlpc_usage},
-      {{"hlpc", "-o"}, 2, hlpc_usage},
-      {{"hlpc", "-x", "-o", "h.hlp", "a.txt"}, 2, hlpc_usage},
+      {{"hlpc", "-o"}, 2, "hlpc: -o needs a file name"},
+      {{"hlpc", "-x", "-o", "h.hlp", "a.txt"}, 2, "hlpc: unknown option -x"},
+      {{"hlpc", "a.txt"}, 2, "hlpc: no output: give -o OUTPUT.hlp"},
+      {{"hlpc", "-o", "h.hlp"}, 2, "hlpc: no source file"},
       {{"hlpc", "-o", "h.hlp", "missing.txt"}, 1, "hlpc: cannot read missing.txt"},
   };
   e2e::TempDir dir;
@@ -107,6 +114,13 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
     }
     if (c.status == 2 && c.argv[0] == "halvoran-headless" && c.line.find("key script") == std::string::npos) {
       EXPECT_NE(p.err.find(headless_usage), std::string::npos) << p.err;
+    }
+    // The tools follow what is wrong with their usage.
+    if (c.status == 2 && c.argv[0] == "halvoran-im") {
+      EXPECT_NE(p.err.find(im_usage), std::string::npos) << p.err;
+    }
+    if (c.status == 2 && c.argv[0] == "hlpc") {
+      EXPECT_NE(p.err.find(hlpc_usage), std::string::npos) << p.err;
     }
   }
   // Nothing was made by any refusal: no recording, no output.

@@ -32,6 +32,12 @@ int usage() {
   return 2;
 }
 
+// A command line that cannot be taken: one line that says why, then the usage.
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "hlpc: %s\n", why.c_str());
+  return usage();
+}
+
 bool read_text(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -46,11 +52,14 @@ int main(int argc, char** argv) {
   std::string output;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
-    else if (argv[i][0] == '-') return usage();
+    if (std::strcmp(argv[i], "-o") == 0 && i + 1 == argc) return refuse("-o needs a file name");
+    else if (std::strcmp(argv[i], "-o") == 0) output = argv[++i];
+    else if (argv[i][0] == '-') return refuse(std::string("unknown option ") + argv[i]);
     else inputs.push_back(argv[i]);
   }
-  if (output.empty() || inputs.empty()) return usage();
+  if (argc == 1) return usage();
+  if (output.empty()) return refuse("no output: give -o OUTPUT.hlp");
+  if (inputs.empty()) return refuse("no source file");
 
   // The record file library reports its faults through the console and
   // waits for a key; here a fault is told in one line at the end, with the

@@ -40,6 +40,12 @@ int usage() {
   return 2;
 }
 
+// A command line that cannot be taken: one line that says why, then the usage.
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "halvoran-im: %s\n", why.c_str());
+  return usage();
+}
+
 int fail(const std::string& file, const std::string& reason) {
   std::fprintf(stderr, "halvoran-im: %s: %s\n", file.c_str(), reason.c_str());
   return 1;
@@ -148,18 +154,20 @@ int import_command(const std::vector<std::string>& args) {
     if (a == "--fit") mode = FitMode::Fit;
     else if (a == "--crop") mode = FitMode::Crop;
     else if (a == "--stretch") mode = FitMode::Stretch;
-    else if (a == "-o" && i + 1 < args.size() && !to_dir) to_dir = true, dir = args[++i];
-    else if (a.size() > 1 && a[0] == '-') return usage();
+    else if (a == "-o" && to_dir) return refuse("-o is given twice");
+    else if (a == "-o" && i + 1 == args.size()) return refuse("-o needs a folder");
+    else if (a == "-o") to_dir = true, dir = args[++i];
+    else if (a.size() > 1 && a[0] == '-') return refuse("unknown option " + a);
     else names.push_back(a);
   }
-  if (to_dir) return names.empty() ? usage() : import_many(names, dir, mode);
-  if (names.size() != 2) return usage();
+  if (to_dir) return names.empty() ? refuse("import -o DIR needs at least one picture") : import_many(names, dir, mode);
+  if (names.size() != 2) return refuse("import takes IN and OUT.im, or IN... -o DIR");
   if (lower_extension(names[1]) != ".im") return fail(names[1], "the output must end in .im (several inputs: -o DIR)");
   return import_one(names[0], names[1], mode, {names[0]});
 }
 
 int export_command(const std::vector<std::string>& args) {
-  if (args.size() != 2) return usage();
+  if (args.size() != 2) return refuse("export takes IN.im and OUT.png or OUT.pgm");
   const std::string &in = args[0], &out = args[1];
   const std::string ext = lower_extension(out);
   if (ext != ".png" && ext != ".pgm") return fail(out, "the output must end in .png or .pgm");
@@ -181,7 +189,7 @@ int export_command(const std::vector<std::string>& args) {
 }
 
 int info_command(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage();
+  if (args.size() != 1) return refuse("info takes one IN.im");
   const std::string& in = args[0];
   std::vector<uint8_t> file;
   std::string error;
@@ -228,5 +236,5 @@ int main(int argc, char** argv) {
     std::fputs("halvoran-im: not enough memory\n", stderr);
     return 1;
   }
-  return usage();
+  return refuse("unknown command " + command);
 }

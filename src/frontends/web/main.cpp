@@ -21,24 +21,37 @@
 namespace {
 
 constexpr int kRowBytes = kScreenWidth * 4;
-// The screen the canvas shows and the one being made: only the rows from
-// the first to the last that differ are handed over.
-uint8_t screens[2][kRowBytes * kScreenHeight];
-int shown = 0;
+uint8_t screen_rgba[kRowBytes * kScreenHeight];
+// What the canvas shows (mode, colours and pixels; its other fields are
+// unused): only the rows from the first to the last that differ from it
+// are converted and handed over.
+VideoState shown;
 bool shown_any = false;
 
 void present() {
-  uint8_t* next = screens[1 - shown];
-  vid_screen_rgba(next);
   int first = 0, last = kScreenHeight - 1;
-  if (shown_any) {
-    const uint8_t* before = screens[shown];
-    while (first <= last && std::memcmp(next + first * kRowBytes, before + first * kRowBytes, kRowBytes) == 0) ++first;
-    while (last >= first && std::memcmp(next + last * kRowBytes, before + last * kRowBytes, kRowBytes) == 0) --last;
+  bool same_colours = shown_any && vid_same_colours(shown);
+  if (same_colours) {
+    while (first <= last && vid_same_row(shown, first)) ++first;
+    while (last >= first && vid_same_row(shown, last)) --last;
   }
-  shown = 1 - shown;
   shown_any = true;
-  if (first <= last) page_present(next + first * kRowBytes, first, last - first + 1);
+  if (first > last) return;
+  if (!same_colours) {
+    shown.mode = Video.mode;
+    shown.cga_palette = Video.cga_palette;
+    shown.cga_background = Video.cga_background;
+    std::memcpy(shown.dac, Video.dac, sizeof shown.dac);
+  }
+  // The memory of the rows that differ (all of it for the CGA's interleaved rows).
+  if (Video.mode == kModeCga || !same_colours) {
+    std::memcpy(shown.memory, Video.memory, sizeof shown.memory);
+  } else {
+    std::memcpy(shown.memory + first * kScreenWidth, Video.memory + first * kScreenWidth,
+                static_cast<std::size_t>(last - first + 1) * kScreenWidth);
+  }
+  vid_screen_rows_rgba(first, last - first + 1, screen_rgba);
+  page_present(screen_rgba, first, last - first + 1);
 }
 
 // Turns every waiting key event into BIOS keys; true when one gave a key.

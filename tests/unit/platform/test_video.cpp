@@ -184,3 +184,30 @@ TEST(Video, RgbaScreenIsTheRgbScreenOpaque) {
     }
   }
 }
+
+// A viewer that redraws only what changed: rows of the RGBA screen are
+// the full screen's rows, and a changed pixel, palette or mode is seen.
+TEST(Video, ChangedRowsAndColoursAreSeen) {
+  test_host::install();
+  std::vector<uint8_t> full(kScreenWidth * kScreenHeight * 4), rows(kScreenWidth * kScreenHeight * 4);
+  for (int mode : {kModeCga, kModeEga, kModeVga}) {
+    ASSERT_TRUE(vid_set_mode(mode));
+    for (int x = 0; x < kScreenWidth; ++x) vid_put_pixel(x, (x * 3) % kScreenHeight, x + 1);
+    vid_screen_rgba(full.data());
+    vid_screen_rows_rgba(37, 5, rows.data());
+    EXPECT_EQ(0, std::memcmp(rows.data(), full.data() + 37 * kScreenWidth * 4, 5 * kScreenWidth * 4)) << mode;
+    VideoState before = Video;
+    EXPECT_TRUE(vid_same_colours(before)) << mode;
+    vid_put_pixel(319, 198, vid_get_pixel(319, 198) + 1);
+    for (int y : {0, 197, 198, 199}) EXPECT_EQ(vid_same_row(before, y), y != 198) << mode << " row " << y;
+    if (mode == kModeCga) {
+      bios_set_background(5);
+    } else {
+      vid_set_dac(1, 7, 7, 7);
+    }
+    EXPECT_FALSE(vid_same_colours(before)) << mode << ": the colours changed";
+  }
+  VideoState before = Video;
+  ASSERT_TRUE(vid_set_mode(kModeEga));
+  EXPECT_FALSE(vid_same_colours(before)) << "another mode";
+}
