@@ -10,8 +10,9 @@
 // while an image runs, so that the program's end ends the image only.
 #pragma once
 
-// Runs HostOpts.each_macro over argv[1..argc) and returns the exit status:
-// 0 when every image went through, else 1 after a summary line.
+// Runs HostOpts.each_macro over argv[1..argc), a "-" among them standing
+// for the lines of standard input, and returns the exit status: 0 when
+// every image went through, else 1 after a summary line.
 int each_image_run(int argc, char** argv);
 // The report hook (core/hooks.h) for the image being run.
 void each_image_report(const char* text);
