@@ -75,6 +75,8 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran-headless", "--type", "A-X", "--counts", "/no/such/folder/c.txt"}, 4,
        "halvoran-headless: cannot write /no/such/folder/c.txt"},
       {{"halvoran-headless", "--shot"}, 2, "halvoran-headless: --shot needs a value"},
+      {{"halvoran-headless", "--keys", "-", "--each", "job.scr", "--", "-"}, 2,
+       "halvoran-headless: --keys - and the image - cannot both read standard input"},
       {{"halvoran-im"}, 2, im_usage},
       {{"halvoran-im", "convert", "a.png", "a.im"}, 2, "halvoran-im: unknown command convert"},
       {{"halvoran-im", "import", "--bogus", "a.png", "a.im"}, 2, "halvoran-im: unknown option --bogus"},

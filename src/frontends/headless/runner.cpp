@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +234,12 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     }
   }
   if (have_keys && have_type) return usage("give either --keys or --type, not both");
+  // Standard input can be read once only: by the key script or by --each for its names.
+  bool each = std::any_of(host_options.begin(), host_options.end(), [](const auto& o) { return o.first == "--each"; });
+  bool names_from_input = each && std::any_of(argv + first_program_arg, argv + argc,
+                                              [](const char* a) { return std::strcmp(a, "-") == 0; });
+  if (have_keys && keys_file == "-" && names_from_input)
+    return usage("--keys - and the image - cannot both read standard input");
 
   std::string script = type_script;
   if (have_keys && !read_all(keys_file == "-" ? keys_file : from_start(start, keys_file), script))
