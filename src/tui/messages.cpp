@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/app_state.h"
 #include "core/hooks.h"
@@ -67,9 +68,13 @@ int show_box(const char* text1, const char* text2) {
       put_text(16, 7, App.HintColour, " Press Any Key To Continue ");
     }
   } else {
-    // No memory for the box: the text takes the message row instead.
+    // No memory for the box: the text takes the message row instead. Of
+    // two texts that do not fit the row together the second is kept: it is
+    // the question that the key answers.
     clear_message();
-    print_at(2, 23, "%.37s", text1);
+    std::string row = text2 ? std::string(text1) + " " + text2 : text1;
+    if (text2 && row.size() > 37) row = text2;
+    print_at(2, 23, "%.37s", row.c_str());
   }
   int scan = 0;
   int c = read_key(&scan);

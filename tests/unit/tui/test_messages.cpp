@@ -63,6 +63,21 @@ TEST(MessageBox, WithoutMemoryForTheBoxTheTextTakesTheMessageRow) {
   EXPECT_EQ(probe::cells(s, 23, 2, 18), "Error Writing File");
   for (int i = 0; i < 320 * 168; ++i) ASSERT_EQ(s[i], before[i]) << "pixel " << i;
   EXPECT_EQ(window_depth(), 0);
+
+  // Two texts share the row where they fit; else the question, which the key answers, stays.
+  const struct {
+    const char *text1, *text2, *row;
+  } pairs[] = {{"Image Exists in Buffer", "Overwrite? [y/n/ESC]", "Overwrite? [y/n/ESC]                 "},
+               {"Exists", "Overwrite? [y/n]", "Exists Overwrite? [y/n]              "}};
+  for (const auto& p : pairs) {
+    probe::fresh_display(7);
+    feed::keys({feed::ch('y')});
+    heap_set_limit(heap_in_use() + 16);
+    int answer = message_box2(p.text1, p.text2);
+    heap_set_limit(0);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_EQ(probe::cells(feed::shots().back(), 23, 2, 37), p.row) << p.text1;
+  }
 }
 
 TEST(MessageBox, ShowsAtMost33CharactersCentredOnTheText) {
