@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/name_pattern.h"
 #include "core/host_options.h"
 #include "macro/recorder.h"
 #include "platform/dos_file.h"
@@ -26,13 +27,6 @@ bool readable(const std::string& name) {
 bool ends_with(const std::string& text, const char* end) {
   std::size_t n = std::strlen(end);
   return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-}
-
-// A pattern that names one file for every image holds a replacement string.
-bool has_replacement(const std::string& pattern) {
-  for (const char* r : {"{}", "{.}", "{/}", "{/.}"})
-    if (pattern.find(r) != std::string::npos) return true;
-  return false;
 }
 
 void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
@@ -96,7 +90,7 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
     return why.empty();
   }
   if (option == "--out" || option == "--files") {
-    if (!has_replacement(value)) {
+    if (!has_name_replacement(value)) {
       why = option + " needs {}, {.}, {/} or {/.} to keep the images apart, not \"" + value + "\"";
       return false;
     }
