@@ -41,19 +41,6 @@ void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
                extra.c_str());
 }
 
-// What the options mean together, once every one is known; the images
-// follow them.
-bool check_together(int images, char** image, std::string& why) {
-  bool each = !HostOpts.each_macro.empty();
-  // Standard input can be read once only.
-  bool input_twice = each && std::count_if(image, image + images, [](const char* n) { return std::strcmp(n, "-") == 0; }) > 1;
-  if (!each && !HostOpts.out_pattern.empty()) why = "--out goes with --each";
-  else if (!each && !HostOpts.files_pattern.empty()) why = "--files goes with --each";
-  else if (each && images == 0) why = "--each needs at least one image";
-  else if (input_twice) why = "- (the names on standard input) is given twice";
-  return why.empty();
-}
-
 }  // namespace
 
 bool is_host_option(const std::string& word) {
@@ -106,6 +93,17 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
   return true;
 }
 
+bool finish_host_options(int images, char** image, std::string& why) {
+  bool each = !HostOpts.each_macro.empty();
+  // Standard input can be read once only.
+  bool input_twice = each && std::count_if(image, image + images, [](const char* n) { return std::strcmp(n, "-") == 0; }) > 1;
+  if (!each && !HostOpts.out_pattern.empty()) why = "--out goes with --each";
+  else if (!each && !HostOpts.files_pattern.empty()) why = "--files goes with --each";
+  else if (each && images == 0) why = "--each needs at least one image";
+  else if (input_twice) why = "- (the names on standard input) is given twice";
+  return why.empty() && rec_open(images, image, why);
+}
+
 int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_count) {
   // Every option is read before any is used, so that a mistake anywhere
   // creates nothing; the recording is created last.
@@ -136,8 +134,7 @@ int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_
       if (option == own[k].name) mine = &own[k];
     if (mine ? !mine->take(value, why) : !set_host_option(option, value, why)) break;
   }
-  if (why.empty()) check_together(argc - i, argv + i, why);
-  if (why.empty()) rec_open(argc - i, argv + i, why);
+  if (why.empty()) finish_host_options(argc - i, argv + i, why);
   if (why.empty()) return i;
   // A value that cannot be used is one line; a word that is no option
   // shows what the options are.
