@@ -30,7 +30,7 @@ foreach(name IN LISTS names)
     file(COPY_FILE ${SAMPLES}/${name} ${target} ONLY_IF_DIFFERENT)
     file(COPY_FILE ${SAMPLES}/${name} ${record} ONLY_IF_DIFFERENT)
   else()
-    file(SHA256 ${target} now)
+    # Only a target that exists is kept, so `now` holds its hash.
     file(SHA256 ${SAMPLES}/${name} new)
     if(NOT now STREQUAL new)
       message(STATUS "demo/${name} kept as you left it; the build's own is samples/${name}")

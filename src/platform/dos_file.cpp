@@ -17,7 +17,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/dos_path.h"
 #include "platform/keyboard.h"
 #include "platform/write_folder.h"
 
@@ -165,7 +164,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
   bool plus = std::strchr(mode, '+') != nullptr;
   bool binary = std::strchr(mode, 'b') != nullptr;
   if (const char* device = device_of(name)) return open_device(device, base == 'r' && !plus);
-  std::string path = dos_host_path(dos_written_name(name, base != 'r' || plus).c_str());
+  std::string path = dos_written_path(name, base != 'r' || plus);
   if (path.empty()) {
     errno = ENOENT;
     return nullptr;
@@ -205,7 +204,7 @@ DosFile* dos_fopen_file(const char* name, const char* mode) {
     errno = ENODEV;
     return nullptr;
   }
-  std::string path = dos_host_path(dos_written_name(name, false).c_str());
+  std::string path = dos_written_path(name, false);
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (path.empty()) errno = ENOENT;
@@ -402,7 +401,7 @@ DosFile* dos_stdaux() { return &std_aux; }
 DosFile* dos_stdprn() { return &std_prn; }
 
 int dos_remove(const char* name) {
-  std::string path = dos_host_path(dos_written_name(name, false).c_str());
+  std::string path = dos_written_path(name, false);
   if (path.empty()) {
     errno = ENOENT;
     return -1;
@@ -413,8 +412,8 @@ int dos_remove(const char* name) {
 bool dos_is_device(const char* name) { return name && device_of(name); }
 
 int dos_rename(const char* from, const char* to) {
-  std::string src = dos_host_path(dos_written_name(from, false).c_str());
-  std::string dst = dos_host_path(dos_written_name(to, true).c_str());
+  std::string src = dos_written_path(from, false);
+  std::string dst = dos_written_path(to, true);
   if (src.empty() || dst.empty()) {
     errno = ENOENT;
     return -1;

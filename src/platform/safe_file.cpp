@@ -15,7 +15,6 @@
 #include <string>
 
 #include "platform/dos_file.h"
-#include "platform/dos_path.h"
 #include "platform/write_folder.h"
 
 namespace {
@@ -197,15 +196,10 @@ SafeProbe safe_probe_host(const char* host_path) {
   return open_folder && ::access(folder.c_str(), W_OK | X_OK) == 0 ? SafeProbe::Missing : SafeProbe::Refused;
 }
 
-namespace {
-// The host path a DOS name is written at (write_folder.h may move it).
-std::string written_path(const char* name) { return dos_host_path(dos_written_name(name, true).c_str()); }
-}  // namespace
-
 SafeProbe safe_probe(const char* name) {
   // A device is no file to write: it is refused as its reading is.
   if (dos_is_device(name)) return SafeProbe::Refused;
-  std::string host = written_path(name);
+  std::string host = dos_written_path(name, true);
   return host.empty() ? SafeProbe::Refused : safe_probe_host(host.c_str());
 }
 
@@ -248,7 +242,7 @@ DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bo
 }
 
 DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace) {
-  std::string host = dos_is_device(name) ? "" : written_path(name);
+  std::string host = dos_is_device(name) ? "" : dos_written_path(name, true);
   if (host.empty()) {
     f = SafeFile{};
     return nullptr;

@@ -92,6 +92,16 @@ void ega_rgb(int colour, uint8_t* out) {
 
 int cga_offset(int x, int y) { return (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2); }
 
+namespace {
+// The CGA's two-bit pixel (x, y), four to a byte, the leftmost highest.
+int cga_get(int x, int y) { return (Video.memory[cga_offset(x, y)] >> (6 - 2 * (x & 3))) & 3; }
+void cga_set(int x, int y, int colour) {
+  int shift = 6 - 2 * (x & 3);
+  uint8_t& cell = Video.memory[cga_offset(x, y)];
+  cell = static_cast<uint8_t>((cell & ~(3 << shift)) | ((colour & 3) << shift));
+}
+}  // namespace
+
 bool vid_set_mode(int mode) {
   if (mode != kModeText && !is_graphics(mode)) return false;
   if (is_graphics(mode)) {
@@ -131,10 +141,8 @@ int vid_colours() { return is_graphics(Video.mode) ? depth_mask() + 1 : 0; }
 int vid_get_pixel(int x, int y) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
   switch (Video.mode) {
-    case kModeCga: {
-      int shift = 6 - 2 * (x & 3);
-      return (Video.memory[cga_offset(x, y)] >> shift) & 3;
-    }
+    case kModeCga:
+      return cga_get(x, y);
     case kModeEga:
     case kModeVga:
       return Video.memory[y * kScreenWidth + x];
@@ -146,12 +154,9 @@ int vid_get_pixel(int x, int y) {
 void vid_put_pixel(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   switch (Video.mode) {
-    case kModeCga: {
-      int shift = 6 - 2 * (x & 3);
-      uint8_t& cell = Video.memory[cga_offset(x, y)];
-      cell = static_cast<uint8_t>((cell & ~(3 << shift)) | ((colour & 3) << shift));
+    case kModeCga:
+      cga_set(x, y, colour);
       break;
-    }
     case kModeEga:
       Video.memory[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
       break;
@@ -177,11 +182,7 @@ bool on_screen(int& x, int y, int& n, int& skip) {
 // Writes a row of the CGA's two-bit pixels; colour_at(i) gives pixel i.
 template <typename Colour>
 void put_cga_row(int x, int y, int n, Colour colour_at) {
-  for (int i = 0; i < n; ++i) {
-    int shift = 6 - 2 * ((x + i) & 3);
-    uint8_t& cell = Video.memory[cga_offset(x + i, y)];
-    cell = static_cast<uint8_t>((cell & ~(3 << shift)) | ((colour_at(i) & 3) << shift));
-  }
+  for (int i = 0; i < n; ++i) cga_set(x + i, y, colour_at(i));
 }
 }  // namespace
 
@@ -192,10 +193,7 @@ void vid_get_row(int x, int y, int n, uint8_t* out) {
   if (!is_graphics(Video.mode) || !on_screen(x, y, n, skip)) return;
   out += skip;
   if (Video.mode == kModeCga) {
-    for (int i = 0; i < n; ++i) {
-      int shift = 6 - 2 * ((x + i) & 3);
-      out[i] = static_cast<uint8_t>((Video.memory[cga_offset(x + i, y)] >> shift) & 3);
-    }
+    for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(cga_get(x + i, y));
   } else {
     std::memcpy(out, Video.memory + y * kScreenWidth + x, static_cast<std::size_t>(n));
   }

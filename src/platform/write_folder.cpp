@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/dos_path.h"
+
 namespace {
 std::string folder;
 std::unordered_set<std::string> written;   // names as DOS compares them
@@ -27,4 +29,8 @@ std::string dos_written_name(const char* name, bool writing) {
   if (writing) written.insert(key);
   else if (!written.count(key)) return name;
   return folder + "/" + name;
+}
+
+std::string dos_written_path(const char* name, bool writing) {
+  return dos_host_path(dos_written_name(name, writing).c_str());
 }

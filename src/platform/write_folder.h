@@ -12,3 +12,5 @@
 void dos_write_into(const char* folder);
 // The name to use for a DOS name about to be opened, written when writing.
 std::string dos_written_name(const char* name, bool writing);
+// The same name as a host path (dos_path.h); empty when it has none.
+std::string dos_written_path(const char* name, bool writing);

@@ -241,13 +241,7 @@ TEST_P(StartupHeap, ShortageEndsWithNotEnoughMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, StartupHeap, ::testing::Values(100, 20000, 33000), case_names::ByLabel());
 
-}  // namespace
-
-namespace {
-
 const char kBadPrinter[] = "Halvoran V1.7\nPRINTER = LPT9\nDISPLAY = VGA64\n";
-
-}  // namespace
 
 // A bad configuration line at start-up, from halvoran.cfg or --config FILE:
 // its message and "Press Any Key To Continue" are on the screen (the text
@@ -276,3 +270,5 @@ TEST(Startup, ABadConfigurationLineShowsItsMessageOnTheScreenAndTakesAKey) {
     EXPECT_NE(r.screen().find("-- Halvoran V1.7 --"), std::string::npos) << "the key answered the message\n" << r.screen();
   }
 }
+
+}  // namespace
