@@ -75,6 +75,10 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran-headless", "--type", "A-X", "--counts", "/no/such/folder/c.txt"}, 4,
        "halvoran-headless: cannot write /no/such/folder/c.txt"},
       {{"halvoran-headless", "--shot"}, 2, "halvoran-headless: --shot needs a value"},
+      {{"halvoran-headless", "--type", "A-X", "--out", "o{}", "--", "a.im"}, 2, "halvoran-headless: --out goes with --each"},
+      {{"halvoran-headless", "--each", "job.scr", "--"}, 2, "halvoran-headless: --each needs at least one image"},
+      {{"halvoran-headless", "--each", "job.scr", "--", "-", "-"}, 2,
+       "halvoran-headless: - (the names on standard input) is given twice"},
       {{"halvoran-headless", "--keys", "-", "--each", "job.scr", "--", "-"}, 2,
        "halvoran-headless: --keys - and the image - cannot both read standard input"},
       {{"halvoran-im"}, 2, im_usage},
@@ -91,6 +95,7 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"hlpc"}, 2, hlpc_usage},
       {{"hlpc", "-o"}, 2, "hlpc: -o needs a file name"},
       {{"hlpc", "-x", "-o", "h.hlp", "a.txt"}, 2, "hlpc: unknown option -x"},
+      {{"hlpc", "-o", "h.hlp", "-o", "i.hlp", "a.txt"}, 2, "hlpc: -o is given twice"},
       {{"hlpc", "a.txt"}, 2, "hlpc: no output: give -o OUTPUT.hlp"},
       {{"hlpc", "-o", "h.hlp"}, 2, "hlpc: no source file"},
       {{"hlpc", "-o", "h.hlp", "missing.txt"}, 1, "hlpc: cannot read missing.txt"},
@@ -114,7 +119,12 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       EXPECT_EQ(p.err.find(usage) != std::string::npos, unknown) << p.err;
       EXPECT_TRUE(unknown || e2e::split_lines(p.err).size() == 1u) << p.err;
     }
-    if (c.status == 2 && c.argv[0] == "halvoran-headless" && c.line.find("key script") == std::string::npos) {
+    // What the options mean together is told in one line, as halvoran tells it.
+    bool together = c.line.find("goes with --each") != std::string::npos ||
+                    c.line.find("needs at least one image") != std::string::npos ||
+                    c.line.find("is given twice") != std::string::npos;
+    if (c.status == 2 && c.argv[0] == "halvoran-headless" && c.line.find("key script") == std::string::npos &&
+        !together) {
       EXPECT_NE(p.err.find(headless_usage), std::string::npos) << p.err;
     }
     // The tools follow what is wrong with their usage.

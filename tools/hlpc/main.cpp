@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 && i + 1 == argc) return refuse("-o needs a file name");
+    else if (std::strcmp(argv[i], "-o") == 0 && !output.empty()) return refuse("-o is given twice");
     else if (std::strcmp(argv[i], "-o") == 0) output = argv[++i];
     else if (argv[i][0] == '-') return refuse(std::string("unknown option ") + argv[i]);
     else inputs.push_back(argv[i]);

@@ -22,7 +22,6 @@
 #include "app/host_options.h"
 #include "frontends/headless/key_script.h"
 #include "frontends/headless/text_grid.h"
-#include "macro/recorder.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/host.h"
@@ -260,7 +259,7 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     return usage("cannot change to " + dir + ": " + std::strerror(errno));
   for (const auto& [option, value] : host_options)
     if (std::string why; !set_host_option(option, value, why)) return usage(why);
-  if (std::string why; !rec_open(argc - first_program_arg, argv + first_program_arg, why)) {
+  if (std::string why; !finish_host_options(argc - first_program_arg, argv + first_program_arg, why)) {
     std::fprintf(stderr, "halvoran-headless: %s\n", why.c_str());
     return kBadUsage;
   }
