@@ -178,6 +178,21 @@ bool name_unnamed(int fd, const char* target, bool replace) {
   return false;
 }
 
+// Puts the temporary, unnamed or named, at the target; once placed it is
+// forgotten, so that only a temporary that was not placed is left to remove.
+bool put_in_place(SafeFile& f) {
+  if (f.unnamed >= 0) {
+    if (!name_unnamed(f.unnamed, f.target, f.replace)) return false;
+    ::close(f.unnamed);
+    f.unnamed = -1;
+    return true;
+  }
+  if (!f.temp[0] || !place(f.temp, f.target, f.replace)) return false;
+  unwatch(f.temp);
+  f.temp[0] = '\0';
+  return true;
+}
+
 }  // namespace
 
 void safe_allow_unnamed(bool allowed) { unnamed_allowed = allowed; }
@@ -258,13 +273,10 @@ bool safe_close(SafeFile& f, bool ok) {
   } else if (!f.temp[0]) {
     ok = false;
   }
-  bool placed = f.settled && ok;
-  if (f.unnamed >= 0) {
-    placed = ok && name_unnamed(f.unnamed, f.target, f.replace);
-    ::close(f.unnamed);
-  } else if (f.temp[0]) {
-    placed = ok && place(f.temp, f.target, f.replace);
-    if (!placed) ::unlink(f.temp);
+  bool placed = f.settled ? ok : ok && put_in_place(f);
+  if (f.unnamed >= 0) ::close(f.unnamed);
+  if (f.temp[0]) {
+    ::unlink(f.temp);
     unwatch(f.temp);
   }
   f = SafeFile{};
@@ -273,22 +285,8 @@ bool safe_close(SafeFile& f, bool ok) {
 
 bool safe_settle(SafeFile& f) {
   if (!f.stream || f.settled || dos_fflush(f.stream) != 0 || dos_ferror(f.stream)) return false;
-  bool placed = false;
-  if (f.unnamed >= 0) {
-    placed = name_unnamed(f.unnamed, f.target, f.replace);
-    if (placed) {
-      ::close(f.unnamed);
-      f.unnamed = -1;
-    }
-  } else if (f.temp[0]) {
-    placed = place(f.temp, f.target, f.replace);
-    if (placed) {
-      unwatch(f.temp);
-      f.temp[0] = '\0';
-    }
-  }
-  f.settled = placed;
-  return placed;
+  f.settled = put_in_place(f);
+  return f.settled;
 }
 
 bool safe_write_host(const char* host_path, const void* bytes, unsigned long size) {
