@@ -48,16 +48,17 @@ std::string real_file(std::string path) {
 // program while they exist; the handlers are in place only meanwhile, and a
 // signal the program ignores is left alone.
 constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kPendingMax = 16;
 char pending[kPendingMax][kSafeNameBytes];
 volatile sig_atomic_t pending_count = 0;
-struct sigaction before[sizeof kSignals / sizeof kSignals[0]];
-bool installed[sizeof kSignals / sizeof kSignals[0]];
+struct sigaction before[kSignalCount];
+bool installed[kSignalCount];
 
 void remove_pending(int sig) {
   for (int i = 0; i < pending_count; ++i) ::unlink(pending[i]);
   pending_count = 0;
-  for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k)
+  for (std::size_t k = 0; k < kSignalCount; ++k)
     if (installed[k] && kSignals[k] == sig) ::sigaction(sig, &before[k], nullptr);
   ::raise(sig);   // delivered on return, to what was there before
 }
@@ -65,7 +66,7 @@ void remove_pending(int sig) {
 void watch(const char* temp) {
   if (pending_count == kPendingMax) return;
   if (pending_count == 0) {
-    for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k) {
+    for (std::size_t k = 0; k < kSignalCount; ++k) {
       struct sigaction now {};
       installed[k] = ::sigaction(kSignals[k], nullptr, &before[k]) == 0 && before[k].sa_handler != SIG_IGN;
       if (!installed[k]) continue;
@@ -87,7 +88,7 @@ void unwatch(const char* temp) {
     break;
   }
   if (pending_count > 0 || n == 0) return;
-  for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k)
+  for (std::size_t k = 0; k < kSignalCount; ++k)
     if (installed[k]) ::sigaction(kSignals[k], &before[k], nullptr);
 }
 
