@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/name_pattern.h"
 #include "core/host_options.h"
 #include "macro/recorder.h"
 #include "platform/dos_file.h"
@@ -28,13 +29,6 @@ bool ends_with(const std::string& text, const char* end) {
   return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
 }
 
-// A pattern that names one file for every image holds a replacement string.
-bool has_replacement(const std::string& pattern) {
-  for (const char* r : {"{}", "{.}", "{/}", "{/.}"})
-    if (pattern.find(r) != std::string::npos) return true;
-  return false;
-}
-
 void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
   std::string extra;
   for (int i = 0; i < own_count; ++i) extra += std::string(" [") + own[i].name + " " + own[i].value_name + "]";
@@ -45,19 +39,6 @@ void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
                "PATTERN names one file or folder per image: {} the image, {.} without its extension,\n"
                "{/} without its folder, {/.} without either\n",
                extra.c_str());
-}
-
-// What the options mean together, once every one is known; the images
-// follow them.
-bool check_together(int images, char** image, std::string& why) {
-  bool each = !HostOpts.each_macro.empty();
-  // Standard input can be read once only.
-  bool input_twice = each && std::count_if(image, image + images, [](const char* n) { return std::strcmp(n, "-") == 0; }) > 1;
-  if (!each && !HostOpts.out_pattern.empty()) why = "--out goes with --each";
-  else if (!each && !HostOpts.files_pattern.empty()) why = "--files goes with --each";
-  else if (each && images == 0) why = "--each needs at least one image";
-  else if (input_twice) why = "- (the names on standard input) is given twice";
-  return why.empty();
 }
 
 }  // namespace
@@ -96,7 +77,7 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
     return why.empty();
   }
   if (option == "--out" || option == "--files") {
-    if (!has_replacement(value)) {
+    if (!has_name_replacement(value)) {
       why = option + " needs {}, {.}, {/} or {/.} to keep the images apart, not \"" + value + "\"";
       return false;
     }
@@ -110,6 +91,17 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
   // Created once the command line it records is known.
   HostOpts.record_file = value;
   return true;
+}
+
+bool finish_host_options(int images, char** image, std::string& why) {
+  bool each = !HostOpts.each_macro.empty();
+  // Standard input can be read once only.
+  bool input_twice = each && std::count_if(image, image + images, [](const char* n) { return std::strcmp(n, "-") == 0; }) > 1;
+  if (!each && !HostOpts.out_pattern.empty()) why = "--out goes with --each";
+  else if (!each && !HostOpts.files_pattern.empty()) why = "--files goes with --each";
+  else if (each && images == 0) why = "--each needs at least one image";
+  else if (input_twice) why = "- (the names on standard input) is given twice";
+  return why.empty() && rec_open(images, image, why);
 }
 
 int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_count) {
@@ -142,8 +134,7 @@ int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_
       if (option == own[k].name) mine = &own[k];
     if (mine ? !mine->take(value, why) : !set_host_option(option, value, why)) break;
   }
-  if (why.empty()) check_together(argc - i, argv + i, why);
-  if (why.empty()) rec_open(argc - i, argv + i, why);
+  if (why.empty()) finish_host_options(argc - i, argv + i, why);
   if (why.empty()) return i;
   // A value that cannot be used is one line; a word that is no option
   // shows what the options are.

@@ -21,6 +21,10 @@ bool is_host_option(const std::string& word);
 // macro that is no macro). The recording is only named here: it is created
 // (rec_open) once the command line it records is known.
 bool set_host_option(const std::string& option, const std::string& value, std::string& why);
+// Once every option is set: what the options mean together, given the
+// images that follow them, and then the recording created if one is asked
+// for. False with the reason in why.
+bool finish_host_options(int images, char** image, std::string& why);
 // Splits "--opt=value" into its two halves; false for any other word.
 bool split_option(const std::string& word, std::string& option, std::string& value);
 // Takes the host options and the front-end's own from the front of a

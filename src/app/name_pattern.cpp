@@ -4,6 +4,8 @@
 
 namespace {
 
+const char* const kTokens[] = {"{}", "{.}", "{/}", "{/.}"};
+
 // As parallel does it: the last dot of the last part and what follows,
 // when that is not empty.
 std::string without_extension(const std::string& name) {
@@ -23,10 +25,10 @@ std::string expand_name_pattern(const std::string& pattern, const std::string& n
   struct Replacement {
     const char* token;
     std::string value;
-  } const replacements[] = {{"{}", name},
-                            {"{.}", without_extension(name)},
-                            {"{/}", without_folder(name)},
-                            {"{/.}", without_extension(without_folder(name))}};
+  } const replacements[] = {{kTokens[0], name},
+                            {kTokens[1], without_extension(name)},
+                            {kTokens[2], without_folder(name)},
+                            {kTokens[3], without_extension(without_folder(name))}};
   std::string out;
   for (std::size_t i = 0; i < pattern.size();) {
     const Replacement* hit = nullptr;
@@ -40,4 +42,10 @@ std::string expand_name_pattern(const std::string& pattern, const std::string& n
     }
   }
   return out;
+}
+
+bool has_name_replacement(const std::string& pattern) {
+  for (const char* token : kTokens)
+    if (pattern.find(token) != std::string::npos) return true;
+  return false;
 }

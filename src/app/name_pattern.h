@@ -6,3 +6,5 @@
 #include <string>
 
 std::string expand_name_pattern(const std::string& pattern, const std::string& name);
+// Whether the pattern holds a replacement string, and so names one file per image.
+bool has_name_replacement(const std::string& pattern);

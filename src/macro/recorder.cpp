@@ -371,10 +371,9 @@ namespace {
 constexpr char kFirstLine[] = "-- Halvoran session recorded ";
 
 // An earlier recording may be replaced, and an empty file (nothing is lost);
-// any other file is left alone.
+// any other file is left alone, and anything that is not an ordinary file.
 bool may_replace(const char* path) {
-  if (host_file_kind(path) != HostFileKind::Regular) return false;
-  DosFile* f = dos_fopen(path, "rb");
+  DosFile* f = dos_fopen_file(path, "rb");
   if (!f) return false;
   char first[sizeof kFirstLine - 1];
   std::size_t got = dos_fread(first, 1, sizeof first, f);

@@ -10,7 +10,6 @@
 #include <new>
 
 #include "platform/dos_file.h"
-#include "platform/dos_path.h"
 #include "platform/heap.h"
 #include "platform/safe_file.h"
 #include "tui/messages.h"
@@ -27,7 +26,7 @@ const char* slot_name(int index) {
 // A file opened to be written anew, not a device nor a host device such
 // as /dev/null: the ones whose earlier content a failed write could lose.
 bool replaced_on_writing(const char* name, const char* mode) {
-  return mode[0] == 'w' && !std::strchr(mode, '+') && !dos_is_device(name) && safe_probe(name) != SafeProbe::Refused;
+  return mode[0] == 'w' && !std::strchr(mode, '+') && safe_probe(name) != SafeProbe::Refused;
 }
 
 // Closes a slot's stream, putting a replaced file in place when ok; false

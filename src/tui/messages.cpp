@@ -40,7 +40,7 @@ int show_box(const char* text1, const char* text2);
 int box_key(const char* text1, const char* text2) {
   if (!App.DisplayOn && up_report(text1)) {
     if (text2) up_report(text2);
-    return 27;
+    return Ascii::Esc;
   }
   return show_box(text1, text2);
 }
