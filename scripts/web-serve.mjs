@@ -17,14 +17,14 @@ const TYPES = {
 const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
 // The file to send for a request: the compressed copy the browser takes, if any.
-function variant(file, accepted) {
+function variant(file, stat, accepted) {
   for (const [encoding, suffix] of ENCODINGS) {
     if (!accepted.includes(encoding)) continue;
     try {
       return {file: file + suffix, encoding, stat: fs.statSync(file + suffix)};
     } catch (e) { /* no such copy */ }
   }
-  return {file, encoding: null, stat: fs.statSync(file)};
+  return {file, encoding: null, stat};
 }
 
 // Starts the server; resolves to it once it listens (server.address().port).
@@ -49,7 +49,8 @@ export function serve(dir, port = 0) {
     }
     let chosen;
     try {
-      chosen = file && fs.statSync(file).isFile() ? variant(file, String(req.headers['accept-encoding'] || '')) : null;
+      const stat = file && fs.statSync(file);
+      chosen = stat && stat.isFile() ? variant(file, stat, String(req.headers['accept-encoding'] || '')) : null;
     } catch (e) {
       chosen = null;
     }

@@ -370,8 +370,9 @@ TEST(ImTool, AnOutputIsNeverOneOfTheInputs) {
   std::filesystem::create_symlink("pic.im", dir.file("link.im"));
   struct Case {
     std::vector<std::string> args;
-    std::string kept;   // the input that must stay as it was, named in the error
+    std::string kept;   // the name in the error, of the input that must stay as it was
     long lines = 1;
+    std::string file = "";   // the file on disk when its DOS name differs from kept
   };
   const std::vector<Case> cases = {
       {{"import", "--crop", "photo.png", "shapes.jpg"}, "shapes.jpg"},   // the -o forgotten
@@ -379,22 +380,25 @@ TEST(ImTool, AnOutputIsNeverOneOfTheInputs) {
       {{"import", "pic.im", "pic.im"}, "pic.im"},
       {{"import", "pic.im", "./pic.im"}, "pic.im"},
       {{"import", "pic.im", "link.im"}, "link.im"},
+      {{"import", "pic.im", "PIC.IM"}, "PIC.IM", 1, "pic.im"},   // the same file by its DOS name
       {{"import", "sub/a.im", "-o", "sub"}, "sub/a.im"},
       {{"import", "a.pgm", "sub/a.im", "-o", "sub"}, "sub/a.im", 2},   // a later input, then itself
       {{"export", "x.png", "x.png"}, "x.png"},
       {{"export", "x.png", "./x.png"}, "x.png"},
+      {{"export", "x.png", "X.PNG"}, "X.PNG", 1, "x.png"},
   };
   for (const Case& c : cases) {
     std::string all;
     for (const std::string& a : c.args) all += a + " ";
     SCOPED_TRACE(all);
-    const std::string before = dir.read(c.kept);
+    const std::string& file = c.file.empty() ? c.kept : c.file;
+    const std::string before = dir.read(file);
     ASSERT_FALSE(before.empty());
     ToolRun r = run_tool(dir, c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.lines) << r.err;
     EXPECT_NE(r.err.find(c.kept), std::string::npos) << r.err;
-    EXPECT_TRUE(dir.read(c.kept) == before) << c.kept << " was written over";
+    EXPECT_TRUE(dir.read(file) == before) << file << " was written over";
   }
   EXPECT_EQ(run_tool(dir, {"import", "pic.im", "PIC2.IM"}).status, 0);   // .im in any case
 }

@@ -21,6 +21,7 @@
 #include "images/pictures/picture_file.h"
 #include "platform/png_file.h"
 #include "platform/dos_file.h"
+#include "platform/host.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -64,16 +65,11 @@ bool is_device(const std::string& name, std::string& error) {
   return dos_is_device(name.c_str());
 }
 
-// One file under two names (links, ./, other spellings) is one file.
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 // An output is never one of the inputs: a forgotten -o or a repeated name
-// must not turn a picture into .im data.
+// must not turn a picture into .im data. The files are opened by their DOS
+// names, so two names are compared as those (another case, links, ./).
 bool is_an_input(const std::string& out, const std::vector<std::string>& inputs) {
-  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return same_file(out, in); });
+  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return host_same_file(out.c_str(), in.c_str()); });
 }
 
 // Writes a whole file beside its name and puts it in place when complete,
@@ -171,7 +167,7 @@ int export_command(const std::vector<std::string>& args) {
   const std::string &in = args[0], &out = args[1];
   const std::string ext = lower_extension(out);
   if (ext != ".png" && ext != ".pgm") return fail(out, "the output must end in .png or .pgm");
-  if (same_file(out, in)) return fail(out, "is the input; it is not written over");
+  if (host_same_file(out.c_str(), in.c_str())) return fail(out, "is the input; it is not written over");
   std::vector<uint8_t> file;
   uint8_t plane[kImPixels];
   std::string error;

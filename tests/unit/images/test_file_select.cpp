@@ -26,6 +26,18 @@ std::vector<std::string> names() {
   return v;
 }
 
+// The input prompt answered with keys that end in a message box; the
+// message row it leaves, once the box has waited for a key.
+std::string refusal_after(const char* keys) {
+  test_host::type(keys);
+  try {
+    askinput(0);
+    ADD_FAILURE() << "no message box waited for a key";
+  } catch (const OutOfKeys&) {
+  }
+  return screen_text::two_colour_cells(14, 1, 40);
+}
+
 struct FileSelect : ::testing::Test {
   void SetUp() override {
     system_state::reset(true);
@@ -69,13 +81,7 @@ TEST_F(FileSelect, LongNamesAreListedLoadedAndShown) {
 // A name that InputName could hold only cut is not cut into another name.
 TEST_F(FileSelect, ANameTooLongToKeepWholeIsRefused) {
   write_image(std::string(90, 'x') + ".im", 80);
-  test_host::type("x*\r");
-  try {
-    askinput(0);
-    FAIL() << "no message box waited for a key";
-  } catch (const OutOfKeys&) {
-  }
-  std::string rows = screen_text::two_colour_cells(14, 1, 40);
+  std::string rows = refusal_after("x*\r");
   EXPECT_NE(rows.find("File name too long"), std::string::npos) << rows;
   EXPECT_EQ(Ring.current->state, 0);
 }
@@ -167,13 +173,7 @@ TEST_F(FileSelect, APickBelowABareDriveImagePathKeepsItsDrive) {
 }
 
 TEST_F(FileSelect, NoMatchSaysSoAndLoadsNothing) {
-  test_host::type("none*.im\r");
-  try {
-    askinput(0);
-    FAIL() << "no message box waited for a key";
-  } catch (const OutOfKeys&) {
-  }
-  std::string rows = screen_text::two_colour_cells(14, 1, 40);
+  std::string rows = refusal_after("none*.im\r");
   EXPECT_NE(rows.find("No file(s): none*.im"), std::string::npos) << rows;
   restore_all();
   test_host::type("none*.im\r ");
@@ -183,13 +183,7 @@ TEST_F(FileSelect, NoMatchSaysSoAndLoadsNothing) {
 
 TEST_F(FileSelect, APatternWithAControlCharacterIsRefused) {
   write_image("a.im", 10);
-  test_host::type("a\t*.im\r");   // Ctrl-I typed into the pattern
-  try {
-    askinput(0);
-    FAIL() << "no message box waited for a key";
-  } catch (const OutOfKeys&) {
-  }
-  std::string rows = screen_text::two_colour_cells(14, 1, 40);
+  std::string rows = refusal_after("a\t*.im\r");   // Ctrl-I typed into the pattern
   EXPECT_NE(rows.find("Invalid file name"), std::string::npos) << rows;
   EXPECT_EQ(Ring.current->state, 0);
 }

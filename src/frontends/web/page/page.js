@@ -33,8 +33,6 @@ const Halvoran = {
   beeps: 0,
   audio: null,
   firstWaitMs: 0,    // when the program first waited for a key
-  lastKeyMs: 0,      // the last key-down
-  idleMs: 0,         // the last time the program began to wait
 
   // Rows of the program's RGBA screen into the canvas, as they are.
   present(rgba, firstRow, rows) {
@@ -43,8 +41,7 @@ const Halvoran = {
   },
 
   nextEvent() {
-    this.idleMs = performance.now();
-    if (!this.waits++) this.firstWaitMs = this.idleMs;
+    if (!this.waits++) this.firstWaitMs = performance.now();
     return new Promise(resolve => {
       this.wake = resolve;
       this.idle = true;
@@ -62,7 +59,6 @@ const Halvoran = {
 
   pushKey(code, key, mods) {
     if (!this.running) return;
-    this.lastKeyMs = performance.now();
     this.keys.push({code, key, mods});
     this.wakeUp();
   },
