@@ -48,16 +48,17 @@ std::string real_file(std::string path) {
 // program while they exist; the handlers are in place only meanwhile, and a
 // signal the program ignores is left alone.
 constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kPendingMax = 16;
 char pending[kPendingMax][kSafeNameBytes];
 volatile sig_atomic_t pending_count = 0;
-struct sigaction before[sizeof kSignals / sizeof kSignals[0]];
-bool installed[sizeof kSignals / sizeof kSignals[0]];
+struct sigaction before[kSignalCount];
+bool installed[kSignalCount];
 
 void remove_pending(int sig) {
   for (int i = 0; i < pending_count; ++i) ::unlink(pending[i]);
   pending_count = 0;
-  for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k)
+  for (std::size_t k = 0; k < kSignalCount; ++k)
     if (installed[k] && kSignals[k] == sig) ::sigaction(sig, &before[k], nullptr);
   ::raise(sig);   // delivered on return, to what was there before
 }
@@ -65,7 +66,7 @@ void remove_pending(int sig) {
 void watch(const char* temp) {
   if (pending_count == kPendingMax) return;
   if (pending_count == 0) {
-    for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k) {
+    for (std::size_t k = 0; k < kSignalCount; ++k) {
       struct sigaction now {};
       installed[k] = ::sigaction(kSignals[k], nullptr, &before[k]) == 0 && before[k].sa_handler != SIG_IGN;
       if (!installed[k]) continue;
@@ -87,7 +88,7 @@ void unwatch(const char* temp) {
     break;
   }
   if (pending_count > 0 || n == 0) return;
-  for (std::size_t k = 0; k < sizeof kSignals / sizeof kSignals[0]; ++k)
+  for (std::size_t k = 0; k < kSignalCount; ++k)
     if (installed[k]) ::sigaction(kSignals[k], &before[k], nullptr);
 }
 
@@ -178,6 +179,21 @@ bool name_unnamed(int fd, const char* target, bool replace) {
   return false;
 }
 
+// Puts the temporary, unnamed or named, at the target; once placed it is
+// forgotten, so that only a temporary that was not placed is left to remove.
+bool put_in_place(SafeFile& f) {
+  if (f.unnamed >= 0) {
+    if (!name_unnamed(f.unnamed, f.target, f.replace)) return false;
+    ::close(f.unnamed);
+    f.unnamed = -1;
+    return true;
+  }
+  if (!f.temp[0] || !place(f.temp, f.target, f.replace)) return false;
+  unwatch(f.temp);
+  f.temp[0] = '\0';
+  return true;
+}
+
 }  // namespace
 
 void safe_allow_unnamed(bool allowed) { unnamed_allowed = allowed; }
@@ -258,13 +274,10 @@ bool safe_close(SafeFile& f, bool ok) {
   } else if (!f.temp[0]) {
     ok = false;
   }
-  bool placed = f.settled && ok;
-  if (f.unnamed >= 0) {
-    placed = ok && name_unnamed(f.unnamed, f.target, f.replace);
-    ::close(f.unnamed);
-  } else if (f.temp[0]) {
-    placed = ok && place(f.temp, f.target, f.replace);
-    if (!placed) ::unlink(f.temp);
+  bool placed = f.settled ? ok : ok && put_in_place(f);
+  if (f.unnamed >= 0) ::close(f.unnamed);
+  if (f.temp[0]) {
+    ::unlink(f.temp);
     unwatch(f.temp);
   }
   f = SafeFile{};
@@ -273,22 +286,8 @@ bool safe_close(SafeFile& f, bool ok) {
 
 bool safe_settle(SafeFile& f) {
   if (!f.stream || f.settled || dos_fflush(f.stream) != 0 || dos_ferror(f.stream)) return false;
-  bool placed = false;
-  if (f.unnamed >= 0) {
-    placed = name_unnamed(f.unnamed, f.target, f.replace);
-    if (placed) {
-      ::close(f.unnamed);
-      f.unnamed = -1;
-    }
-  } else if (f.temp[0]) {
-    placed = place(f.temp, f.target, f.replace);
-    if (placed) {
-      unwatch(f.temp);
-      f.temp[0] = '\0';
-    }
-  }
-  f.settled = placed;
-  return placed;
+  f.settled = put_in_place(f);
+  return f.settled;
 }
 
 bool safe_write_host(const char* host_path, const void* bytes, unsigned long size) {
