@@ -395,7 +395,8 @@ mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*
            " && parallel --will-cite -X --bner @@ --ssh '" + ssh.string() +
            "' --sshlogin 2/host1,2/host2 --basefile lines.scr --basefile halvoran.cfg --transferfile {} "
            "--return 'out/@@.txt' --cleanup halvoran --each lines.scr --out 'out/{/.}.txt' :::" + names},
-      dir.path, "", {path, "HALVORAN_STARTS=" + calls.string(), "SSH_HOSTS=" + hosts.string()}, 300);
+      // parallel hands a remote command to $SHELL, which a login sets and a bare environment may not.
+      dir.path, "", {path, "SHELL=/bin/sh", "HALVORAN_STARTS=" + calls.string(), "SSH_HOSTS=" + hosts.string()}, 300);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   for (int i = 0; i < kImages; ++i) {
     std::string name = "img" + std::to_string(i) + ".txt";
