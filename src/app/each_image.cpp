@@ -18,6 +18,7 @@
 #include "app/progress_line.h"
 #include "core/host_options.h"
 #include "macro/macro_reader.h"
+#include "platform/console.h"
 #include "platform/dos_exec.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -131,6 +132,7 @@ bool read_names(std::vector<std::string>& lines) {
 void each_image_report(const char* text) {
   Current.failed = true;
   if (!*text) return;
+  std::fflush(stdout);   // the image's output so far comes before its message
   progress_clear();
   if (int line = macro_line())
     std::fprintf(stderr, "%s: %s:%d: %s\n", Current.name, HostOpts.each_macro.c_str(), line, text);
@@ -155,6 +157,8 @@ int each_image_run(int argc, char** argv) {
   // Kept for the images without a file of their own; no child program gets it.
   int kept_stdout = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   dos_exec_waits();
+  // One write for each image's output, not one for each line of it.
+  con_hold_output(true);
   int images = static_cast<int>(names.size()), failed = 0;
   progress_start(images, HostOpts.out_pattern.empty() && isatty(STDOUT_FILENO));
   for (int i = 0; i < images; ++i) {
@@ -163,6 +167,7 @@ int each_image_run(int argc, char** argv) {
     progress_step(i + 1);
   }
   progress_end();
+  con_hold_output(false);
   if (kept_stdout >= 0) ::close(kept_stdout);
   Host.at_exit = program_end;
   if (failed == 0) return 0;

@@ -10,6 +10,14 @@
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 
+namespace {
+bool output_held = false;
+}
+
+void con_hold_output(bool held) { output_held = held; }
+
+bool con_output_held() { return output_held; }
+
 void con_write(const char* text, std::size_t length) {
   if (length == 0) return;
   ts_write(text, length);   // the screen shows it too while in the text mode of start-up
@@ -17,7 +25,7 @@ void con_write(const char* text, std::size_t length) {
     Host.console_write(text, length);
   } else {
     std::fwrite(text, 1, length, stdout);
-    std::fflush(stdout);
+    if (!output_held) std::fflush(stdout);
   }
 }
 

@@ -216,7 +216,7 @@ DosFile* dos_fopen_file(const char* name, const char* mode) {
     errno = EINVAL;
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::fcntl(fd, F_SETFL, 0);   // of the flags F_SETFL changes, only O_NONBLOCK was set
   return dos_fdopen(fd, mode);
 }
 

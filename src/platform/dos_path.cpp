@@ -42,18 +42,22 @@ std::string join(const std::string& base, const std::string& name) {
   return base + "/" + name;
 }
 
-// The spelling of name inside folder: exact first, else the first entry in
-// sorted order that differs only in case, else name itself (not there).
-std::string resolve_component(const std::string& folder, const std::string& name) {
-  if (name == "." || name == ".." || exists(join(folder, name))) return name;
+// Gives name its spelling inside folder: exact first, else the first entry
+// in sorted order that differs only in case. False when neither is there
+// (name is left as it is).
+bool resolve_component(const std::string& folder, std::string& name) {
+  if (exists(join(folder, name))) return true;
+  if (name == "." || name == "..") return false;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return name;
+  if (!dir) return false;
   std::string best;
   while (dirent* e = ::readdir(dir)) {
     if (same_nocase(e->d_name, name.c_str()) && (best.empty() || best > e->d_name)) best = e->d_name;
   }
   ::closedir(dir);
-  return best.empty() ? name : best;
+  if (best.empty()) return false;
+  name = best;
+  return true;
 }
 
 // One wildcard part (name or extension): '*' any run, '?' one character;
@@ -131,10 +135,7 @@ std::string dos_host_path(const char* name) {
     rest = end;
     while (is_sep(*rest)) ++rest;
     if (comp.empty()) continue;
-    if (resolving) {
-      comp = resolve_component(path, comp);
-      if (!exists(join(path, comp))) resolving = false;
-    }
+    if (resolving) resolving = resolve_component(path, comp);
     path = join(path, comp);
   }
   if (path.empty()) return ".";   // a drive root or only separators: the folder itself

@@ -210,6 +210,26 @@ TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
 }
 
+// With standard output and standard error in one file, each message stands
+// where it came, after the lines its image wrote before it.
+TEST(EachImage, MessagesAndOutputsInOneFileKeepTheirOrder) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.write("job.scr",
+            "open file CON\nwrite string \"before\\n\"\nclose file\n"
+            "oops\n"
+            "open file CON\nwrite string \"after\\n\"\nclose file\n");
+  e2e::Process run =
+      e2e::run_process({"/bin/sh", "-c", "'" + kHalvoran + "' --each job.scr a.im missing.im a.im > all.txt 2>&1"}, dir.path);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.read("all.txt"),
+            "before\na.im: job.scr:5: Error at open\nafter\n"
+            "missing.im: No file(s): missing.im\n"
+            "before\na.im: job.scr:5: Error at open\nafter\n"
+            "3 of 3 images failed\n");
+}
+
 // "-" stands for the names on standard input, one a line, wherever it is
 // among the names: the same outputs, messages and status as those names
 // given on the command line (whose runs get an empty input, as the macros
