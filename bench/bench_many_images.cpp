@@ -6,13 +6,20 @@
 //   EachToFiles     one process, --out: a file per image
 //   ParallelEach    parallel -X --each --out on 1 and on every core
 //   ParallelPipe    the names down a pipe, parallel --pipe handing every
-//                   core one block of them, --each - --out
+//                   core one block of them, --each -: the outputs down
+//                   standard output through parallel (0), or --out (1)
+//   ParallelAlone   parallel -X on every core handing the names to `true`:
+//                   parallel's own share of ParallelEach, its floor
+//   XargsEach       xargs sharing the names out over every core, --out
+//   EachOnEveryCore every core one --each process over its share of the
+//                   names, started without parallel: the work's own scaling
 //   FilesOnly       every core creating its share of 20,000 small files in
 //                   one folder, nothing else: the floor of every route
 //                   that writes a file per image there
 //   PythonPool      the job in OpenCV (threshold, findContours with the
 //                   hierarchy, area, length, box) over a process pool of 1 and
-//                   of every core, start-up included
+//                   of every core, start-up included; the lines into a
+//                   file per image (1) or down standard output (0)
 //   EachMemory      resident memory of one --each process after 1,000 and
 //                   after 100,000 images (nothing timed: the counters)
 // items_per_second is images per second.
@@ -148,15 +155,52 @@ void ParallelEach(benchmark::State& state) {
   state.counters["jobs"] = static_cast<double>(state.range(0));
 }
 
+void ParallelAlone(benchmark::State& state) {
+  std::vector<std::string> argv = {"/usr/bin/parallel", "--will-cite", "-X", "-j", std::to_string(kCores), "/bin/true",
+                                   ":::"};
+  for (const std::string& n : images()) argv.push_back(n);
+  run_each_time(state, argv);
+}
+
 // Each core one block of the names: their size shared out, with a few
 // names to spare so that no small block is left over for a process of its own.
 void ParallelPipe(benchmark::State& state) {
   std::uintmax_t block = fs::file_size(folder() / "names.txt") / static_cast<std::uintmax_t>(kCores) + 100;
-  run_each_time(state,
-                {"/usr/bin/parallel", "--will-cite", "--pipe", "--block", std::to_string(block), "--bner", "@@",
-                 kHalvoran, "--each", "job.scr", "--out", "OUT/{/.}.txt", "-"},
-                "names.txt");
+  std::vector<std::string> argv = {"/usr/bin/parallel", "--will-cite", "--pipe", "--block", std::to_string(block),
+                                   "--bner", "@@", kHalvoran, "--each", "job.scr", "-"};
+  if (state.range(0)) argv.insert(argv.end() - 1, {"--out", "OUT/{/.}.txt"});
+  run_each_time(state, argv, "names.txt");
   state.counters["block_bytes"] = static_cast<double>(block);
+  state.counters["to_files"] = static_cast<double>(state.range(0));
+}
+
+// The README's xargs recipe: the names shared out over every core, --out.
+void XargsEach(benchmark::State& state) {
+  std::string share = std::to_string((kImages + kCores - 1) / kCores);
+  run_each_time(state,
+                {"/usr/bin/xargs", "-d", "\n", "-P", std::to_string(kCores), "-n", share, kHalvoran, "--each",
+                 "job.scr", "--out", "OUT/{/.}.txt"},
+                "names.txt");
+}
+
+// Runs share(c) in a child for every core c at once; true when all of
+// them ended with status 0.
+template <typename Share>
+bool on_every_core(Share share) {
+  std::vector<pid_t> children;
+  for (int c = 0; c < kCores; ++c)
+    if (pid_t pid = fork(); pid == 0) {
+      share(c);
+      _exit(127);
+    } else {
+      children.push_back(pid);
+    }
+  bool ok = true;
+  for (pid_t pid : children) {
+    int status = 0;
+    ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+  }
+  return ok;
 }
 
 void FilesOnly(benchmark::State& state) {
@@ -165,27 +209,39 @@ void FilesOnly(benchmark::State& state) {
   for (auto _ : state) {
     fs::path out = folder() / ("files" + std::to_string(round++));
     fs::create_directory(out);
-    std::vector<pid_t> children;
-    for (int c = 0; c < kCores; ++c)
-      if (pid_t pid = fork(); pid == 0) {
-        for (int i = c; i < kImages; i += kCores) {
-          int fd = open((out / (std::to_string(i) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-          if (fd < 0 || write(fd, line, sizeof line - 1) < 0 || close(fd) != 0) _exit(1);
-        }
-        _exit(0);
-      } else {
-        children.push_back(pid);
+    bool ok = on_every_core([&](int c) {
+      for (int i = c; i < kImages; i += kCores) {
+        int fd = open((out / (std::to_string(i) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 || write(fd, line, sizeof line - 1) < 0 || close(fd) != 0) _exit(1);
       }
-    bool failed = false;
-    for (pid_t pid : children) {
-      int status = 0;
-      failed = waitpid(pid, &status, 0) < 0 || status != 0 || failed;
-    }
+      _exit(0);
+    });
     state.PauseTiming();
     fs::remove_all(out);
     state.ResumeTiming();
-    if (failed) {
+    if (!ok) {
       state.SkipWithError("a file could not be written");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kImages);
+}
+
+// Every core one --each process over its share of the names, the outputs
+// down standard output, started by the bench itself: how far the work
+// scales with no parallel in between.
+void EachOnEveryCore(benchmark::State& state) {
+  folder();
+  std::vector<std::vector<std::string>> shares(static_cast<std::size_t>(kCores), {kHalvoran, "--each", "job.scr"});
+  for (int i = 0; i < kImages; ++i) shares[static_cast<std::size_t>(i % kCores)].push_back(image_name(i));
+  for (auto _ : state) {
+    bool ok = on_every_core([&](int c) {
+      int null = open("/dev/null", O_RDWR);
+      if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(folder().c_str()) != 0) _exit(126);
+      exec_argv(shares[static_cast<std::size_t>(c)]);
+    });
+    if (!ok) {
+      state.SkipWithError("a run failed");
       break;
     }
   }
@@ -197,10 +253,11 @@ void PythonPool(benchmark::State& state) {
     state.SkipWithError("no /usr/bin/python3 (python3-opencv)");
     return;
   }
-  std::vector<std::string> argv = {kPython, kPythonJob, std::to_string(state.range(0)), "OUT"};
+  std::vector<std::string> argv = {kPython, kPythonJob, std::to_string(state.range(0)), state.range(1) ? "OUT" : "-"};
   for (const std::string& n : images()) argv.push_back(n);
   run_each_time(state, argv);
   state.counters["workers"] = static_cast<double>(state.range(0));
+  state.counters["to_files"] = static_cast<double>(state.range(1));
 }
 
 // Resident set size of a live process, in kB (0 when it is gone).
@@ -257,9 +314,12 @@ BENCHMARK(Each)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachLoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachToFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ParallelEach)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ParallelPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ParallelAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ParallelPipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(XargsEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EachOnEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PythonPool)->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PythonPool)->Args({1, 1})->Args({kCores, 1})->Args({kCores, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

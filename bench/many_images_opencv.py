@@ -1,7 +1,8 @@
 """The job of the many-images benchmark done with OpenCV, for side-by-side
 figures: each .im picture thresholded at 128, its contours found with the
 hierarchy, and one line per contour of more than 20 pixels (area, length,
-box) written to OUT/NAME.txt, over a process pool.
+box) written to OUT/NAME.txt, over a process pool; with OUT "-" the lines
+of all the images follow one another on standard output instead.
 
     python3 many_images_opencv.py WORKERS OUT IMAGE.im ...
 """
@@ -26,17 +27,22 @@ def one_image(job):
         if area > 20:
             x, y, w, h = cv2.boundingRect(contour)
             lines.append("%d %.1f %d %d %d %d\n" % (area, cv2.arcLength(contour, True), x, y, x + w - 1, y + h - 1))
+    if out == "-":
+        return "".join(lines)
     name = os.path.splitext(os.path.basename(path))[0]
     with open(os.path.join(out, name + ".txt"), "w") as f:
         f.writelines(lines)
+    return ""
 
 
 def main():
     workers, out, images = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    os.makedirs(out, exist_ok=True)
+    if out != "-":
+        os.makedirs(out, exist_ok=True)
     jobs = [(path, out) for path in images]
     with multiprocessing.Pool(workers) as pool:
-        pool.map(one_image, jobs, chunksize=max(1, len(jobs) // (workers * 8)))
+        texts = pool.map(one_image, jobs, chunksize=max(1, len(jobs) // (workers * 8)))
+    sys.stdout.write("".join(texts))
 
 
 if __name__ == "__main__":

@@ -378,7 +378,8 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
 }
 
 // The README's recipes, run: GNU parallel handing each process many images
-// on this machine (as arguments, and as blocks of names down a pipe), and
+// on this machine (as arguments, and as blocks of names down a pipe), xargs
+// sharing the names out, and
 // on "other machines" reached through a stand-in for ssh that runs each
 // command in a folder of its own, with the macro and the configuration sent
 // along, the images sent and the outputs brought back.
@@ -412,6 +413,8 @@ mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*
            " && parallel --will-cite -X -j 4 --bner @@ halvoran --each lines.scr --out 'here/{/.}.txt' :::" + names +
            " && printf '%s\\n'" + names +
            " | parallel --will-cite --pipe --block 200 --bner @@ halvoran --each lines.scr --out 'piped/{/.}.txt' -" +
+           " && printf '%s\\n'" + names +
+           " | xargs -d '\\n' -P 4 -n 16 halvoran --each lines.scr --out 'shared/{/.}.txt'" +
            " && parallel --will-cite -X --bner @@ --ssh '" + ssh.string() +
            "' --sshlogin 2/host1,2/host2 --basefile lines.scr --basefile halvoran.cfg --transferfile {} "
            "--return 'out/@@.txt' --cleanup halvoran --each lines.scr --out 'out/{/.}.txt' :::" + names},
@@ -424,6 +427,7 @@ mkdir -p "$SSH_HOSTS/$host" && cd "$SSH_HOSTS/$host" && HOME=$PWD exec sh -c "$*
     EXPECT_NE(alone, "") << name;
     EXPECT_EQ(dir.read("here/" + name), alone) << name;
     EXPECT_EQ(dir.read("piped/" + name), alone) << name;
+    EXPECT_EQ(dir.read("shared/" + name), alone) << name;
     EXPECT_EQ(dir.read("out/" + name), alone) << name;
   }
   // Both machines ran halvoran over several images a process, and kept nothing.
