@@ -183,23 +183,14 @@ void XargsEach(benchmark::State& state) {
                 "names.txt");
 }
 
-// Runs share(c) in a child for every core c at once; true when all of
-// them ended with status 0.
+// Runs share(c) for every core c at once, each as bench::in_child would;
+// true when all of them ended with status 0.
 template <typename Share>
 bool on_every_core(Share share) {
   std::vector<pid_t> children;
-  for (int c = 0; c < kCores; ++c)
-    if (pid_t pid = fork(); pid == 0) {
-      share(c);
-      _exit(127);
-    } else {
-      children.push_back(pid);
-    }
+  for (int c = 0; c < kCores; ++c) children.push_back(bench::start_child(folder(), [&] { share(c); }));
   bool ok = true;
-  for (pid_t pid : children) {
-    int status = 0;
-    ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
-  }
+  for (pid_t pid : children) ok = bench::wait_child(pid) == 0 && ok;
   return ok;
 }
 
@@ -235,11 +226,7 @@ void EachOnEveryCore(benchmark::State& state) {
   std::vector<std::vector<std::string>> shares(static_cast<std::size_t>(kCores), {kHalvoran, "--each", "job.scr"});
   for (int i = 0; i < kImages; ++i) shares[static_cast<std::size_t>(i % kCores)].push_back(image_name(i));
   for (auto _ : state) {
-    bool ok = on_every_core([&](int c) {
-      int null = open("/dev/null", O_RDWR);
-      if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(folder().c_str()) != 0) _exit(126);
-      exec_argv(shares[static_cast<std::size_t>(c)]);
-    });
+    bool ok = on_every_core([&](int c) { exec_argv(shares[static_cast<std::size_t>(c)]); });
     if (!ok) {
       state.SkipWithError("a run failed");
       break;

@@ -45,11 +45,11 @@ inline std::filesystem::path make_run_folder(const char* prefix) {
   return pattern;
 }
 
-// Runs body in a forked child working in `folder`, with its input and
-// output on /dev/null; the child's exit status, or -1 if it did not exit.
-// A body that returns ends the child with status 125.
+// Starts body in a forked child working in `folder`, with its input and
+// output on /dev/null; the child's pid. A body that returns ends the child
+// with status 125.
 template <typename Body>
-int in_child(const std::filesystem::path& folder, Body body) {
+pid_t start_child(const std::filesystem::path& folder, Body body) {
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -60,9 +60,20 @@ int in_child(const std::filesystem::path& folder, Body body) {
     body();
     _exit(125);
   }
+  return pid;
+}
+
+// The exit status of a child that start_child started, or -1 if it did not exit.
+inline int wait_child(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs body in a child as start_child does and waits for it: its exit status.
+template <typename Body>
+int in_child(const std::filesystem::path& folder, Body body) {
+  return wait_child(start_child(folder, body));
 }
 
 }  // namespace bench

@@ -16,17 +16,16 @@ bool output_held = false;
 
 void con_hold_output(bool held) { output_held = held; }
 
-bool con_output_held() { return output_held; }
+void con_to_stdout(const char* text, std::size_t length) {
+  std::fwrite(text, 1, length, stdout);
+  if (!output_held) std::fflush(stdout);
+}
 
 void con_write(const char* text, std::size_t length) {
   if (length == 0) return;
   ts_write(text, length);   // the screen shows it too while in the text mode of start-up
-  if (Host.console_write) {
-    Host.console_write(text, length);
-  } else {
-    std::fwrite(text, 1, length, stdout);
-    if (!output_held) std::fflush(stdout);
-  }
+  if (Host.console_write) Host.console_write(text, length);
+  else con_to_stdout(text, length);
 }
 
 void con_puts(const char* text) {

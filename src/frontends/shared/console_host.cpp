@@ -275,8 +275,7 @@ void console_poll_keys() {
 }
 
 void console_write(const char* text, std::size_t length) {
-  std::fwrite(text, 1, length, stdout);
-  if (!con_output_held()) std::fflush(stdout);
+  con_to_stdout(text, length);
   for (std::size_t i = 0; i < length; ++i) {   // a beep's BEL moves nothing
     if (text[i] == '\n') term.mid_line = false;
     else if (static_cast<unsigned char>(text[i]) >= ' ') term.mid_line = true;
