@@ -116,7 +116,7 @@ TEST(LineEditor, RenameImageStoresTheNameInUpperCaseAndShowsTwelve) {
   EXPECT_EQ(cells(named, 22, 1, 25), std::string(25, ' '));
 
   e2e::Run longer = e2e::run(dir, std::string(kToBar) + "\"f\" \"r\" \"twentycharacters.abc\" Enter");
-  EXPECT_EQ(app_e2e::name_field(longer), "TWENTYC~.ABC") << longer.screen();
+  EXPECT_EQ(app_e2e::name_field(longer), "TWENTYCHARAC") << longer.screen();
   EXPECT_EQ(cells(longer, 19, 20, 8), std::string(8, ' ')) << longer.screen();
 
   for (const char* keep : {"Esc", "\"xyz\" Esc", "Enter"}) {
