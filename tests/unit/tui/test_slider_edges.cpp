@@ -88,3 +88,40 @@ TEST(SliderEdges, EveryKeyAtBothEndsAndBack) {
     EXPECT_EQ(probe::cells(shown, 23, 2, static_cast<int>(value.size()) + 1), value + " ");
   }
 }
+
+// A default beyond the scale (a configuration's BINARY_THRESH = 300, say)
+// is the level as written: Enter answers it, the keys move from it, and the
+// bar is drawn on the scale only, never over the "255" beside it.
+TEST(SliderEdges, ADefaultBeyondTheScaleIsKeptAndTheBarStaysOnIt) {
+  const feed::Key right = ext(Scan::Right), left = ext(Scan::Left), home = ext(Scan::Home), end = ext(Scan::End);
+  struct Case { const char* start; std::vector<Presses> keys; int level, bar; };
+  const Case cases[] = {
+      {"300", {}, 300, 255},
+      {"300", {{right, 1}}, 300, 255},
+      {"300", {{ch('6'), 1}}, 300, 255},
+      {"300", {{left, 1}}, 299, 255},
+      {"270", {{ch('4'), 1}}, 254, 254},
+      {"260", {{ch('4'), 1}}, 244, 244},
+      {"300", {{end, 1}}, 255, 255},
+      {"300", {{home, 1}}, 0, 0},
+      {"-5", {}, -5, -1},
+      {"-5", {{right, 1}}, -4, -1},
+      {"-5", {{left, 1}, {ch('4'), 1}}, -5, -1},
+      {"-5", {{end, 1}}, 255, 255},
+      {"-5", {{home, 1}}, 0, -1},
+      {"999999999", {}, 999999999, 255},
+      {"999999999", {{home, 1}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from ") + c.start + ", " + std::to_string(c.keys.size()) + " kind(s) of key");
+    probe::fresh_display(7);
+    feed::keys(keys_of(c.keys));
+    EXPECT_EQ(std::string(get_level("Level: ", c.start)), std::to_string(c.level));
+    const std::vector<uint8_t>& shown = feed::shots().back();
+    EXPECT_EQ(bar_end(shown), c.bar);
+    EXPECT_EQ(lit_after(shown, c.bar + 1), 0) << "bar columns lit past the scale or the level";
+    EXPECT_EQ(probe::cells(shown, 24, 36, 3), "255") << "the end of the scale's label was drawn over";
+    const std::string value = "Level: " + std::to_string(c.level);
+    EXPECT_EQ(probe::cells(shown, 23, 2, static_cast<int>(value.size()) + 1), value + " ");
+  }
+}
