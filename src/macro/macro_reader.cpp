@@ -190,7 +190,9 @@ void select_macro() {
   restore_all();
   set_text(App.MacroName, prompt("Enter Macro Filename", App.MacroName));
   if (!App.MacroName[0]) return;
-  DosFile* file = dos_fopen(App.MacroName, "r");
+  // Only an ordinary file: a FIFO or a device would leave the reader
+  // waiting, or reading, for ever.
+  DosFile* file = dos_fopen_file(App.MacroName, "r");
   if (!file) {
     message_box("Cannot find file");
   } else {
@@ -205,7 +207,7 @@ void run_macro() {
     message_box("No macro file");
     return;
   }
-  DosFile* file = dos_fopen(App.MacroName, "r");
+  DosFile* file = dos_fopen_file(App.MacroName, "r");
   if (!file) {
     App.MacroChosen = 0;
     message_box("No macro file");

@@ -476,7 +476,7 @@ void rec_help() {
 void rec_macro(const char* name) {
   if (!rec.file) return;
   // Read whole first: a macro may be the recording itself.
-  DosFile* f = dos_fopen(name, "r");
+  DosFile* f = dos_fopen_file(name, "r");
   if (!f) return;
   std::vector<std::string> lines(1);
   for (int c; (c = dos_fgetc(f)) >= 0;) {

@@ -1,6 +1,8 @@
 // Macros through the whole program with the display on: choosing and
 // running a macro with F9 and F10, the command-line macro after its images,
 // "Error at %s" on the screen, statements that draw, `run` and `exit`.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +104,20 @@ TEST_F(Macros, FindLinesLeavesNoResultToCopySaveOrPrint) {
       lit += printed.pixel(x, y) != e2e::Rgb{0, 0, 0};
     }
   EXPECT_GT(lit, 0) << "no line was drawn";
+}
+
+// A macro named on the command line that is a FIFO or a link to a device
+// is refused at once (--each checks its macro before the first image).
+TEST_F(Macros, AMacroThatIsNoOrdinaryFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(dir.file("fifo.scr").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.scr"));
+  e2e::Options quick;
+  quick.timeout_s = 20;
+  for (const char* name : {"fifo.scr", "zero.scr"}) {
+    e2e::Run r = e2e::run(dir, "", {"shapes.im", name}, quick);
+    EXPECT_FALSE(r.timed_out) << name;
+    EXPECT_TRUE(r.screen_has("No macro file")) << name << "\n" << r.screen();
+  }
 }
 
 TEST_F(Macros, UpperCaseScrIsAnImageName) {

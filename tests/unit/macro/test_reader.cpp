@@ -1,6 +1,8 @@
 // The word reader and the statement loop, run as macro files: separators,
 // comments, statements split over lines, 254-character pieces, "Error at
 // %s", the end of the file, and choosing and running macro files.
+#include <sys/stat.h>
+
 #include "macro_fixture.h"
 
 using namespace macro_test;
@@ -156,6 +158,36 @@ TEST_F(Reader, SelectMacroStoresTheAnswerAndTestsTheFile) {
   EXPECT_EQ(console_messages(), Messages{"No macro file"});
   run_macro();
   EXPECT_EQ(console_messages(), Messages{"No macro file"});
+}
+
+// A macro is read only from an ordinary file: from a FIFO the program
+// would wait for a writer, from a link to a device it would read for ever.
+// F9, F10 and the command line refuse them as they refuse a missing file.
+TEST_F(Reader, MacrosAreReadOnlyFromOrdinaryFiles) {
+  ASSERT_EQ(::mkfifo("fifo.scr", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.scr");
+  std::filesystem::create_directory("folder.scr");
+  for (const char* name : {"fifo.scr", "zero.scr", "folder.scr"}) {
+    SCOPED_TRACE(name);
+    run_macro_file(name);
+    EXPECT_EQ(console_messages(), Messages{"No macro file"});
+    EXPECT_EQ(App.MacroChosen, 0);
+
+    set_text(App.MacroName, name);   // chosen while it was an ordinary file
+    App.MacroChosen = 1;
+    run_macro();
+    EXPECT_EQ(console_messages(), Messages{"No macro file"});
+    EXPECT_EQ(App.MacroChosen, 0);
+
+    kb_set_input_ended(false);
+    test_host::type(std::string(name) + "\r");
+    kb_push_key(27, Scan::Esc);   // closes the message
+    select_macro();
+    kb_set_input_ended(true);
+    EXPECT_EQ(App.MacroChosen, 0);
+    EXPECT_NE(test_host::console().find("Cannot find file\nPress Any Key"), std::string::npos);
+    test_host::console().clear();
+  }
 }
 
 TEST_F(Reader, CommandLineMacroRunsAndLongNamesAreRefused) {
