@@ -132,6 +132,41 @@ TEST_F(Reader, WordReadersFollowTheirLineRules) {
   dos_fclose(f);
 }
 
+// The line a message names (macro_line) past lines longer than the
+// reader's 254-character pieces, comment lines and comment words, blank
+// lines and CR LF line ends.
+TEST_F(Reader, LinesAreCountedPastLongLinesAndComments) {
+  const std::string c300 = std::string(300, 'c');
+  struct Line { const char* name; std::string text; int line; };
+  const Line cases[] = {
+      {"plain lines", "a\nb\ntarget\n", 3},
+      {"the first line", "target\n", 1},
+      {"a last line without its end", "a\ntarget", 2},
+      {"comment lines", "-- one\n  -- two\ntarget\n", 3},
+      {"a comment after a word, then a blank line", "a -- note\n\ntarget\n", 3},
+      {"a long comment line", "-- " + c300 + "\ntarget\n", 2},
+      {"a comment word on a long line", "a -- " + c300 + " b\ntarget\n", 2},
+      {"a line of 253 characters", spaces(253) + "\ntarget\n", 2},
+      {"a line of exactly 254 characters", spaces(254) + "\ntarget\n", 2},
+      {"a line of 255 characters", spaces(255) + "\ntarget\n", 2},
+      {"a line of three pieces", std::string(700, 'x') + "\ntarget\n", 2},
+      {"a word in the second piece of its line", "-- x\n" + spaces(300) + "target\n", 2},
+      {"long lines and comments together", "a " + c300 + "\n-- " + c300 + c300 + "\n\nb -- " + c300 + "\ntarget\n", 5},
+      {"CR LF line ends", "a\r\n-- " + c300 + "\r\n\r\ntarget\r\n", 4},
+  };
+  for (const Line& c : cases) {
+    write_file("lines.scr", c.text);
+    DosFile* f = dos_fopen("lines.scr", "r");
+    ASSERT_NE(f, nullptr);
+    macro_reader_reset(f);
+    const char* word = first_word();
+    while (word && std::strcmp(word, "target") != 0) word = next_word();
+    EXPECT_STREQ(word, "target") << c.name;
+    EXPECT_EQ(macro_line(), c.line) << c.name;
+    dos_fclose(f);
+  }
+}
+
 TEST_F(Reader, SelectMacroStoresTheAnswerAndTestsTheFile) {
   write_file("good.scr", "message \"ran\"\n");
   kb_set_input_ended(false);
