@@ -134,7 +134,11 @@ void each_image_report(const char* text) {
   if (!*text) return;
   std::fflush(stdout);   // the image's output so far comes before its message
   progress_clear();
-  if (int line = macro_line())
+  int line = macro_line();
+  const char* rejected = macro_rejected(&line);
+  if (rejected)
+    std::fprintf(stderr, "%s: %s:%d: %s (after %s)\n", Current.name, HostOpts.each_macro.c_str(), line, text, rejected);
+  else if (line)
     std::fprintf(stderr, "%s: %s:%d: %s\n", Current.name, HostOpts.each_macro.c_str(), line, text);
   else
     std::fprintf(stderr, "%s: %s\n", Current.name, text);

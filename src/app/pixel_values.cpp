@@ -39,6 +39,14 @@ void readout(const Cursor& c) {
 
 void blank_readout() { print_at(readout_col(), 21, "%16s", ""); }
 
+// Without a display the keys still move the cursor; only the cross is not drawn.
+void show_cross(const Cursor& c) {
+  if (App.DisplayOn) dcross(App.ResultWindow, c.row, c.col);
+}
+void remove_cross() {
+  if (App.DisplayOn) dcross(0, 0, 0);
+}
+
 // Moves by (drow, dcol), stopping at the edges.
 void step(Cursor& c, int drow, int dcol) {
   c.row = clamp(c.row + drow);
@@ -82,13 +90,13 @@ void switch_window() {
     return;
   }
   blank_readout();
-  dcross(0, 0, 0);
+  remove_cross();
   toggleresult();
 }
 
 void finish() {
   blank_readout();
-  dcross(0, 0, 0);
+  remove_cross();
   print_at(2, 23, "%38s", "");
   print_at(2, 24, "%21s", "");
   dxor(0);
@@ -110,10 +118,9 @@ void pixel_values() {
     message_box("No Image to Examine");
     return;
   }
-  if (!App.DisplayOn) return;
   Cursor c;
   dxor(1);
-  dcross(App.ResultWindow, c.row, c.col);
+  show_cross(c);
   print_at(2, 23, "Use keypad to move cursor");
   print_at(2, 24, "Press ESC to continue");
   readout(c);
@@ -127,7 +134,7 @@ void pixel_values() {
     } else if (key == 0) {
       int scan = kb_getch();
       if (scan == Scan::F4) {
-        if (!inspecting_right()) dcross(0, 0, 0);
+        if (!inspecting_right()) remove_cross();
         nextbuffer();
       } else if (scan == Scan::ShiftF1) {
         help_topic(kTopicPixelValues);
@@ -143,7 +150,7 @@ void pixel_values() {
         move_key(c, scan);
       }
     }
-    dcross(App.ResultWindow, c.row, c.col);
+    show_cross(c);
     readout(c);
   }
   finish();

@@ -13,7 +13,6 @@
 #include "core/name_list.h"
 #include "display/window_table.h"
 #include "images/list_dialog.h"
-#include "platform/dos_names.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "tui/leave.h"
@@ -24,7 +23,7 @@
 namespace {
 
 constexpr const char* kNoName = "NONAME.IM";
-constexpr int kNameRow = 19, kNameCol = 8;   // 0-based cells under the left window, kShownName wide
+constexpr int kNameRow = 19, kNameCol = 8, kNameShown = 12;   // 0-based cells under the left window
 constexpr char kResultMarker[] = "Result \x18";
 
 // Drawing happens only while the display is on; these keep that rule in one place.
@@ -40,7 +39,7 @@ void blank_name_field() {
 
 int shown_length(const ImageBuffer* b) {
   int n = b->name ? static_cast<int>(std::strlen(b->name)) : 0;
-  return n > kShownName ? kShownName : n;
+  return n > kNameShown ? kNameShown : n;
 }
 
 // The highlight of a marked name: inverting twice removes it again.
@@ -166,9 +165,9 @@ void renamebuffer() {
 void showname() {
   if (!App.DisplayOn || Ring.count == 0) return;
   const ImageBuffer* b = Ring.current;
-  // A longer name keeps its start and its extension (dos_names.h).
-  char shown[kShownName + 1] = "";
-  if (b->name) shown_name(b->name, shown);
+  // The first 12 characters; the buffer keeps the whole name.
+  char shown[kNameShown + 1] = "";
+  if (b->name) std::strncpy(shown, b->name, kNameShown);
   blank_name_field();
   dtext(kNameRow, kNameCol, shown, App.TextColour);
   if (App.MarkedImage && App.MarkedImage == b->plane) invert_name(b);

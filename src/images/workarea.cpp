@@ -22,7 +22,9 @@ struct Outline {
   int x[4] = {}, y[4] = {};
 };
 
+// Without a display the keys still edit the area; only the outline is not drawn.
 void save_and_invert(Outline& o, const Corners& c) {
+  if (!App.DisplayOn) return;
   int left_x1 = c.x0 == 0 ? c.x0 + 1 : c.x0;   // at the window's edge the left side is two pixels wide
   const int box[4][4] = {{c.x0, c.y0, c.x1, c.y0},
                          {c.x1, c.y0, c.x1, c.y1},
@@ -37,6 +39,7 @@ void save_and_invert(Outline& o, const Corners& c) {
 }
 
 void put_back(const Outline& o) {
+  if (!App.DisplayOn) return;
   for (int i = 0; i < 4; ++i) gr_putimage(o.x[i], o.y[i], o.strip[i], PutAction::Replace);
 }
 
@@ -80,8 +83,6 @@ void move_corner(Corners& c, int key, int scan) {
 }  // namespace
 
 void workareacmd() {
-  // Without a display there is no outline to steer; the area is left alone.
-  if (!App.DisplayOn) return;
   const long sizes[4] = {gr_imagesize(0, 0, 128, 0), gr_imagesize(0, 0, 0, 128), gr_imagesize(0, 0, 128, 0),
                          gr_imagesize(0, 0, 1, 128)};
   Outline o;
@@ -96,8 +97,10 @@ void workareacmd() {
   // the image window's viewport.
   print_at(2, 23, "Arrow and Shift-Arrow keys resize");
   print_at(2, 24, "Use Enter to accept, ESC to cancel");
-  _chkwind(App.LeftWindow);
-  gr_setviewport(0, 20, 128, 148);   // (0, 0) is the left window's top left pixel
+  if (App.DisplayOn) {
+    _chkwind(App.LeftWindow);
+    gr_setviewport(0, 20, 128, 148);   // (0, 0) is the left window's top left pixel
+  }
 
   const WorkAreaRect& w = App.WorkArea;
   Corners c{w.first_col, w.first_row, w.end_col - 1, w.end_row - 1};
@@ -127,7 +130,7 @@ void workareacmd() {
   }
   put_back(o);
   for (void* s : o.strip) far_free(s);
-  gr_setviewport(0, 0, 319, 199);
+  if (App.DisplayOn) gr_setviewport(0, 0, 319, 199);
   clear_message();
   print_at(2, 24, "%37s", "");
 }

@@ -377,12 +377,10 @@ int find_statement(const char* word) {
   if (is(word, "lines") || is(word, "line")) {
     // Not burnscmd: the statement always writes into ResultImage, also when
     // the result side is the left one (the plane stays as it is), and needs
-    // only a buffer, not an image in it.
-    if (Ring.count > 0) {
-      burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
-      // The right window now shows the ResultImage, as after Burns from the menu.
-      if (App.ResultWindow == App.RightWindow) App.ResultValid = 1;
-    }
+    // only a buffer, not an image in it. Only the menu's Burns makes the
+    // result valid: after this one the right window holds no image to copy,
+    // save or print.
+    if (Ring.count > 0) burns(App.ResultWindow, Ring.current->plane, App.ResultImage);
     return accept();
   }
   if (!is(next(), "where")) return reject();

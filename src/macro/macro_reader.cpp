@@ -28,6 +28,25 @@ int piece_line = 0;            // the line that the piece in LineBuffer belongs 
 
 char TextBuffer[kLineBufferSize];   // what line_text gathers
 
+// The last two words taken as CurrentWord, copied (the piece they lie in
+// is overwritten by the next read), with their lines: when a statement is
+// rejected, the word before the one "Error at" names is the word that
+// failed. taken[newest] is CurrentWord's copy.
+struct TakenWord {
+  char text[kLineBufferSize] = "";
+  int line = 0;
+};
+TakenWord taken[2];
+int newest = 0;
+bool showing_rejection = false;   // while the statement loop shows "Error at"
+
+const char* take(const char* word) {
+  newest ^= 1;
+  std::strcpy(taken[newest].text, word);
+  taken[newest].line = piece_line;
+  return CurrentWord = word;
+}
+
 bool is_separator(char c) { return c == ' ' || c == ';' || c == '\n'; }
 
 void clear_piece() {
@@ -117,7 +136,7 @@ const char* first_word() {
       skip_line_rest();
       continue;
     }
-    return CurrentWord = word;
+    return take(word);
   }
 }
 
@@ -128,10 +147,13 @@ const char* next_word() {
     skip_line_rest();
     return first_word();
   }
-  return CurrentWord = word;
+  return take(word);
 }
 
-const char* line_word() { return CurrentWord = scan_word(); }
+const char* line_word() {
+  const char* word = scan_word();
+  return word ? take(word) : CurrentWord = nullptr;
+}
 
 const char* line_text(char delimiter) {
   // A word that ended the piece leaves nothing of its line to take.
@@ -163,8 +185,19 @@ void run_statements() {
   // A read that found nothing (the end, or a read error) leaves no word,
   // so the loop always ends.
   while (!file_ended && CurrentWord) {
-    if (!run_statement() && CurrentWord) message_box("Error at %s", CurrentWord);
+    if (!run_statement() && CurrentWord) {
+      showing_rejection = true;
+      message_box("Error at %s", CurrentWord);
+      showing_rejection = false;
+    }
   }
+}
+
+const char* macro_rejected(int* line) {
+  if (!showing_rejection || !source) return nullptr;
+  const TakenWord& failed = taken[newest ^ 1];
+  if (line) *line = failed.line;
+  return failed.text;
 }
 
 void macro_reader_reset(DosFile* file) {
@@ -174,6 +207,8 @@ void macro_reader_reset(DosFile* file) {
   piece_line = 0;
   clear_piece();
   CurrentWord = nullptr;
+  taken[0] = taken[1] = TakenWord{};
+  showing_rejection = false;
 }
 
 void run_program(DosFile* file) {
@@ -190,7 +225,9 @@ void select_macro() {
   restore_all();
   set_text(App.MacroName, prompt("Enter Macro Filename", App.MacroName));
   if (!App.MacroName[0]) return;
-  DosFile* file = dos_fopen(App.MacroName, "r");
+  // Only an ordinary file: a FIFO or a device would leave the reader
+  // waiting, or reading, for ever.
+  DosFile* file = dos_fopen_file(App.MacroName, "r");
   if (!file) {
     message_box("Cannot find file");
   } else {
@@ -205,7 +242,7 @@ void run_macro() {
     message_box("No macro file");
     return;
   }
-  DosFile* file = dos_fopen(App.MacroName, "r");
+  DosFile* file = dos_fopen_file(App.MacroName, "r");
   if (!file) {
     App.MacroChosen = 0;
     message_box("No macro file");

@@ -46,3 +46,7 @@ bool macro_at_end();
 // The line of the file that the reader stands in (1-based), while a macro
 // runs; 0 when none does.
 int macro_line();
+// While the statement loop shows "Error at X": the word it rejected (the
+// one taken before X), with that word's line in *line; null at any other
+// time. So a report can name the mistake where it stands.
+const char* macro_rejected(int* line);

@@ -282,7 +282,8 @@ void cleared(const State& now, const std::string& statement) {
 }
 
 // Burns leaves its orientation picture in the destination only while there
-// is a display, and `find lines` always writes the result image.
+// is a display, and `find lines` always writes the result image but, unlike
+// the Burns item, leaves it no valid result.
 void burns_lines(const State& now, const std::string& statement) {
   if (now == before) return;
   if (now.result_left) {
@@ -290,7 +291,8 @@ void burns_lines(const State& now, const std::string& statement) {
     return;
   }
   put(statement);
-  not_exact("without a display (in batch) Burns leaves the result image as it was");
+  not_exact("without a display (in batch) Burns leaves the result image as it was, and after `find lines` "
+            "the right window holds no result to copy, save or print");
 }
 
 // The statements of a command, by how its row in the command table says
@@ -476,7 +478,7 @@ void rec_help() {
 void rec_macro(const char* name) {
   if (!rec.file) return;
   // Read whole first: a macro may be the recording itself.
-  DosFile* f = dos_fopen(name, "r");
+  DosFile* f = dos_fopen_file(name, "r");
   if (!f) return;
   std::vector<std::string> lines(1);
   for (int c; (c = dos_fgetc(f)) >= 0;) {

@@ -317,7 +317,8 @@ void close_file() { rf_close(rf_current()); }
 int open_database(const char* name) {
   set_text(Database.name, sizeof Database.name - 1, name);
   close_database();
-  Database.stream = dos_fopen(name, "r");
+  // Only an ordinary file, as for a macro: a FIFO or a device never ends.
+  Database.stream = dos_fopen_file(name, "r");
   if (!Database.stream) {
     message_box("Couldn't Open File");
     return 0;

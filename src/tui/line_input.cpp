@@ -3,6 +3,7 @@
 // Message row: row1 23; input row: row1 24; the field starts at col1 3.
 #include "tui/line_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,10 @@ const char* read_console_line() {
 // 2 to 4 of columns 0..v, the scale is row 7 with ticks on row 6.
 constexpr int kLevelMax = 255;
 
+// Only a column of the scale: a level beyond it (a default as written)
+// has no column, and the window's last columns hold the "255".
 void level_column(DisplayWindow w, int col, int grey) {
+  if (col < 0 || col > kLevelMax) return;
   for (int r = 2; r <= 4; ++r) dpoint(w, r, col, grey);
 }
 }  // namespace
@@ -118,17 +122,16 @@ const char* get_level(const char* label, const char* deflt) {
   if (!label) label = "";
   if (!App.DisplayOn) return read_console_line();
   DisplayWindow w = dopen(183, 18, 8, 274);
-  // The slider shows 0..255; a default outside that range starts at its end.
+  // The default as written, also beyond the scale: Enter gives it back.
   int v = deflt && deflt[0] ? std::atoi(deflt) : 0;
-  if (v < 0) v = 0;
-  if (v > kLevelMax) v = kLevelMax;
   print_at(2, kMessageRow, "%s%d    ", label, v);
   dline(w, 7, 0, 7, kLevelMax, 255);
   for (int c = 0; c <= 240; c += 16) dpoint(w, 6, c, 255);
   dpoint(w, 6, kLevelMax, 255);
   print_at(2, kInputRow, "0");
   print_at(36, kInputRow, "255");
-  for (int i = 0; i <= v; ++i) level_column(w, i, 255);
+  // Up to the scale's end only: a default of nine digits is no loop of a billion.
+  for (int i = 0; i <= std::min(v, kLevelMax); ++i) level_column(w, i, 255);
 
   int value_col = static_cast<int>(std::strlen(label)) + 2;
   for (;;) {
@@ -150,9 +153,11 @@ const char* get_level(const char* label, const char* deflt) {
     } else if (c == '4') {
       for (int i = 0; i < 16 && v > 0; ++i) level_column(w, v--, 0);
     } else if (c == 0 && scan == Scan::Home) {
-      while (v > 0) level_column(w, v--, 0);
+      for (int i = std::min(v, kLevelMax); i > 0; --i) level_column(w, i, 0);
+      v = 0;
     } else if (c == 0 && scan == Scan::End) {
-      while (v < kLevelMax) level_column(w, ++v, 255);
+      for (int i = v; i <= kLevelMax; ++i) level_column(w, i, 255);
+      v = kLevelMax;
     }
     if (v != before) print_at(value_col, kMessageRow, "%d    ", v);
   }

@@ -116,7 +116,7 @@ TEST(LineEditor, RenameImageStoresTheNameInUpperCaseAndShowsTwelve) {
   EXPECT_EQ(cells(named, 22, 1, 25), std::string(25, ' '));
 
   e2e::Run longer = e2e::run(dir, std::string(kToBar) + "\"f\" \"r\" \"twentycharacters.abc\" Enter");
-  EXPECT_EQ(app_e2e::name_field(longer), "TWENTYC~.ABC") << longer.screen();
+  EXPECT_EQ(app_e2e::name_field(longer), "TWENTYCHARAC") << longer.screen();
   EXPECT_EQ(cells(longer, 19, 20, 8), std::string(8, ' ')) << longer.screen();
 
   for (const char* keep : {"Esc", "\"xyz\" Esc", "Enter"}) {
@@ -177,6 +177,21 @@ TEST(LevelSlider, ShowsTheLabelValueScaleAndBar) {
   EXPECT_EQ(cells(done, 23, 1, 38), std::string(38, ' ')) << done.screen();
   EXPECT_EQ(cells(done, 22, 1, 38), std::string(38, ' ')) << done.screen();
   EXPECT_TRUE(app_e2e::all_black(done, 18, 183, 291, 190));
+}
+
+// BINARY_THRESH = 300 is the slider's start as written: Enter gives 300
+// back, the threshold refuses it, and Write config keeps it.
+TEST(LevelSlider, AConfiguredLevelBeyondTheScaleIsKeptAsWritten) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  dir.write("halvoran.cfg", std::string(e2e::kConfigVga64) + "BINARY_THRESH = 300\n");
+  e2e::Run shown = e2e::run(dir, "\"e\" \"t\"", {"a.im"});
+  EXPECT_EQ(cells(shown, 22, 1, 27), "Enter threshold value: 300 ") << shown.screen();
+  e2e::Run refused = e2e::run(dir, "\"e\" \"t\" Enter", {"a.im"});
+  // The box shows the first 33 characters of the message.
+  EXPECT_TRUE(refused.screen_has("Invalid threshold value (Use 0-25")) << refused.screen();
+  e2e::Run kept = e2e::run(dir, std::string("\"e\" \"t\" Enter Space ") + kWriteConfig + "\"out.cfg\" Enter", {"a.im"});
+  EXPECT_EQ(app_e2e::config_value(dir, "out.cfg", "BINARY_THRESH"), "300") << kept.screen();
 }
 
 // ---------------------------------------------------------------- the console

@@ -791,4 +791,23 @@ TEST(PixelValues, EscBlanksTheReadoutAndTheHelpRowsAndRemovesTheCross) {
   EXPECT_TRUE(app_e2e::row_highlighted(again, kImages, 3)) << again.screen();
 }
 
+// DISPLAY = NONE: pixel Values and Alt-W still hold the keys until Esc
+// (or Enter), so none of theirs reaches the menu bar (where an Esc would
+// beep), also when Enter on Images runs pixel Values again.
+TEST(PixelValues, WithoutADisplayItAndAltWKeepTheirKeysUntilEsc) {
+  e2e::TempDir dir;
+  app_e2e::vga_folder(dir, {"a.im"});
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  struct Case { const char* name; const char* keys; };
+  // A threshold first, so that the right window has a result to examine.
+  const std::string result = "\"e\" \"t\" \"100\" Enter ";
+  for (Case c : {Case{"pixel Values", "\"i\" \"v\" Up \"9\" Tab Home Esc"},
+                 Case{"pixel Values again by Enter on Images", "\"i\" \"t\" \"i\" \"v\" Esc \"i\" Enter Down Esc"},
+                 Case{"Alt-W, Esc", "A-W Up \"8\" Esc"}, Case{"Alt-W, Enter", "A-W Up PgDn Enter"}}) {
+    e2e::Run r = e2e::run(dir, result + c.keys + " A-X", {"a.im"});
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+    EXPECT_FALSE(r.logged("beep")) << c.name;
+  }
+}
+
 }  // namespace

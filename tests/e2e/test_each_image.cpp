@@ -205,9 +205,40 @@ TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   // A mistake in the macro: named with the macro's line, and the macro goes on.
   e2e::Process bad = e2e::run_process({kHalvoran, "--each", "job.scr", "--out={}.txt", "a.im", "b.im"}, dir.path);
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "a.im: job.scr:4: Error at open\nb.im: job.scr:4: Error at open\n2 of 2 images failed\n");
+  EXPECT_EQ(bad.err,
+            "a.im: job.scr:3: Error at open (after oops)\nb.im: job.scr:3: Error at open (after oops)\n"
+            "2 of 2 images failed\n");
   EXPECT_EQ(dir.read("a.im.txt"), dir.read("out/a.txt"));
   EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
+}
+
+// A rejected statement is named by the line of the word the reader
+// rejected, and that word, whatever follows it: more words on its line, a
+// comment, blank lines, a line longer than the reader's 254-character
+// pieces. The message itself stays the one the workbench shows.
+TEST(EachImage, ARejectedWordIsNamedWithItsOwnLine) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "coins.im");
+  const std::string long_comment = "-- " + std::string(300, 'c') + "\n";
+  struct Case { std::string macro, err; };
+  const Case cases[] = {
+      {"set inform off\n-- a comment\ncontuor at 100\nexit\n",
+       "coins.im: typo.scr:3: Error at at (after contuor)\n"
+       "coins.im: typo.scr:3: Error at 100 (after at)\n"
+       "coins.im: typo.scr:3: Error at exit (after 100)\n"},
+      {"contuor\n-- a comment\n\n" + long_comment + "exit\n", "coins.im: typo.scr:1: Error at exit (after contuor)\n"},
+      {long_comment + "set inform off" + std::string(300, ' ') + "oops\nexit\n",
+       "coins.im: typo.scr:2: Error at exit (after oops)\n"},
+      {"oops\nset inform off" + std::string(300, ' ') + "contuor\n\nexit\n",
+       "coins.im: typo.scr:1: Error at set (after oops)\ncoins.im: typo.scr:2: Error at exit (after contuor)\n"},
+  };
+  for (const Case& c : cases) {
+    dir.write("typo.scr", c.macro);
+    e2e::Process run = e2e::run_process({kHalvoran, "--each", "typo.scr", "coins.im"}, dir.path);
+    EXPECT_EQ(run.status, 1) << c.macro;
+    EXPECT_EQ(run.err, c.err + "1 of 1 images failed\n") << c.macro;
+  }
 }
 
 // With standard output and standard error in one file, each message stands
@@ -224,9 +255,9 @@ TEST(EachImage, MessagesAndOutputsInOneFileKeepTheirOrder) {
       e2e::run_process({"/bin/sh", "-c", "'" + kHalvoran + "' --each job.scr a.im missing.im a.im > all.txt 2>&1"}, dir.path);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(dir.read("all.txt"),
-            "before\na.im: job.scr:5: Error at open\nafter\n"
+            "before\na.im: job.scr:4: Error at open (after oops)\nafter\n"
             "missing.im: No file(s): missing.im\n"
-            "before\na.im: job.scr:5: Error at open\nafter\n"
+            "before\na.im: job.scr:4: Error at open (after oops)\nafter\n"
             "3 of 3 images failed\n");
 }
 

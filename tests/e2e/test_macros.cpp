@@ -1,6 +1,8 @@
 // Macros through the whole program with the display on: choosing and
 // running a macro with F9 and F10, the command-line macro after its images,
 // "Error at %s" on the screen, statements that draw, `run` and `exit`.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,24 +78,46 @@ TEST_F(Macros, CommandLineMacroRunsAfterItsImagesAndMeasuresThem) {
   EXPECT_EQ(r.pixel(192 + 5, 20 + 5), (e2e::Rgb{255, 255, 255}));
 }
 
-// After `find lines` into the right window the result is there to copy:
-// both copies take the ResultImage, and Shift-F3 has an image to save.
-TEST_F(Macros, FindLinesLeavesAResultToCopy) {
-  const std::string original = dir.read("shapes.im");
-  for (const char* copy : {"copy right to left", "copy right to new left"}) {
-    SCOPED_TRACE(copy);
-    dir.write("lines.scr", std::string("find lines\n") + copy + "\nwrite image out.im\nexit\n");
-    e2e::Run r = e2e::run(dir, "", {"shapes.im", "lines.scr"});
-    EXPECT_EQ(r.status, 0) << r.screen();
-    EXPECT_FALSE(r.screen_has("No Image")) << r.screen();
-    ASSERT_TRUE(std::filesystem::exists(dir.file("out.im")));
-    EXPECT_NE(dir.read("out.im"), original) << "the unchanged image was written";
-    std::filesystem::remove(dir.file("out.im"));
+// `find lines` draws into the right window but, unlike the Burns item,
+// leaves no valid result: the copies and Shift-F3 find no image there, and
+// a printed page shows the right window as the screen does (only a valid
+// result is printed as its negative).
+TEST_F(Macros, FindLinesLeavesNoResultToCopySaveOrPrint) {
+  struct Case { const char* then; const char* keys; const char* message; };
+  for (Case c : {Case{"copy right to new left\n", "", "No Image In Right Window"},
+                 Case{"copy right to left\n", "", "No Image to Copy from"},
+                 Case{"", "S-F3", "No Image In Right Window"}}) {
+    SCOPED_TRACE(std::string(c.then) + c.keys);
+    dir.write("lines.scr", std::string("find lines\n") + c.then);
+    e2e::Run r = e2e::run(dir, c.keys, {"shapes.im", "lines.scr"});
+    EXPECT_TRUE(r.screen_has(c.message)) << r.screen();
   }
-  dir.write("lines.scr", "find lines\n");
-  e2e::Run saved = e2e::run(dir, "S-F3 \"right.im\" Enter A-X", {"shapes.im", "lines.scr"});
-  EXPECT_EQ(saved.status, 0) << saved.screen();
-  EXPECT_TRUE(std::filesystem::exists(dir.file("right.im"))) << saved.screen();
+  dir.write("lines.scr", "find lines\nprint screen\n");
+  e2e::Run printed = e2e::run(dir, "", {"shapes.im", "lines.scr"});
+  ASSERT_TRUE(printed.logged("print lpt1-0001.png")) << printed.screen();
+  e2e::Image page = e2e::read_png(dir.file("lpt1-0001.png"));
+  ASSERT_EQ(page.width, 320);
+  int lit = 0;
+  for (int y = 20; y < 148; ++y)
+    for (int x = 192; x < 320; ++x) {
+      ASSERT_EQ(page.pixel(x, y), printed.pixel(x, y)) << x << "," << y;
+      lit += printed.pixel(x, y) != e2e::Rgb{0, 0, 0};
+    }
+  EXPECT_GT(lit, 0) << "no line was drawn";
+}
+
+// A macro named on the command line that is a FIFO or a link to a device
+// is refused at once (--each checks its macro before the first image).
+TEST_F(Macros, AMacroThatIsNoOrdinaryFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(dir.file("fifo.scr").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.scr"));
+  e2e::Options quick;
+  quick.timeout_s = 20;
+  for (const char* name : {"fifo.scr", "zero.scr"}) {
+    e2e::Run r = e2e::run(dir, "", {"shapes.im", name}, quick);
+    EXPECT_FALSE(r.timed_out) << name;
+    EXPECT_TRUE(r.screen_has("No macro file")) << name << "\n" << r.screen();
+  }
 }
 
 TEST_F(Macros, UpperCaseScrIsAnImageName) {

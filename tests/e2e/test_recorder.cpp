@@ -206,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"shapes.im"},
                 "\"e\" \"c\" Left Left Enter A-D Down Esc F9 \"find.scr\" Enter F10 \"e\" \"b\" F3 \"b.im\" Enter",
                 {"contour at 126", "-- browsed the regions", "find regions where ( area > 40 and area < 2000 )",
-                 "find lines", "-- not exact: without a display (in batch) Burns leaves the result image as it was",
+                 "find lines",
+                 "-- not exact: without a display (in batch) Burns leaves the result image as it was, and after "
+                 "`find lines` the right window holds no result to copy, save or print",
                  "write image b.im"},
                 Replay::Window},
         Session{"MacroNamedOnTheCommandLine",

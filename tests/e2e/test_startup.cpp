@@ -3,6 +3,8 @@
 // from the configuration, the console start and fatal shortages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/runner.h"
 #include "e2e/app_support.h"
 #include "support/case_names.h"
@@ -268,6 +270,46 @@ TEST(Startup, ABadConfigurationLineShowsItsMessageOnTheScreenAndTakesAKey) {
     EXPECT_EQ(screen[1], "Press Any Key To Continue               ");
     for (std::size_t i = 2; i < screen.size(); ++i) EXPECT_EQ(screen[i], std::string(40, ' ')) << i;
     EXPECT_NE(r.screen().find("-- Halvoran V1.7 --"), std::string::npos) << "the key answered the message\n" << r.screen();
+  }
+}
+
+// The text screen of start-up as a terminal of 25 rows of 40 columns
+// shows the console's text: each line cut into rows of 40, the last 25
+// rows standing.
+std::vector<std::string> terminal_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end;; at = end + 1) {
+    end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    do {
+      rows.push_back(line.substr(0, 40));
+      line.erase(0, std::min<std::size_t>(40, line.size()));
+    } while (!line.empty());
+    if (end == text.size()) break;
+  }
+  if (rows.size() > 25) rows.erase(rows.begin(), rows.end() - 25);
+  for (std::string& row : rows) row.resize(40, ' ');
+  rows.resize(25, std::string(40, ' '));
+  return rows;
+}
+
+// Several bad configuration lines: each message follows the last "Press
+// Any Key To Continue" on its line, so lines run past the 40 columns and,
+// with more of them, past the 25 rows. The screen shows every character of
+// the console's text where a terminal would, none lost at a wrap or a scroll.
+TEST(Startup, StartUpMessagesWrapAndScrollWithoutLosingACharacter) {
+  const char* bad[] = {"DISPLAY = XYZ", "BINARY_THRESH = x", "RESULT_WINDOW = UP", "PRINTER = LPT9"};
+  for (int messages : {4, 17}) {
+    SCOPED_TRACE(std::to_string(messages) + " messages");
+    e2e::TempDir dir;
+    std::string config = "Halvoran V1.7\n", keys;
+    for (int i = 0; i < messages; ++i) config += std::string(bad[i % 4]) + "\n";
+    for (int i = 1; i < messages; ++i) keys += "Space ";
+    dir.write("halvoran.cfg", config);
+    e2e::Run r = e2e::run(dir, keys);   // waits at the last message
+    EXPECT_EQ(r.status, 3) << r.err;
+    ASSERT_NE(r.out.find("Invalid printer name in config file\nPress Any Key To Continue"), std::string::npos) << r.out;
+    EXPECT_EQ(r.text, terminal_rows(r.out)) << r.out;
   }
 }
 

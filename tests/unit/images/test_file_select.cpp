@@ -60,7 +60,7 @@ TEST_F(FileSelect, ListsMatchingFilesInUpperCaseSorted) {
 
 // Names longer than DOS allows, as the program saves them and the command
 // line loads them: listed, found when typed, and shown in the name field
-// with their start and extension.
+// by their first 12 characters.
 TEST_F(FileSelect, LongNamesAreListedLoadedAndShown) {
   write_image("coins-thresh.im", 60);
   write_image("a-camera-picture-of-2024-05-01.im", 70);
@@ -70,7 +70,7 @@ TEST_F(FileSelect, LongNamesAreListedLoadedAndShown) {
   EXPECT_EQ(askinput(0), 1);
   EXPECT_STREQ(Ring.current->name, "COINS-THRESH.IM");
   EXPECT_EQ(Ring.current->plane[0], 60);
-  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 12), "COINS-TH~.IM");
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 12), "COINS-THRESH");
   Ring.current->state = 0;
   test_host::type("a-*\r");
   EXPECT_EQ(askinput(0), 1);

@@ -127,15 +127,16 @@ TEST(BufferRing, OutOfMemoryLeavesTheRingUnchanged) {
   heap_set_limit(0);
 }
 
-// A name longer than the field keeps its start and its extension, so that
-// what was loaded shows: a file the program saved under a long name, say.
+// The name field shows the first 12 characters of a longer name; the
+// buffer keeps the whole name.
 TEST(BufferRing, NamesAreUpperCaseAndTwelveCharactersShow) {
   system_state::reset(true);
   make_ring(1);
   struct Case { const char* name; const char* shown; };
-  for (Case c : {Case{"coins-thresh.im", "COINS-TH~.IM "}, {"coins-thresh2.im", "COINS-TH~.IM "},
-                 {"exactly12.im", "EXACTLY12.IM "}, {"thirteen.char", "THIRTEEN.CH~ "},
-                 {"no-extension-at-all", "NO-EXTENSIO~ "}, {"a.b.c.d.e.f.png", "A.B.C.D~.PNG "}}) {
+  for (Case c : {Case{"coins-thresh.im", "COINS-THRESH "}, {"coins-thresh2.im", "COINS-THRESH "},
+                 {"exactly12.im", "EXACTLY12.IM "}, {"thirteen.char", "THIRTEEN.CHA "},
+                 {"no-extension-at-all", "NO-EXTENSION "}, {"a.b.c.d.e.f.png", "A.B.C.D.E.F. "},
+                 {"eleven.char", "ELEVEN.CHAR  "}}) {
     namebuffer(c.name);
     showname();
     EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), c.shown) << c.name;
@@ -143,7 +144,7 @@ TEST(BufferRing, NamesAreUpperCaseAndTwelveCharactersShow) {
   namebuffer("twentycharacters.abc");
   EXPECT_STREQ(Ring.current->name, "TWENTYCHARACTERS.ABC");   // kept whole: a save offers it whole
   showname();
-  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), "TWENTYC~.ABC ");
+  EXPECT_EQ(screen_text::two_colour_cells(20, 9, 13), "TWENTYCHARAC ");
   namebuffer("");   // an empty text changes nothing
   EXPECT_STREQ(Ring.current->name, "TWENTYCHARACTERS.ABC");
 }

@@ -171,3 +171,31 @@ TEST(WorkAreaEdit, AnAreaLeftOutsideTheImageIsBroughtInside) {
   workareacmd();
   EXPECT_EQ(area(), (Area{50, 51, 0, 128}));
 }
+
+// DISPLAY = NONE: the keys edit the area as with a display, until Enter or
+// Esc, and every key meant for the editor is read by it.
+TEST(WorkAreaEdit, WithoutADisplayTheKeysStillEditTheArea) {
+  struct Case { std::vector<int> keys; Area expect; };
+  const Case cases[] = {
+      {{-Scan::Up}, {0, 127, 0, 128}},
+      {{'6', '2', -Scan::Left}, {1, 128, 1, 127}},
+      {{-Scan::PgUp, '9'}, {0, 127, 1, 128}},
+      {{-Scan::Up, -Scan::Up, Ascii::Esc}, {0, 128, 0, 128}},
+  };
+  for (const Case& c : cases) {
+    system_state::reset(false);
+    for (int key : c.keys) press(key);
+    if (c.keys.back() != Ascii::Esc) press('\r');
+    press('x');   // a key for whoever reads next
+    workareacmd();
+    EXPECT_EQ(area(), c.expect) << c.keys.size() << " keys";
+    ASSERT_TRUE(kb_hit());
+    EXPECT_EQ(kb_getch(), 'x') << "the editor read past its Enter or Esc";
+    EXPECT_FALSE(kb_hit()) << "keys of the editor were left for the menu bar";
+  }
+  system_state::reset(false);
+  press(-Scan::Up, 100);
+  press('\r');
+  workareacmd();
+  EXPECT_EQ(area(), (Area{0, 28, 0, 128}));
+}

@@ -1,6 +1,8 @@
 // The word reader and the statement loop, run as macro files: separators,
 // comments, statements split over lines, 254-character pieces, "Error at
 // %s", the end of the file, and choosing and running macro files.
+#include <sys/stat.h>
+
 #include "macro_fixture.h"
 
 using namespace macro_test;
@@ -130,6 +132,41 @@ TEST_F(Reader, WordReadersFollowTheirLineRules) {
   dos_fclose(f);
 }
 
+// The line a message names (macro_line) past lines longer than the
+// reader's 254-character pieces, comment lines and comment words, blank
+// lines and CR LF line ends.
+TEST_F(Reader, LinesAreCountedPastLongLinesAndComments) {
+  const std::string c300 = std::string(300, 'c');
+  struct Line { const char* name; std::string text; int line; };
+  const Line cases[] = {
+      {"plain lines", "a\nb\ntarget\n", 3},
+      {"the first line", "target\n", 1},
+      {"a last line without its end", "a\ntarget", 2},
+      {"comment lines", "-- one\n  -- two\ntarget\n", 3},
+      {"a comment after a word, then a blank line", "a -- note\n\ntarget\n", 3},
+      {"a long comment line", "-- " + c300 + "\ntarget\n", 2},
+      {"a comment word on a long line", "a -- " + c300 + " b\ntarget\n", 2},
+      {"a line of 253 characters", spaces(253) + "\ntarget\n", 2},
+      {"a line of exactly 254 characters", spaces(254) + "\ntarget\n", 2},
+      {"a line of 255 characters", spaces(255) + "\ntarget\n", 2},
+      {"a line of three pieces", std::string(700, 'x') + "\ntarget\n", 2},
+      {"a word in the second piece of its line", "-- x\n" + spaces(300) + "target\n", 2},
+      {"long lines and comments together", "a " + c300 + "\n-- " + c300 + c300 + "\n\nb -- " + c300 + "\ntarget\n", 5},
+      {"CR LF line ends", "a\r\n-- " + c300 + "\r\n\r\ntarget\r\n", 4},
+  };
+  for (const Line& c : cases) {
+    write_file("lines.scr", c.text);
+    DosFile* f = dos_fopen("lines.scr", "r");
+    ASSERT_NE(f, nullptr);
+    macro_reader_reset(f);
+    const char* word = first_word();
+    while (word && std::strcmp(word, "target") != 0) word = next_word();
+    EXPECT_STREQ(word, "target") << c.name;
+    EXPECT_EQ(macro_line(), c.line) << c.name;
+    dos_fclose(f);
+  }
+}
+
 TEST_F(Reader, SelectMacroStoresTheAnswerAndTestsTheFile) {
   write_file("good.scr", "message \"ran\"\n");
   kb_set_input_ended(false);
@@ -156,6 +193,36 @@ TEST_F(Reader, SelectMacroStoresTheAnswerAndTestsTheFile) {
   EXPECT_EQ(console_messages(), Messages{"No macro file"});
   run_macro();
   EXPECT_EQ(console_messages(), Messages{"No macro file"});
+}
+
+// A macro is read only from an ordinary file: from a FIFO the program
+// would wait for a writer, from a link to a device it would read for ever.
+// F9, F10 and the command line refuse them as they refuse a missing file.
+TEST_F(Reader, MacrosAreReadOnlyFromOrdinaryFiles) {
+  ASSERT_EQ(::mkfifo("fifo.scr", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.scr");
+  std::filesystem::create_directory("folder.scr");
+  for (const char* name : {"fifo.scr", "zero.scr", "folder.scr"}) {
+    SCOPED_TRACE(name);
+    run_macro_file(name);
+    EXPECT_EQ(console_messages(), Messages{"No macro file"});
+    EXPECT_EQ(App.MacroChosen, 0);
+
+    set_text(App.MacroName, name);   // chosen while it was an ordinary file
+    App.MacroChosen = 1;
+    run_macro();
+    EXPECT_EQ(console_messages(), Messages{"No macro file"});
+    EXPECT_EQ(App.MacroChosen, 0);
+
+    kb_set_input_ended(false);
+    test_host::type(std::string(name) + "\r");
+    kb_push_key(27, Scan::Esc);   // closes the message
+    select_macro();
+    kb_set_input_ended(true);
+    EXPECT_EQ(App.MacroChosen, 0);
+    EXPECT_NE(test_host::console().find("Cannot find file\nPress Any Key"), std::string::npos);
+    test_host::console().clear();
+  }
 }
 
 TEST_F(Reader, CommandLineMacroRunsAndLongNamesAreRefused) {

@@ -1,5 +1,7 @@
 // The region database: format lists byte for byte, the output file, and
 // recognition against a database of reference records.
+#include <sys/stat.h>
+
 #include "macro_fixture.h"
 
 using namespace macro_test;
@@ -189,6 +191,19 @@ TEST_F(Recognition, ShortDatabaseStopsAtItsEnd) {
   EXPECT_EQ(run("open database word.db\nrecognize all\n"), Messages{"Medium"});
   write_file("noname.db", "1 1\n1\n150 0");
   EXPECT_EQ(run("open database noname.db\nrecognize all\n"), Messages{"No Match Found"});
+}
+
+// A database is read only from an ordinary file: a FIFO would leave the
+// reader waiting, a link to a device would feed it for ever.
+TEST_F(Recognition, ADatabaseThatIsNoOrdinaryFileIsNotOpened) {
+  ASSERT_EQ(::mkfifo("fifo.db", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.db");
+  std::filesystem::create_directory("folder.db");
+  for (const char* name : {"fifo.db", "zero.db", "folder.db"}) {
+    EXPECT_EQ(run(std::string("open database ") + name + "\nrecognize all\n"),
+              (Messages{"Couldn't Open File", "Error at recognize", "No Match Found"}))
+        << name;
+  }
 }
 
 TEST_F(Recognition, ToleranceBoundsDoNotWrapAround) {

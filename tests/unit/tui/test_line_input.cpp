@@ -106,7 +106,7 @@ TEST(GetLevel, SliderKeys) {
       {"255", {ext(Scan::Right), ext(Scan::Left), kEnter}, "254"},
       {"77", {ext(Scan::Home), kEnter}, "0"},
       {"", {ext(Scan::Right), kEnter}, "1"},
-      {"400", {kEnter}, "255"},
+      {"400", {kEnter}, "400"},
       {"128", {ch('x'), ext(Scan::Up), kEnter}, "128"},
       {"128", {ext(Scan::Right), kEsc}, ""},
   };

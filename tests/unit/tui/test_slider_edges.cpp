@@ -44,6 +44,22 @@ int lit_after(const std::vector<uint8_t>& shot, int from) {
   return n;
 }
 
+// The slider from `start` with the keys, then Enter: it answers `level`,
+// and the screen at Enter shows the value and the bar lit to column `bar`
+// (-1: none), with the "255" under the scale's end untouched.
+void expect_slider(const char* start, const std::vector<Presses>& keys, int level, int bar) {
+  SCOPED_TRACE(std::string("from ") + start + ", " + std::to_string(keys.size()) + " kind(s) of key");
+  probe::fresh_display(7);
+  feed::keys(keys_of(keys));
+  EXPECT_EQ(std::string(get_level("Level: ", start)), std::to_string(level));
+  const std::vector<uint8_t>& shown = feed::shots().back();
+  EXPECT_EQ(bar_end(shown), bar);
+  EXPECT_EQ(lit_after(shown, bar + 1), 0) << "bar columns left lit past the level or the scale";
+  EXPECT_EQ(probe::cells(shown, 24, 36, 3), "255") << "the end of the scale's label was drawn over";
+  const std::string value = "Level: " + std::to_string(level);
+  EXPECT_EQ(probe::cells(shown, 23, 2, static_cast<int>(value.size()) + 1), value + " ");
+}
+
 }  // namespace
 
 TEST(SliderEdges, EveryKeyAtBothEndsAndBack) {
@@ -75,16 +91,31 @@ TEST(SliderEdges, EveryKeyAtBothEndsAndBack) {
       {"128", {{home, 1}, {end, 1}}, 255},
       {"0", {{home, 1}, {right, 1}}, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("from ") + c.start + ", " + std::to_string(c.keys.size()) + " kind(s) of key");
-    probe::fresh_display(7);
-    feed::keys(keys_of(c.keys));
-    EXPECT_EQ(std::string(get_level("Level: ", c.start)), std::to_string(c.level));
-    // The screen at the last key, Enter: the bar and the value at the level.
-    const std::vector<uint8_t>& shown = feed::shots().back();
-    EXPECT_EQ(bar_end(shown), c.level);
-    EXPECT_EQ(lit_after(shown, c.level + 1), 0) << "bar columns left lit past the level";
-    const std::string value = "Level: " + std::to_string(c.level);
-    EXPECT_EQ(probe::cells(shown, 23, 2, static_cast<int>(value.size()) + 1), value + " ");
-  }
+  for (const Case& c : cases) expect_slider(c.start, c.keys, c.level, c.level);
+}
+
+// A default beyond the scale (a configuration's BINARY_THRESH = 300, say)
+// is the level as written: Enter answers it, the keys move from it, and the
+// bar is drawn on the scale only, never over the "255" beside it.
+TEST(SliderEdges, ADefaultBeyondTheScaleIsKeptAndTheBarStaysOnIt) {
+  const feed::Key right = ext(Scan::Right), left = ext(Scan::Left), home = ext(Scan::Home), end = ext(Scan::End);
+  struct Case { const char* start; std::vector<Presses> keys; int level, bar; };
+  const Case cases[] = {
+      {"300", {}, 300, 255},
+      {"300", {{right, 1}}, 300, 255},
+      {"300", {{ch('6'), 1}}, 300, 255},
+      {"300", {{left, 1}}, 299, 255},
+      {"270", {{ch('4'), 1}}, 254, 254},
+      {"260", {{ch('4'), 1}}, 244, 244},
+      {"300", {{end, 1}}, 255, 255},
+      {"300", {{home, 1}}, 0, 0},
+      {"-5", {}, -5, -1},
+      {"-5", {{right, 1}}, -4, -1},
+      {"-5", {{left, 1}, {ch('4'), 1}}, -5, -1},
+      {"-5", {{end, 1}}, 255, 255},
+      {"-5", {{home, 1}}, 0, -1},
+      {"999999999", {}, 999999999, 255},
+      {"999999999", {{home, 1}}, 0, 0},
+  };
+  for (const Case& c : cases) expect_slider(c.start, c.keys, c.level, c.bar);
 }
