@@ -101,11 +101,12 @@ web-bench: web
 # help and samples in share/halvoran/, the man pages, desktop entry, icons,
 # MIME types, thumbnailer and bash completion where the desktop finds them.
 # make uninstall removes exactly what the last install wrote
-# (CPack rewrites install_manifest.txt, so the install keeps a copy.)
+# (CPack rewrites install_manifest.txt, so the install keeps a copy, with
+# DESTDIR in front of each name as the files were written.)
 PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
 
 uninstall:
 	@cmake -DMANIFEST=$(BUILD)/installed-files.txt -P packaging/uninstall.cmake

@@ -28,6 +28,11 @@ missing=$(cd "$work/stage/opt/hv" 2>/dev/null && for f in $expected; do [ -e "$f
 expect_same "files missing under DESTDIR/prefix" "" "$missing"
 [ -d /opt/hv ] && fail "DESTDIR was not honoured: /opt/hv exists"
 [ -x "$work/stage/opt/hv/bin/halvoran" ] || fail "bin/halvoran is not executable"
+# Its manifest names the files without DESTDIR; make install puts it in
+# front, and the uninstall then empties the stage.
+sed "s|^|$work/stage|" "$build/install_manifest.txt" >"$work/stage-manifest.txt"
+cmake -DMANIFEST="$work/stage-manifest.txt" -P "$source/packaging/uninstall.cmake" >/dev/null || fail "uninstall the stage"
+expect_same "files left in the stage after uninstall" "" "$(find "$work/stage" -type f)"
 
 # Installed into a prefix of its own, run from a folder without help or
 # samples: F1 finds the help in share/halvoran, and the window program
