@@ -8,7 +8,8 @@ CMAKE_GEN  = -G Ninja
 # The builds of `make test` allow no warning.
 WERROR     = -DHALVORAN_WERROR=ON
 
-.PHONY: all deps configure build run test test-asan fuzz fuzz-run fuzz-long bench clean web web-run web-test web-bench
+.PHONY: all deps configure build run test test-asan fuzz fuzz-run fuzz-long bench clean web web-run web-test web-bench \
+        install uninstall deb
 
 all: build
 
@@ -27,13 +28,16 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) $(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# The programs, the help, the samples and the man pages; no test,
+# benchmark or fuzzer (their targets build them).
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
 
 run: build
 	cd $(BUILD)/demo && ../bin/halvoran
 
 test: build
+	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-run
@@ -58,6 +62,7 @@ fuzz-long: fuzz
 	@FUZZ_SECONDS=$$(( $(FUZZ_MINUTES) * 60 )) FUZZ_FORKS=$(JOBS) bash scripts/fuzz-run.sh $(FUZZBUILD)/bin
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS)
 	@ls $(BUILD)/bin/bench_* >/dev/null 2>&1 || { echo "no benchmark was built" >&2; exit 1; }
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -91,6 +96,24 @@ web-bench: web
 	@$(WEB_ENV) cmake --build $(WEB) -j $(JOBS) --target web-bench-programs
 	@cmake --build $(BUILD) -j $(JOBS) --target halvoran-headless
 	@node bench/web/web_bench.mjs $(WEB) $(BUILD)
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the programs in bin/, the
+# help and samples in share/halvoran/, the man pages, desktop entry, icons,
+# MIME types, thumbnailer and bash completion where the desktop finds them.
+# make uninstall removes exactly what the last install wrote
+# (CPack rewrites install_manifest.txt, so the install keeps a copy, with
+# DESTDIR in front of each name as the files were written.)
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+uninstall:
+	@cmake -DMANIFEST=$(BUILD)/installed-files.txt -P packaging/uninstall.cmake
+
+# The Debian package: $(BUILD)/halvoran_<version>_<arch>.deb.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) $(WEB)

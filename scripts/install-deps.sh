@@ -10,7 +10,7 @@ set -euo pipefail
 build=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libtiff-dev libstb-dev
-  console-setup-linux
+  console-setup-linux scdoc dpkg-dev
 )
 # test: the unit and end-to-end tests, the window tests under a virtual
 # display, and the parallel batch runs (rsync carries parallel's transfers
@@ -19,6 +19,7 @@ test=(
   libgtest-dev libgmock-dev
   xvfb xdotool imagemagick openbox
   parallel rsync
+  desktop-file-utils shared-mime-info man-db lintian
 )
 # web: the WebAssembly build and the browser tests.
 web=(

@@ -1,7 +1,8 @@
 // Child programs: fork and exec with an argument vector (never a shell
 // line), the program search of DOS (as given, else the current folder and
 // PATH), and the command interpreter of COMSPEC with the host's shell
-// standing in when it is unset or cannot be run.
+// standing in when it is unset or cannot be run. Every child finds the
+// running program's own folder first on its PATH.
 #include "platform/dos_exec.h"
 
 #include <fcntl.h>
@@ -52,6 +53,27 @@ std::string find_program(const char* program) {
   return "";
 }
 
+// The environment of a child: the parent's, with the folder of the running
+// program first on PATH, so that a shell started from the workbench runs
+// this workbench's tools by their bare names.
+struct ChildEnvironment {
+  std::vector<std::string> entries;
+  std::vector<char*> pointers;
+};
+
+void make_child_environment(ChildEnvironment& env) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  const std::string& folder = host_program_folder();
+  if (!folder.empty() && rest.compare(0, folder.size() + 1, folder + ":") != 0 && rest != folder)
+    rest = rest.empty() ? folder : folder + ":" + rest;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "PATH=", 5) != 0) env.entries.emplace_back(*e);
+  env.entries.push_back("PATH=" + rest);
+  for (std::string& entry : env.entries) env.pointers.push_back(entry.data());
+  env.pointers.push_back(nullptr);
+}
+
 std::string joined(const char* word, const char* const argv[]) {
   std::string line = word;
   for (int i = 0; argv && argv[i]; ++i) {
@@ -73,6 +95,8 @@ int run_and_wait(const std::string& file, const char* const argv[]) {
   errno = ENOENT;
   return -1;
 #endif
+  ChildEnvironment env;
+  make_child_environment(env);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   // Every stream, not only the console, so that the child finds each file
@@ -91,7 +115,7 @@ int run_and_wait(const std::string& file, const char* const argv[]) {
     ::sigaction(SIGQUIT, &old_quit, nullptr);
     ::signal(SIGXFSZ, SIG_DFL);   // the program's own choice is not the child's
     ::close(report[0]);
-    ::execv(file.c_str(), const_cast<char* const*>(argv));
+    ::execve(file.c_str(), const_cast<char* const*>(argv), env.pointers.data());
     int err = errno;
     ssize_t ignored = ::write(report[1], &err, sizeof err);
     (void)ignored;
@@ -191,8 +215,10 @@ int dos_exec(const char* program, const char* const argv[]) {
   std::fflush(nullptr);
   if (Host.before_child) Host.before_child();
   // The program that replaces this one starts with the host's defaults.
+  ChildEnvironment env;
+  make_child_environment(env);
   void (*size_limit)(int) = ::signal(SIGXFSZ, SIG_DFL);
-  ::execv(file.c_str(), const_cast<char* const*>(args));
+  ::execve(file.c_str(), const_cast<char* const*>(args), env.pointers.data());
   int err = errno;
   ::signal(SIGXFSZ, size_limit);
   if (Host.after_child) Host.after_child();

@@ -52,15 +52,28 @@ bool host_same_file(const char* a, const char* b) {
   return !ea && !eb && strcasecmp(ca.c_str(), cb.c_str()) == 0;
 }
 
-const char* host_demo_folder() {
+const std::string& host_program_folder() {
   static const std::string folder = [] {
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return std::string();
     std::string path(exe, static_cast<std::size_t>(n));
-    path.erase(path.find_last_of('/'));   // the executable's folder
-    const std::size_t up = path.find_last_of('/');
-    return up == std::string::npos ? std::string() : path.substr(0, up) + "/demo";
+    return path.substr(0, path.find_last_of('/'));
+  }();
+  return folder;
+}
+
+const char* host_data_folder() {
+  static const std::string folder = [] {
+    const std::string& bin = host_program_folder();
+    const std::size_t up = bin.find_last_of('/');
+    if (up == std::string::npos) return std::string();
+    for (const char* beside : {"/demo", "/share/halvoran"}) {
+      std::string candidate = bin.substr(0, up) + beside;
+      struct stat st;
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return candidate;
+    }
+    return std::string();
   }();
   return folder.empty() ? nullptr : folder.c_str();
 }

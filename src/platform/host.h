@@ -4,6 +4,7 @@
 // terminals or key scripts.
 #pragma once
 #include <cstddef>
+#include <string>
 
 struct HostHooks {
   // Called when the program waits for a key and the queue is empty: show
@@ -32,8 +33,8 @@ struct HostHooks {
   void (*report)(const char* text) = nullptr;
   // The clock, in seconds since 1970 UTC; the host's own when unset.
   long long (*now_s)() = nullptr;
-  // The folder of the program's own data (host_demo_folder for a program
-  // built or installed with its demo folder), where the help file is found
+  // The folder of the program's own data (host_data_folder for a program
+  // built or installed with its samples), where the help file is found
   // when the current folder has none; null for none.
   const char* (*data_folder)() = nullptr;
 };
@@ -55,6 +56,9 @@ HostFileKind host_file_kind(const char* name);
 // True when two names lead to one file: the same file on disk (through
 // links too), or, for names not there yet, the same place in any case.
 bool host_same_file(const char* a, const char* b);
-// The demo folder beside the running executable's folder (bin/../demo), or
-// null when the executable cannot be found.
-const char* host_demo_folder();
+// The folder of the running executable (no trailing slash), or empty when
+// it cannot be found.
+const std::string& host_program_folder();
+// The program's data beside its folder: bin/../demo in the build,
+// bin/../share/halvoran where it is installed; null when neither is there.
+const char* host_data_folder();

@@ -141,12 +141,26 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
 }
 
 TEST(CommandOptions, HelpPrintsTheUsageAndEndsWell) {
+  struct HelpCase {
+    const char* program;
+    const char* first_line;   // how standard output begins
+    const char* mentions;     // an option the usage must name
+  };
+  const HelpCase cases[] = {
+      {"halvoran", "usage: halvoran [--config FILE]", "--each MACRO.scr"},
+      {"halvoran-headless", "usage: halvoran-headless [--keys FILE", "--each MACRO.scr"},
+      {"halvoran-im", "usage: halvoran-im import", "-o DIR"},
+      {"hlpc", "usage: hlpc -o OUTPUT.hlp", "SOURCE.txt"},
+  };
   e2e::TempDir dir;
-  e2e::Process p = e2e::run_process({kBin + "halvoran", "--help"}, dir.path);
-  EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.err, "");
-  EXPECT_EQ(first_line(p.out).rfind("usage: halvoran [--config FILE]", 0), 0u) << p.out;
-  EXPECT_NE(p.out.find("--each MACRO.scr"), std::string::npos) << p.out;
+  for (const HelpCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    e2e::Process p = e2e::run_process({kBin + c.program, "--help"}, dir.path);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(first_line(p.out).rfind(c.first_line, 0), 0u) << p.out;
+    EXPECT_NE(p.out.find(c.mentions), std::string::npos) << p.out;
+  }
 }
 
 TEST(CommandOptions, HalvoranTakesEachValueJoinedOrSeparate) {

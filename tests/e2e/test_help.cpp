@@ -442,8 +442,9 @@ TEST_F(Help, ShiftF1OnEveryMenuItemShowsItsTopic) {
   EXPECT_EQ(trimmed(page_row(exit.line(4))), heading_of('x')) << exit.screen();
 }
 
-// Without a help file here F1 shows the one in the demo folder beside the
-// program's folder; a copy of the program with no demo folder beside it
+// Without a help file here F1 shows the one in the program's data folder:
+// the demo folder beside the program's folder in the build, share/halvoran
+// where it is installed; a copy of the program with neither beside it
 // finds none and says so.
 TEST_F(Help, HelpFileIsFoundHereOrBesideTheProgram) {
   std::filesystem::remove(dir.file("halvoran.hlp"));
@@ -455,11 +456,15 @@ TEST_F(Help, HelpFileIsFoundHereOrBesideTheProgram) {
     o.binary = (bin / "halvoran-headless").string();
     return o;
   };
-  const e2e::Options installed = program_in("installed");
-  std::filesystem::create_directories(dir.root / "installed" / "demo");
-  std::filesystem::copy_file(sample_data::help_file(), dir.root / "installed" / "demo" / "halvoran.hlp");
-  e2e::Run beside = e2e::run(dir, "F1", {"cat.im"}, installed);
-  EXPECT_TRUE(starts_with(page_row(beside.line(4)), shipped().first_row(25))) << beside.screen();
+  const std::pair<const char*, const char*> places[] = {{"built", "demo"}, {"installed", "share/halvoran"}};
+  for (const auto& [prefix, data] : places) {
+    SCOPED_TRACE(data);
+    const e2e::Options installed = program_in(prefix);
+    std::filesystem::create_directories(dir.root / prefix / data);
+    std::filesystem::copy_file(sample_data::help_file(), dir.root / prefix / data / "halvoran.hlp");
+    e2e::Run beside = e2e::run(dir, "F1", {"cat.im"}, installed);
+    EXPECT_TRUE(starts_with(page_row(beside.line(4)), shipped().first_row(25))) << beside.screen();
+  }
 
   e2e::Run r = e2e::run(dir, "F1 " + capture("first") + "Enter", {"cat.im"}, program_in("alone"));
   EXPECT_NE(shot_text("first").find("Could not open halvoran.hlp"), std::string::npos) << shot_text("first");

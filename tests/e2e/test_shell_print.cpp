@@ -142,33 +142,56 @@ TEST_F(ShellPrint, PrintScreenWhenNoPageCanBeWrittenSaysPrinterIsNotReady) {
 }
 
 // Every child program (the shell escape, the editor, a program that
-// replaces the workbench) starts with what the workbench itself was given:
-// the same ignored and blocked signals (whatever the program set for its
-// own use, the file size limit's signal among them) and the same file size
-// limit. The child reports them itself.
-TEST_F(ShellPrint, ChildProgramsGetTheHostsSignalsAndFileSizeLimitBack) {
-  const std::string report = "{ grep -E '^Sig(Ign|Blk)' /proc/self/status; ulimit -f; } > '" + (dir.meta).string() + "/";
-  auto child = [&](const std::string& path, const std::string& out) {
-    std::ofstream(path) << "#!/bin/sh\n" << report << out << "'\n";
-    ::chmod(path.c_str(), 0755);
-  };
-  child((dir.meta / "shell.sh").string(), "shell.txt");
-  child((dir.meta / "b.exe").string(), "editor.txt");
-  child((dir.meta / "replace.sh").string(), "replaced.txt");
-  dir.write("run.scr", "run " + (dir.meta / "replace.sh").string() + "\n");
-  Env comspec("COMSPEC", (dir.meta / "shell.sh").string());
+// replaces the workbench), each a script that runs the shell command
+// `report` with its output going to shell.txt, editor.txt or replaced.txt
+// in the meta folder. The workbench starts through /bin/sh -c `start`,
+// which ends by exec-ing the runner with the keys.
+struct ChildPrograms : ShellPrint {
+  e2e::Process run(const std::string& report, const std::string& start) {
+    const std::string to = "> '" + dir.meta.string() + "/";
+    auto child = [&](const std::string& path, const std::string& out) {
+      std::ofstream(path) << "#!/bin/sh\n" << report << to << out << "'\n";
+      ::chmod(path.c_str(), 0755);
+    };
+    child((dir.meta / "shell.sh").string(), "shell.txt");
+    child((dir.meta / "b.exe").string(), "editor.txt");
+    child((dir.meta / "replace.sh").string(), "replaced.txt");
+    dir.write("run.scr", "run " + (dir.meta / "replace.sh").string() + "\n");
+    Env comspec("COMSPEC", (dir.meta / "shell.sh").string());
+    const std::string keys = "A-Z A-F9 \"m.scr\" Enter F9 \"run.scr\" Enter F10";
+    return e2e::run_process({"/bin/sh", "-c", start + "exec \"$0\" --type \"$1\" -- cat.im", e2e::headless_binary(), keys},
+                            dir.path);
+  }
+  static constexpr const char* kChildren[] = {"shell.txt", "editor.txt", "replaced.txt"};
+};
+
+// Each child starts with what the workbench itself was given: the same
+// ignored and blocked signals (whatever the program set for its own use,
+// the file size limit's signal among them) and the same file size limit.
+TEST_F(ChildPrograms, GetTheHostsSignalsAndFileSizeLimitBack) {
+  const std::string report = "{ grep -E '^Sig(Ign|Blk)' /proc/self/status; ulimit -f; } ";
   Env path("PATH", dir.meta.string() + ":/usr/bin:/bin");
   // The workbench's own start: SIGPIPE ignored and a file size limit, as a
   // host may give them; the wrapper reports them as it hands over.
-  const std::string keys = "A-Z A-F9 \"m.scr\" Enter F9 \"run.scr\" Enter F10";
-  e2e::Process p = e2e::run_process(
-      {"/bin/sh", "-c", "trap '' PIPE; ulimit -f 40960; " + report + "start.txt'; exec \"$0\" --type \"$1\" -- cat.im",
-       e2e::headless_binary(), keys},
-      dir.path);
+  e2e::Process p = run(report, "trap '' PIPE; ulimit -f 40960; " + report + "> '" + dir.meta.string() + "/start.txt'; ");
   const std::string start = meta("start.txt");
   std::size_t ignored = start.find("SigIgn:\t");
   ASSERT_NE(ignored, std::string::npos) << start;
   ASSERT_TRUE(std::stoull(start.substr(ignored + 8, 16), nullptr, 16) & (1ull << (SIGPIPE - 1))) << start;
   ASSERT_NE(start.find("\n40960\n"), std::string::npos) << start;
-  for (const char* out : {"shell.txt", "editor.txt", "replaced.txt"}) EXPECT_EQ(meta(out), start) << out << p.err;
+  for (const char* out : kChildren) EXPECT_EQ(meta(out), start) << out << p.err;
+}
+
+// Each child finds the running workbench's own folder first on its PATH,
+// before the PATH it was given (and once only when it is there already),
+// so that a shell started from the workbench runs its tools by name.
+TEST_F(ChildPrograms, FindTheWorkbenchsOwnFolderFirstOnThePath) {
+  const std::string given = dir.meta.string() + ":/usr/bin:/bin";
+  const std::string bin = HALVORAN_BIN_DIR;
+  for (const std::string& start : {given, bin + ":" + given}) {
+    SCOPED_TRACE(start);
+    Env path("PATH", start);
+    e2e::Process p = run("printf '%s\\n' \"$PATH\" ", "");
+    for (const char* out : kChildren) EXPECT_EQ(meta(out), bin + ":" + given + "\n") << out << p.err;
+  }
 }

@@ -5,6 +5,7 @@
 // and says so in one line.
 //
 //   hlpc -o build/samples/halvoran.hlp data/help/*.txt
+//   hlpc --help
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +28,10 @@
 namespace {
 int first_errno = 0;                    // the reason of the first fault the libraries met
 
+const char kUsage[] = "usage: hlpc -o OUTPUT.hlp SOURCE.txt ...\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: hlpc -o OUTPUT.hlp SOURCE.txt ...\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -51,6 +54,10 @@ bool read_text(const std::string& path, std::string& text) {
 int main(int argc, char** argv) {
   std::string output;
   std::vector<std::string> inputs;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 && i + 1 == argc) return refuse("-o needs a file name");
     else if (std::strcmp(argv[i], "-o") == 0 && !output.empty()) return refuse("-o is given twice");

@@ -135,17 +135,21 @@ void install_host() {
     std::fprintf(stderr, "halvoran-headless: %s\n", text);
     runner.write_failed = true;
   };
-  Host.data_folder = host_demo_folder;
+  Host.data_folder = host_data_folder;
+}
+
+void print_usage(std::FILE* to) {
+  std::fputs("usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
+             "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--config FILE] [--record FILE.scr]\n"
+             "                         [--each MACRO.scr [--out PATTERN] [--files PATTERN]]\n"
+             "                         [--] [program arguments ...]\n"
+             "fault tests:             [--fail-alloc N] [--fail-write N] [--counts FILE]\n",
+             to);
 }
 
 int usage(const std::string& why) {
-  std::fprintf(stderr,
-               "halvoran-headless: %s\n"
-               "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
-               "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--config FILE] [--record FILE.scr]\n"
-               "                         [--] [program arguments ...]\n"
-               "fault tests:             [--fail-alloc N] [--fail-write N] [--counts FILE]\n",
-               why.c_str());
+  std::fprintf(stderr, "halvoran-headless: %s\n", why.c_str());
+  print_usage(stderr);
   return kBadUsage;
 }
 
@@ -196,6 +200,10 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     if (opt.empty() || opt[0] != '-' || opt == "-") {
       first_program_arg = i;
       break;
+    }
+    if (opt == "--help" && !joined) {
+      print_usage(stdout);
+      return 0;
     }
     static const char* const kWithValue[] = {"--keys",  "--type",       "--shot",       "--text",   "--log",
                                              "--dir",   "--heap-limit", "--fail-alloc", "--fail-write", "--counts"};

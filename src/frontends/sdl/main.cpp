@@ -75,7 +75,7 @@ const FrontEndOption kOwnOptions[] = {{"--aspect", "4:3|square", take_aspect}};
 
 int main(int argc, char** argv) {
   console_host_install();
-  Host.data_folder = host_demo_folder;
+  Host.data_folder = host_data_folder;
   Host.open_display = [] {
     const char* why = "";
     if (!open_window(why)) no_window(why);

@@ -1,10 +1,12 @@
-// Loading the window module beside the executable on first use.
+// Loading the window module on first use.
 #include "frontends/sdl/sdl_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "platform/host.h"
 
 namespace {
 
@@ -13,12 +15,13 @@ bool loaded = false;
 bool tried = false;
 std::string load_error;
 
+// Beside the executable in the build; in lib/halvoran beside bin/ where it is installed.
 std::string module_path() {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "halvoran-sdl.so";
-  std::string path(exe, static_cast<std::size_t>(n));
-  return path.substr(0, path.find_last_of('/') + 1) + "halvoran-sdl.so";
+  const std::string& bin = host_program_folder();
+  if (bin.empty()) return "halvoran-sdl.so";
+  const std::string beside = bin + "/halvoran-sdl.so";
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  return bin.substr(0, bin.find_last_of('/') + 1) + "lib/halvoran/halvoran-sdl.so";
 }
 
 }  // namespace

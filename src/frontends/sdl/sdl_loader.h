@@ -1,5 +1,6 @@
-// Loads the window module (halvoran-sdl.so beside the executable) the first
-// time a window is wanted. Null when it cannot be loaded.
+// Loads the window module (halvoran-sdl.so beside the executable, or in
+// ../lib/halvoran where it is installed) the first time a window is
+// wanted. Null when it cannot be loaded.
 #pragma once
 #include "frontends/sdl/sdl_window.h"
 
