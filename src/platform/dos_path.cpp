@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_index.h"
+
 namespace {
 std::map<char, std::string> drives;   // upper-case letter -> host folder
 
@@ -29,13 +31,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool same_nocase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
-
 std::string join(const std::string& base, const std::string& name) {
   if (base.empty()) return name;
   if (base.back() == '/') return base + name;
@@ -48,15 +43,9 @@ std::string join(const std::string& base, const std::string& name) {
 bool resolve_component(const std::string& folder, std::string& name) {
   if (exists(join(folder, name))) return true;
   if (name == "." || name == "..") return false;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  std::string best;
-  while (dirent* e = ::readdir(dir)) {
-    if (same_nocase(e->d_name, name.c_str()) && (best.empty() || best > e->d_name)) best = e->d_name;
-  }
-  ::closedir(dir);
-  if (best.empty()) return false;
-  name = best;
+  std::string spelled = folder_spelling(folder, name);
+  if (spelled.empty()) return false;
+  name = spelled;
   return true;
 }
 
