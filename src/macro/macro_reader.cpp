@@ -205,7 +205,10 @@ void run_macro() {
     message_box("No macro file");
     return;
   }
-  DosFile* file = dos_fopen(App.MacroName, "r");
+  // A macro run again and again is read again only once it changed; a
+  // device or a pipe is read as it comes.
+  DosFile* file = dos_fopen_kept(App.MacroName, "r");
+  if (!file) file = dos_fopen(App.MacroName, "r");
   if (!file) {
     App.MacroChosen = 0;
     message_box("No macro file");
