@@ -25,6 +25,7 @@
 // items_per_second is images per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,13 @@ constexpr int kImages = 20000;
 const std::string kHalvoran = std::string(HALVORAN_BIN_DIR) + "/halvoran";
 const std::string kPython = "/usr/bin/python3";   // Debian's, which has python3-opencv
 const std::string kPythonJob = std::string(HALVORAN_BENCH_SOURCE_DIR) + "/many_images_opencv.py";
-const int kCores = static_cast<int>(std::thread::hardware_concurrency());
+// The cores this process may run on (taskset narrows them), not the machine's.
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+const int kCores = usable_cores();
 
 const char kJob[] =
     "contour at 128\n"
