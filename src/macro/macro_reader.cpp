@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "macro/interpreter.h"
 #include "macro/recorder.h"
+#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "tui/line_input.h"
 #include "tui/messages.h"
@@ -92,6 +93,15 @@ struct ReaderDone {
     source = nullptr;
     if (opened) dos_fclose(opened);
   }
+};
+
+// While a macro runs, its console output (open file CON) goes out in
+// batches, not a write a line; a key wait writes it out first, and the
+// macro's end, however it ends, writes out the rest.
+struct ConsoleHeld {
+  bool was = con_output_held();
+  ConsoleHeld() { con_hold_output(true); }
+  ~ConsoleHeld() { con_hold_output(was); }
 };
 }  // namespace
 
@@ -215,6 +225,7 @@ void run_macro() {
     return;
   }
   ReaderDone done{file};
+  ConsoleHeld held;
   rec_macro(App.MacroName);
   run_program(file);
   rec_macro_done();
