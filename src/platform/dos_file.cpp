@@ -265,11 +265,20 @@ std::shared_ptr<const std::string> read_and_close(int fd, const struct stat& st)
 
 }  // namespace
 
+namespace {
+// The host path of a name and the status of what it leads to; false when
+// there is nothing there.
+bool host_status(const char* name, std::string& path, struct stat& st) {
+  path = dos_written_path(name, false, &st);
+  return !path.empty() && (st.st_mode != 0 || ::stat(path.c_str(), &st) == 0);
+}
+}  // namespace
+
 bool dos_file_readable(const char* name) {
   if (!name || device_of(name)) return false;
-  std::string path = dos_written_path(name, false);
+  std::string path;
   struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+  return host_status(name, path, st) && S_ISREG(st.st_mode) &&
          ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
@@ -324,12 +333,17 @@ DosFile* read_stream(const char* name, const char* mode, bool keeping) {
     errno = ENODEV;
     return nullptr;
   }
-  std::string path = dos_written_path(name, false);
+  std::string path;
   struct stat st;
-  if (keeping && !path.empty()) {
-    if (::stat(path.c_str(), &st) != 0) return nullptr;
+  if (keeping) {
+    if (!host_status(name, path, st)) {
+      if (path.empty()) errno = ENOENT;
+      return nullptr;
+    }
     KeptFile* k = kept_file(path);
     if (k && same_state(k->st, st)) return memory_stream(k->bytes, mode);
+  } else {
+    path = dos_written_path(name, false);
   }
   int fd = open_ordinary(path, st);
   if (fd < 0) return nullptr;

@@ -307,15 +307,25 @@ TEST(DosFile, AKeptFileIsReadAgainOnceItChanged) {
   EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "other\n");
   std::filesystem::remove("job.scr");
   EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "<no file>");
+  // Through a link: the file it leads to is the one that changes.
+  std::filesystem::create_symlink("other.txt", "link.scr");
+  write_host("other.txt", "linked\n");
+  sleep(3);
+  EXPECT_EQ(read_with(dos_fopen_kept, "LINK.SCR", "r"), "linked\n");
+  write_host("other.txt", "change\n");
+  EXPECT_EQ(read_with(dos_fopen_kept, "LINK.SCR", "r"), "change\n");
 }
 
 TEST(DosFile, AReadableFileIsKnownWithoutOpeningIt) {
   TempFolder tmp;
   write_host("shapes.im", "x");
-  ASSERT_EQ(std::system("mkdir Images && mkfifo pipe.im"), 0);
+  ASSERT_EQ(std::system("mkdir Images && mkfifo pipe.im && ln -s shapes.im file.im && ln -s Images folder.im && "
+                        "ln -s gone.im dangling.im"),
+            0);
   const std::pair<const char*, bool> cases[] = {
-      {"SHAPES.IM", true}, {"shapes.im", true}, {"missing.im", false}, {"IMAGES", false},
-      {"pipe.im", false},  {"CON", false},      {"Q:\\SHAPES.IM", false},
+      {"SHAPES.IM", true},  {"shapes.im", true},     {"missing.im", false},  {"IMAGES", false},
+      {"pipe.im", false},   {"CON", false},          {"Q:\\SHAPES.IM", false}, {"file.im", true},
+      {"folder.im", false}, {"dangling.im", false},
   };
   for (const auto& [name, readable] : cases) EXPECT_EQ(dos_file_readable(name), readable) << name;
 }
