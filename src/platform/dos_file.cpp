@@ -263,9 +263,6 @@ std::shared_ptr<const std::string> read_and_close(int fd, const struct stat& st)
   return read ? bytes : nullptr;
 }
 
-}  // namespace
-
-namespace {
 // The host path of a name and the status of what it leads to; false when
 // there is nothing there.
 bool host_status(const char* name, std::string& path, struct stat& st) {
@@ -338,6 +335,12 @@ DosFile* read_stream(const char* name, const char* mode, bool keeping) {
   if (keeping) {
     if (!host_status(name, path, st)) {
       if (path.empty()) errno = ENOENT;
+      return nullptr;
+    }
+    // Not even opened otherwise: opening a FIFO would let its writer go on
+    // to write into a pipe nobody reads.
+    if (!S_ISREG(st.st_mode)) {
+      errno = EINVAL;
       return nullptr;
     }
     KeptFile* k = kept_file(path);

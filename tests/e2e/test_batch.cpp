@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,6 +251,29 @@ TEST_F(BatchRun, ConsoleOutputIsOutBeforeTheProgramWaitsForAKey) {
   waitpid(pid, &ws, 0);
   EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
   EXPECT_EQ(rest, "after\n");
+}
+
+// A macro from a named pipe is read as it comes: the writer, waiting for
+// a reader, writes the whole macro, and the macro runs.
+TEST_F(BatchRun, AMacroFromANamedPipeRuns) {
+  dir.copy_in(sample_data::image("shapes.im"));
+  ASSERT_EQ(mkfifo(dir.file("job.scr").c_str(), 0600), 0);
+  std::fflush(nullptr);
+  pid_t writer = fork();
+  if (pid_t(0) == writer) {
+    signal(SIGPIPE, SIG_DFL);
+    int fd = open(dir.file("job.scr").c_str(), O_WRONLY);
+    const char macro[] = "open file CON\nwrite string \"from the pipe\\n\"\nclose file\n";
+    bool whole = fd >= 0 && write(fd, macro, sizeof macro - 1) == static_cast<ssize_t>(sizeof macro - 1);
+    _exit(whole && close(fd) == 0 ? 0 : 1);
+  }
+  Batch b = run_batch(dir, {"shapes.im", "job.scr"}, 10);
+  int ws = 0;
+  kill(writer, SIGKILL);   // a writer still waiting for its reader
+  waitpid(writer, &ws, 0);
+  EXPECT_EQ(b.status, 0);
+  EXPECT_EQ(b.out, "from the pipe\n");
+  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "the writer did not write the whole macro";
 }
 
 }  // namespace
