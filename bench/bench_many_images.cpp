@@ -22,16 +22,22 @@
 //                   file per image (1) or down standard output (0)
 //   EachMemory      resident memory of one --each process after 1,000 and
 //                   after 100,000 images (nothing timed: the counters)
+//   EachSystemCalls the system calls an image of --each makes, counted by
+//                   strace (nothing timed: the counter)
 // items_per_second is images per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,9 +50,16 @@ namespace {
 
 constexpr int kImages = 20000;
 const std::string kHalvoran = std::string(HALVORAN_BIN_DIR) + "/halvoran";
+const std::string kStrace = "/usr/bin/strace";
 const std::string kPython = "/usr/bin/python3";   // Debian's, which has python3-opencv
 const std::string kPythonJob = std::string(HALVORAN_BENCH_SOURCE_DIR) + "/many_images_opencv.py";
-const int kCores = static_cast<int>(std::thread::hardware_concurrency());
+// The cores this process may run on (taskset narrows them), not the machine's.
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+const int kCores = usable_cores();
 
 const char kJob[] =
     "contour at 128\n"
@@ -294,6 +307,42 @@ void EachMemory(benchmark::State& state) {
   }
 }
 
+// The system calls of one --each process over the first `images` images,
+// as strace -c counts them; -1 when the run failed.
+long traced_calls(int images) {
+  const fs::path counts = folder() / "strace.txt";
+  std::vector<std::string> argv = {kStrace, "-f", "-c", "-o", counts.string(), kHalvoran, "--each", "job.scr"};
+  for (int i = 0; i < images; ++i) argv.push_back(image_name(i));
+  if (bench::in_child(folder(), [&] { exec_argv(argv); }) != 0) return -1;
+  std::ifstream in(counts);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    if (f.size() >= 5 && f.back() == "total") return std::stol(f[3]);
+  }
+  return -1;
+}
+
+// The difference between runs over 2,000 and 1,000 images, so that
+// start-up drops out. The configuration and the macro are kept between
+// images once a few seconds old: the count waits for that.
+void EachSystemCalls(benchmark::State& state) {
+  if (access(kStrace.c_str(), X_OK) != 0) {
+    state.SkipWithError("no /usr/bin/strace (the bench group's strace)");
+    return;
+  }
+  struct stat st;
+  while (stat((folder() / "halvoran.cfg").c_str(), &st) == 0 && time(nullptr) - st.st_ctime <= 3) sleep(1);
+  for (auto _ : state) {
+    long one = traced_calls(1000), two = traced_calls(2000);
+    if (one < 0 || two < 0) {
+      state.SkipWithError("the traced run failed");
+      break;
+    }
+    state.counters["calls_per_image"] = static_cast<double>(two - one) / 1000;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(OneMacro)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -308,5 +357,6 @@ BENCHMARK(EachOnEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FilesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PythonPool)->Args({1, 1})->Args({kCores, 1})->Args({kCores, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EachSystemCalls)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -29,9 +29,10 @@ web=(
 fuzz=(
   clang libclang-rt-14-dev
 )
-# bench: the benchmarks and the library they are measured beside.
+# bench: the benchmarks, the library they are measured beside, and strace
+# for the system calls an image costs.
 bench=(
-  libbenchmark-dev libopencv-dev python3-opencv
+  libbenchmark-dev libopencv-dev python3-opencv strace
 )
 
 groups=("$@")

@@ -129,7 +129,8 @@ void readconfig(DosFile* stream) {
 
 void startconfig() {
   // `--config FILE` names another file than the one in the current folder.
-  DosFile* f = dos_fopen_file(HostOpts.config_file.empty() ? kConfigFile : HostOpts.config_file.c_str(), "r");
+  // Kept between the images of a run over many, read again once changed.
+  DosFile* f = dos_fopen_kept(HostOpts.config_file.empty() ? kConfigFile : HostOpts.config_file.c_str(), "r");
   if (!f) return;
   // The display is not up yet, so a message about a bad value takes its
   // console form instead of waiting for a key on a screen nobody sees.

@@ -106,12 +106,8 @@ bool usable_name(const char* name, const char* folder) {
 }  // namespace
 
 int probefile(const char* path, int forwriting) {
-  if (!forwriting) {
-    DosFile* f = dos_fopen_file(path, "rb");
-    if (!f) return 0;
-    dos_fclose(f);
-    return 1;
-  }
+  // Found without opening it: the file is opened once, to be read.
+  if (!forwriting) return dos_file_readable(path) ? 1 : 0;
   return probe_for_writing(path) == 1 ? 1 : 0;
 }
 

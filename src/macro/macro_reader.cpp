@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "macro/interpreter.h"
 #include "macro/recorder.h"
+#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "tui/line_input.h"
 #include "tui/messages.h"
@@ -111,6 +112,15 @@ struct ReaderDone {
     source = nullptr;
     if (opened) dos_fclose(opened);
   }
+};
+
+// While a macro runs, its console output (open file CON) goes out in
+// batches, not a write a line; a key wait writes it out first, and the
+// macro's end, however it ends, writes out the rest.
+struct ConsoleHeld {
+  bool was = con_output_held();
+  ConsoleHeld() { con_hold_output(true); }
+  ~ConsoleHeld() { con_hold_output(was); }
 };
 }  // namespace
 
@@ -242,13 +252,16 @@ void run_macro() {
     message_box("No macro file");
     return;
   }
-  DosFile* file = dos_fopen_file(App.MacroName, "r");
+  // A macro run again and again is read again only once it changed; only
+  // an ordinary file is taken, so a pipe or a device cannot block the run.
+  DosFile* file = dos_fopen_kept(App.MacroName, "r");
   if (!file) {
     App.MacroChosen = 0;
     message_box("No macro file");
     return;
   }
   ReaderDone done{file};
+  ConsoleHeld held;
   rec_macro(App.MacroName);
   run_program(file);
   rec_macro_done();

@@ -14,7 +14,14 @@ namespace {
 bool output_held = false;
 }
 
-void con_hold_output(bool held) { output_held = held; }
+void con_hold_output(bool held) {
+  output_held = held;
+  if (!held) con_flush();
+}
+
+bool con_output_held() { return output_held; }
+
+void con_flush() { std::fflush(stdout); }
 
 void con_to_stdout(const char* text, std::size_t length) {
   std::fwrite(text, 1, length, stdout);

@@ -4,9 +4,15 @@
 #include <cstddef>
 
 void con_write(const char* text, std::size_t length);
-// Held (one image of a run over many), console output waits in standard
-// output's buffer for whoever flushes it; else each write goes out at once.
+// Held (one image of a run over many, a macro running), console output
+// waits in standard output's buffer, going out a buffer at a time, until
+// it is let go or the program waits for a key; else each write goes out at
+// once. Letting it go writes out what waits.
 void con_hold_output(bool held);
+bool con_output_held();
+// Writes out held console output: before the program waits for a key, so
+// that what it asks is seen first.
+void con_flush();
 // Console text onto standard output, flushed unless held: what con_write
 // does when the host gives no console of its own.
 void con_to_stdout(const char* text, std::size_t length);

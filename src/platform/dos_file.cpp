@@ -14,7 +14,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -34,6 +37,7 @@ struct DosFile {
   long append_start = -1; // appending: the length the file had, given back if a write fails
   std::string line;      // stdin: the rest of the line typed last
   std::size_t line_pos = 0;
+  std::shared_ptr<const std::string> bytes;   // a file read whole, which host reads from
 };
 
 namespace {
@@ -199,26 +203,168 @@ DosFile* dos_fdopen(int fd, const char* mode) {
   return f;
 }
 
-DosFile* dos_fopen_file(const char* name, const char* mode) {
+namespace {
+
+// A file up to this size is read whole in one call and read on from memory.
+constexpr off_t kWholeReadMax = 1 << 20;
+
+DosFile* memory_stream(std::shared_ptr<const std::string> bytes, const char* mode) {
+  std::FILE* host = ::fmemopen(const_cast<char*>(bytes->data()), bytes->size(), "r");
+  if (!host) return nullptr;
+  auto* f = new DosFile;
+  f->host = host;
+  f->text = std::strchr(mode, 'b') == nullptr;
+  f->bytes = std::move(bytes);
+  return f;
+}
+
+// The bytes of the open file fd, which holds size bytes as it was last
+// seen; a file that has grown meanwhile is read to its end.
+bool read_whole(int fd, off_t size, std::string& bytes) {
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    got += static_cast<std::size_t>(n);
+    // A short read of an ordinary file is its end.
+    if (got < bytes.size()) break;
+    bytes.resize(bytes.size() * 2);
+  }
+  bytes.resize(got);
+  return true;
+}
+
+// Opens the host path of an ordinary file for reading, refusing whatever
+// else it names without waiting on it; its status in st.
+int open_ordinary(const std::string& path, struct stat& st) {
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (path.empty()) errno = ENOENT;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// The bytes of the open ordinary file, which is then closed; null (errno
+// set) when the read failed.
+std::shared_ptr<const std::string> read_and_close(int fd, const struct stat& st) {
+  auto bytes = std::make_shared<std::string>();
+  bool read = read_whole(fd, st.st_size, *bytes);
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return read ? bytes : nullptr;
+}
+
+// The host path of a name and the status of what it leads to; false when
+// there is nothing there.
+bool host_status(const char* name, std::string& path, struct stat& st) {
+  path = dos_written_path(name, false, &st);
+  return !path.empty() && (st.st_mode != 0 || ::stat(path.c_str(), &st) == 0);
+}
+}  // namespace
+
+bool dos_file_readable(const char* name) {
+  if (!name || device_of(name)) return false;
+  std::string path;
+  struct stat st;
+  return host_status(name, path, st) && S_ISREG(st.st_mode) &&
+         ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+
+// A file read whole and the state it was read in; a file of the same
+// state holds the same bytes.
+struct KeptFile {
+  std::string path;
+  struct stat st;
+  std::shared_ptr<const std::string> bytes;
+};
+std::vector<KeptFile> kept_files;
+constexpr std::size_t kKeptMax = 8;
+
+bool same_state(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A file changed in the last seconds may change again without its times
+// moving on (the clock of a file's times is coarse, a second or two on
+// some disks): it is read again next time. Every change of a file moves its
+// ctime, which nobody can set back.
+bool settled(const struct stat& st) {
+  std::timespec now{};
+  return ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && now.tv_sec - st.st_ctim.tv_sec > 2;
+}
+
+KeptFile* kept_file(const std::string& path) {
+  for (KeptFile& k : kept_files)
+    if (k.path == path) return &k;
+  return nullptr;
+}
+
+void keep(const std::string& path, const struct stat& st, std::shared_ptr<const std::string> bytes) {
+  KeptFile* k = kept_file(path);
+  if (!k) {
+    if (kept_files.size() >= kKeptMax) kept_files.erase(kept_files.begin());
+    k = &kept_files.emplace_back();
+    k->path = path;
+  }
+  k->st = st;
+  k->bytes = std::move(bytes);
+}
+
+// An ordinary file for reading: a small one read whole (or taken as kept,
+// when keeping and it has not changed since), a larger one from the disk.
+DosFile* read_stream(const char* name, const char* mode, bool keeping) {
   if (!name || device_of(name)) {
     errno = ENODEV;
     return nullptr;
   }
-  std::string path = dos_written_path(name, false);
-  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (path.empty()) errno = ENOENT;
-    return nullptr;
-  }
+  std::string path;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return nullptr;
+  if (keeping) {
+    if (!host_status(name, path, st)) {
+      if (path.empty()) errno = ENOENT;
+      return nullptr;
+    }
+    // Not even opened otherwise: opening a FIFO would let its writer go on
+    // to write into a pipe nobody reads.
+    if (!S_ISREG(st.st_mode)) {
+      errno = EINVAL;
+      return nullptr;
+    }
+    KeptFile* k = kept_file(path);
+    if (k && same_state(k->st, st)) return memory_stream(k->bytes, mode);
+  } else {
+    path = dos_written_path(name, false);
   }
-  ::fcntl(fd, F_SETFL, 0);   // of the flags F_SETFL changes, only O_NONBLOCK was set
-  return dos_fdopen(fd, mode);
+  int fd = open_ordinary(path, st);
+  if (fd < 0) return nullptr;
+  if (st.st_size > kWholeReadMax) {
+    ::fcntl(fd, F_SETFL, 0);   // of the flags F_SETFL changes, only O_NONBLOCK was set
+    return dos_fdopen(fd, mode);
+  }
+  std::shared_ptr<const std::string> bytes = read_and_close(fd, st);
+  if (!bytes) return nullptr;
+  if (keeping && settled(st)) keep(path, st, bytes);
+  return memory_stream(std::move(bytes), mode);
 }
+
+}  // namespace
+
+DosFile* dos_fopen_file(const char* name, const char* mode) { return read_stream(name, mode, false); }
+
+DosFile* dos_fopen_kept(const char* name, const char* mode) { return read_stream(name, mode, true); }
 
 int dos_fclose(DosFile* f) {
   if (!f) return -1;

@@ -35,6 +35,13 @@ DosFile* dos_fdopen(int fd, const char* mode);
 // folder, a FIFO or a host device is refused (null, errno set) without
 // waiting on it, so that a settings file can never hang or flood a reader.
 DosFile* dos_fopen_file(const char* name, const char* mode);
+// The same for a file read again and again (the configuration, a macro):
+// its bytes are kept and read from the disk again only once the file has
+// changed (its size, times or identity). Null for whatever dos_fopen_file
+// refuses.
+DosFile* dos_fopen_kept(const char* name, const char* mode);
+// True when dos_fopen_file would open the name, found without opening it.
+bool dos_file_readable(const char* name);
 
 int dos_remove(const char* name);                  // 0 on success
 int dos_rename(const char* from, const char* to);  // 0 on success; replaces an existing 'to'

@@ -14,26 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_index.h"
+
 namespace {
 std::map<char, std::string> drives;   // upper-case letter -> host folder
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+bool exists(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-bool same_nocase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
 }
 
 std::string join(const std::string& base, const std::string& name) {
@@ -44,19 +36,15 @@ std::string join(const std::string& base, const std::string& name) {
 
 // Gives name its spelling inside folder: exact first, else the first entry
 // in sorted order that differs only in case. False when neither is there
-// (name is left as it is).
-bool resolve_component(const std::string& folder, std::string& name) {
-  if (exists(join(folder, name))) return true;
+// (name is left as it is). st is the exact spelling's status, st_mode 0
+// when it was not found so.
+bool resolve_component(const std::string& folder, std::string& name, struct stat& st) {
+  if (exists(join(folder, name), st)) return true;
+  st.st_mode = 0;
   if (name == "." || name == "..") return false;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  std::string best;
-  while (dirent* e = ::readdir(dir)) {
-    if (same_nocase(e->d_name, name.c_str()) && (best.empty() || best > e->d_name)) best = e->d_name;
-  }
-  ::closedir(dir);
-  if (best.empty()) return false;
-  name = best;
+  std::string spelled = folder_spelling(folder, name);
+  if (spelled.empty()) return false;
+  name = spelled;
   return true;
 }
 
@@ -113,6 +101,12 @@ void dos_map_drive(char letter, const char* host_dir) {
 }
 
 std::string dos_host_path(const char* name) {
+  struct stat found;
+  return dos_host_path(name, &found);
+}
+
+std::string dos_host_path(const char* name, struct stat* found) {
+  found->st_mode = 0;
   if (!name || !*name) return "";
   const char* rest = name;
   std::string path;
@@ -135,7 +129,8 @@ std::string dos_host_path(const char* name) {
     rest = end;
     while (is_sep(*rest)) ++rest;
     if (comp.empty()) continue;
-    if (resolving) resolving = resolve_component(path, comp);
+    if (resolving) resolving = resolve_component(path, comp, *found);
+    if (!resolving || S_ISLNK(found->st_mode)) found->st_mode = 0;
     path = join(path, comp);
   }
   if (path.empty()) return ".";   // a drive root or only separators: the folder itself

@@ -4,12 +4,18 @@
 // exact spelling first). Directory search matches DOS wildcards without
 // regard to case, gives ordinary files only, upper case, sorted.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 
 // The host path for a DOS name; for a name that does not exist yet the
 // existing folders are resolved and the last component kept. Empty when the
 // name lies on an unmapped drive.
 std::string dos_host_path(const char* name);
+// The same, and in found the status of what the name leads to where the
+// resolution has seen it already (st_mode 0 where it has not: a name not
+// there, found in another case, or a link), so that it need not be asked again.
+std::string dos_host_path(const char* name, struct stat* found);
 void dos_map_drive(char letter, const char* host_dir);   // "C" -> a host folder
 
 // DOS rules, case-insensitive: name and extension (after the last dot) are

@@ -26,6 +26,7 @@ void host_log(const char* line) {
 }
 
 void host_report(const char* text) {
+  std::fflush(stdout);   // held console output comes before the report
   if (Host.report) Host.report(text);
   else std::fprintf(stderr, "halvoran: %s\n", text);
 }

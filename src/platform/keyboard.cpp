@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "platform/console.h"
 #include "platform/host.h"
 
 namespace {
@@ -30,7 +31,10 @@ int kb_getch() {
     return scan;
   }
   if (queue.empty()) {
-    if (!input_ended && Host.wait_key) Host.wait_key();
+    if (!input_ended && Host.wait_key) {
+      con_flush();
+      Host.wait_key();
+    }
     if (queue.empty()) {
       input_ended = true;
       if (Host.ended_key) Host.ended_key();

@@ -34,3 +34,7 @@ std::string dos_written_name(const char* name, bool writing) {
 std::string dos_written_path(const char* name, bool writing) {
   return dos_host_path(dos_written_name(name, writing).c_str());
 }
+
+std::string dos_written_path(const char* name, bool writing, struct stat* found) {
+  return dos_host_path(dos_written_name(name, writing).c_str(), found);
+}

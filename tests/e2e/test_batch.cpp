@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +195,62 @@ TEST_F(BatchRun, SampleRecognitionMacroNamesTheShapes) {
   EXPECT_EQ(names, (std::vector<std::string>{"SquareFrame", "SquareHole", "Island", "Disk", "Ring", "Triangle",
                                              "SmallSquare", "SmallSquare", "SmallSquare"}))
       << b.out;
+}
+
+// Someone at the other end of two pipes: the program's input and output.
+// Reads the output until it shows `until` (at most timeout_ms), and gives
+// what was read.
+std::string read_until(int fd, const std::string& until, int timeout_ms) {
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (got.find(until) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// A macro's console output is held while it runs, and still everything it
+// wrote and what the program asks is out before the program waits for the
+// answer; the rest comes at the macro's end.
+TEST_F(BatchRun, ConsoleOutputIsOutBeforeTheProgramWaitsForAKey) {
+  dir.copy_in(sample_data::image("shapes.im"));
+  dir.write("job.scr",
+            "open file CON\nwrite string \"before\\n\"\nclose file\n"
+            "oops\n"
+            "open file CON\nwrite string \"after\\n\"\nclose file\n");
+  int to_program[2], from_program[2];
+  ASSERT_EQ(pipe(to_program), 0);
+  ASSERT_EQ(pipe(from_program), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(to_program[0], 0);
+    dup2(from_program[1], 1);
+    dup2(from_program[1], 2);
+    for (int fd : {to_program[0], to_program[1], from_program[0], from_program[1]}) close(fd);
+    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    std::string program = std::string(HALVORAN_BIN_DIR) + "/halvoran";
+    execl(program.c_str(), program.c_str(), "shapes.im", "job.scr", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_program[0]);
+  close(from_program[1]);
+  const std::string asked = read_until(from_program[0], "Press Any Key To Continue", 10000);
+  EXPECT_EQ(asked, "before\nError at open\nPress Any Key To Continue");
+  EXPECT_EQ(write(to_program[1], "x", 1), 1);
+  close(to_program[1]);
+  const std::string rest = read_until(from_program[0], "\x01", 10000);   // to the end
+  close(from_program[0]);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+  EXPECT_EQ(rest, "after\n");
 }
 
 }  // namespace

@@ -238,7 +238,6 @@ void console_restore_terminal() {
 
 void console_wait_key() {
   check_terminal();
-  std::fflush(stdout);
   if (term.is_tty) enter_raw();
   for (;;) {
     int b = read_byte(-1);

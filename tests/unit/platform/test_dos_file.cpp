@@ -1,5 +1,6 @@
 // DOS files on the host: text and binary modes, seeking, a full disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/dos_file.h"
 #include "support/temp_folder.h"
@@ -243,4 +245,87 @@ TEST(DosFile, DeviceNamesWorkInAnyFolderWithAnyExtensionAndCase) {
   for (const char* file : {"console.im", "nuls", "LPT3", "xcon.im", "con-x.im", "CON\\x.im", ""})
     EXPECT_FALSE(dos_is_device(file)) << file;
   EXPECT_FALSE(dos_is_device(nullptr));
+}
+
+namespace {
+using Opener = DosFile* (*)(const char*, const char*);
+std::string read_with(Opener open, const char* name, const char* mode) {
+  DosFile* f = open(name, mode);
+  if (!f) return "<no file>";
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = dos_fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  dos_fclose(f);
+  return out;
+}
+}  // namespace
+
+// Both readers of ordinary files, the one that keeps a file's bytes too.
+TEST(DosFile, OrdinaryFilesReadAsTheyAreOnTheDisk) {
+  TempFolder tmp;
+  std::string big(3 << 19, '\0');   // larger than what is read whole at once
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+  write_host("big.im", big);
+  write_host("text.txt", std::string("one\r\ntwo\x1Alost"));
+  write_host("empty.txt", "");
+  ASSERT_EQ(std::system("mkdir Images && mkfifo pipe.scr"), 0);
+  for (Opener open : {&dos_fopen_file, &dos_fopen_kept}) {
+    SCOPED_TRACE(open == &dos_fopen_file ? "dos_fopen_file" : "dos_fopen_kept");
+    EXPECT_EQ(read_with(open, "BIG.IM", "rb"), big);
+    EXPECT_EQ(read_with(open, "TEXT.TXT", "r"), "one\ntwo");
+    EXPECT_EQ(read_with(open, "text.txt", "rb"), std::string("one\r\ntwo\x1Alost"));
+    EXPECT_EQ(read_with(open, "empty.txt", "r"), "");
+    for (const char* refused : {"missing.txt", "IMAGES", "pipe.scr", "CON", "sub\\NUL.TXT"})
+      EXPECT_EQ(read_with(open, refused, "r"), "<no file>") << refused;
+    // Seeking about in a file read whole.
+    DosFile* f = open("BIG.IM", "rb");
+    ASSERT_NE(f, nullptr);
+    char byte = 0;
+    EXPECT_EQ(dos_fseek(f, 1000000, SEEK_SET), 0);
+    EXPECT_EQ(dos_fread(&byte, 1, 1, f), 1u);
+    EXPECT_EQ(byte, big[1000000]);
+    EXPECT_EQ(dos_ftell(f), 1000001);
+    dos_fclose(f);
+  }
+}
+
+// A kept file is taken from memory only while it is as it was read: any
+// change, by whatever program, is read again. Files are kept only once a
+// few seconds old, so the test waits until its file is.
+TEST(DosFile, AKeptFileIsReadAgainOnceItChanged) {
+  TempFolder tmp;
+  write_host("job.scr", "first\n");
+  write_host("other.scr", "other\n");
+  sleep(3);
+  EXPECT_EQ(read_with(dos_fopen_kept, "JOB.SCR", "r"), "first\n");
+  EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "first\n");
+  write_host("job.scr", "again\n");   // the same size, at once
+  EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "again\n");
+  sleep(3);
+  EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "again\n");
+  std::filesystem::rename("other.scr", "job.scr");   // another file under its name
+  EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "other\n");
+  std::filesystem::remove("job.scr");
+  EXPECT_EQ(read_with(dos_fopen_kept, "job.scr", "r"), "<no file>");
+  // Through a link: the file it leads to is the one that changes.
+  std::filesystem::create_symlink("other.txt", "link.scr");
+  write_host("other.txt", "linked\n");
+  sleep(3);
+  EXPECT_EQ(read_with(dos_fopen_kept, "LINK.SCR", "r"), "linked\n");
+  write_host("other.txt", "change\n");
+  EXPECT_EQ(read_with(dos_fopen_kept, "LINK.SCR", "r"), "change\n");
+}
+
+TEST(DosFile, AReadableFileIsKnownWithoutOpeningIt) {
+  TempFolder tmp;
+  write_host("shapes.im", "x");
+  ASSERT_EQ(std::system("mkdir Images && mkfifo pipe.im && ln -s shapes.im file.im && ln -s Images folder.im && "
+                        "ln -s gone.im dangling.im"),
+            0);
+  const std::pair<const char*, bool> cases[] = {
+      {"SHAPES.IM", true},  {"shapes.im", true},     {"missing.im", false},  {"IMAGES", false},
+      {"pipe.im", false},   {"CON", false},          {"Q:\\SHAPES.IM", false}, {"file.im", true},
+      {"folder.im", false}, {"dangling.im", false},
+  };
+  for (const auto& [name, readable] : cases) EXPECT_EQ(dos_file_readable(name), readable) << name;
 }
