@@ -14,6 +14,7 @@ import {settled, typeScript} from './key_script.mjs';
 import {assert, check, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder} from './harness.mjs';
 import {run as barChecks} from './bar_checks.mjs';
 import {run as loadChecks} from './load_checks.mjs';
+import {run as pictureChecks} from './picture_checks.mjs';
 import {run as screenChecks} from './screen_checks.mjs';
 import {run as siteChecks} from './site_checks.mjs';
 import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
@@ -285,6 +286,7 @@ await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
   assert(!dialogs.includes('beforeunload'), 'leaving the ended program still asks');
 });
 
+await pictureChecks(session);
 await loadChecks(session);
 await barChecks(session);
 await screenChecks(session);

@@ -26,5 +26,9 @@ void page_beep(int freq_hz);
 void page_console(const char* text, std::size_t length);
 void page_exit(int code);
 }
-// Encodes 8-bit RGBA as PNG through the page and writes it; false on failure.
-bool page_write_png(const char* path, const uint8_t* rgba, int width, int height);
+// A PNG or JPEG file's pixels as the browser decodes them: RGBA bytes,
+// malloc'ed (freed by the caller), or null with the reason in why.
+uint8_t* page_decode_picture(const uint8_t* data, int size, int* width, int* height, char* why, int why_size);
+// Encodes 8-bit grey (1 channel) or RGB (3) as PNG through the page and
+// writes it; false on failure.
+bool page_write_png(const char* path, const uint8_t* pixels, int channels, int width, int height);

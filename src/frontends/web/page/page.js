@@ -4,9 +4,10 @@
 // web_page.cpp; the folder, incoming files, the screen's size and the touch
 // keys have modules of their own.
 import {FOLDER, folderFiles, isFile, mountStore, openFolder, resetFolder, stored, watchFolder} from './folder.js';
-import {arrivedText, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
+import {arrivedText, decodePicture, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
 import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
+import {encodePng} from './png.js';
 import {setUpTouch} from './touch.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
@@ -94,17 +95,21 @@ const Halvoran = {
     status('Halvoran has ended (exit code ' + code + ')' + why + '. Reload the page to start it again.');
   },
 
-  async writePng(path, rgba, width, height) {
+  async writePng(path, pixels, channels, width, height) {
     try {
-      const c = document.createElement('canvas');
-      c.width = width;
-      c.height = height;
-      c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
-      const blob = await new Promise(resolve => c.toBlob(resolve, 'image/png'));
-      FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
+      FS.writeFile(path, await encodePng(pixels, width, height, channels));
       return 1;
     } catch (e) {
       return 0;
+    }
+  },
+
+  // A PNG or JPEG file the program reads: {rgba, width, height} or {error}.
+  async decodePicture(bytes) {
+    try {
+      return await decodePicture(new Blob([bytes]));
+    } catch (err) {
+      return {error: err.message};
     }
   },
 
