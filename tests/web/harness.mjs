@@ -21,10 +21,11 @@ export function assert(ok, message) {
   if (!ok) throw new Error(message);
 }
 
-// The native runner's screen at the end of a script, as RGB bytes.
-export function nativeScreen(session, script, env) {
+// The native runner's screen at the end of a script, as RGB bytes, over a
+// fresh copy of the demo folder or the given one.
+export function nativeScreen(session, script, env = process.env, dir = demoCopy(session)) {
   const file = path.join(session.work, `native${Math.random().toString(36).slice(2)}.png`);
-  runHeadless(session, `${script} @shot ${file}`, demoCopy(session), {env});
+  runHeadless(session, `${script} @shot ${file}`, dir, {env});
   return pngRgb(file);
 }
 

@@ -327,7 +327,7 @@ async function start() {
       }
       FS.chdir(FOLDER);
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
-      watchFolder();
+      watchFolder(listFiles);
       listFiles();
       fitScreen();
       status('');
