@@ -183,7 +183,7 @@ await check('Bar.FullscreenAsksForTheScreenBox', async () => {
 
 // ---- a saved image is there after a reload, for the page and the program
 await check('Folder.SavedImageSurvivesReload', async () => {
-  let page = await openPage(session);
+  const page = await openPage(session);
   // The save prompt offers the current name (CAT.IM): six Backspaces clear it.
   await typeScript(page, 'Space F2 Enter Down Enter F3 Backspace Backspace Backspace Backspace Backspace Backspace "kept.im" Enter');
   const saved = await pageFile(page, 'kept.im');
@@ -209,7 +209,7 @@ await check('Folder.SavedImageSurvivesReload', async () => {
 
 // ---- an overwrite, a rename and a deletion are as they were after a reload
 await check('Folder.OverwriteRenameAndDeletionSurviveReload', async () => {
-  let page = await openPage(session);
+  const page = await openPage(session);
   // The program's save writes a temporary file and renames it over CAT.IM.
   await typeScript(page, 'Space F2 Enter Enter F3 "cat.im" Enter "y"');
   const camera = fs.readFileSync(path.join(session.demo, 'camera.im'));
@@ -263,8 +263,9 @@ await check('Sound.BeepsWhereTheRunnerLogsThem', async () => {
   assert(native === 2 && beeps === native, `the page beeped ${beeps} times, the runner ${native}`);
 });
 
-// ---- leaving the running program asks first; Alt-X ends it with a word in the page
-await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
+// ---- leaving the running program asks first; Alt-X ends it, says so over
+// the screen and offers to start it again with the folder as it was
+await check('Page.LeavingAsksFirstAndAltXEndsAndStartsAgain', async () => {
   const page = await openPage(session);
   const dialogs = [];
   page.on('dialog', dialog => dialogs.push(dialog.type()));
@@ -272,18 +273,34 @@ await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
   await page.reload();
   await settled(page, 60000);
   assert(dialogs.includes('beforeunload'), 'the page was left without asking');
-  await typeScript(page, 'Space');
+  await typeScript(page, 'Space F2 Enter Down Enter F3 Backspace Backspace Backspace Backspace Backspace Backspace "before.im" Enter');
+  const saved = await pageFile(page, 'before.im');
   await page.keyboard.down('Alt');
   await page.keyboard.press('x');
   await page.keyboard.up('Alt');
   await page.waitForFunction(() => !Halvoran.running, {timeout: 20000});
   const status = await page.evaluate(() => document.getElementById('status').textContent);
   assert(status.includes('has ended (exit code 0)'), `the page says "${status}"`);
-  // Once the program has ended, leaving asks nothing.
+  // Said over the screen, which it covers, with the button to start again at hand.
+  const shown = await page.evaluate(() => {
+    const ended = document.getElementById('ended'), box = ended.getBoundingClientRect();
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const covers = box.left <= screen.left && box.top <= screen.top && box.right >= screen.right &&
+                   box.bottom >= screen.bottom;
+    const top = document.elementFromPoint(screen.left + screen.width / 2, screen.top + screen.height / 2);
+    return {visible: !ended.hidden && covers && ended.contains(top), text: ended.textContent,
+            focused: document.activeElement && document.activeElement.id};
+  });
+  assert(shown.visible && /Halvoran has ended/.test(shown.text), `the end is not shown over the screen: "${shown.text}"`);
+  assert(shown.focused === 'restart', `the focus is on "${shown.focused}", not on starting again`);
+  // Enter starts it again, without asking to leave, the folder kept.
   dialogs.length = 0;
-  await page.reload();
+  await Promise.all([page.waitForNavigation({timeout: 60000}), page.keyboard.press('Enter')]);
   await settled(page, 60000);
-  assert(!dialogs.includes('beforeunload'), 'leaving the ended program still asks');
+  assert(!dialogs.includes('beforeunload'), 'starting again asks to leave the page');
+  const after = await pageFile(page, 'before.im');
+  assert(saved && after && after.equals(saved), 'before.im is not in the folder after starting again');
+  assert(await page.evaluate(() => document.getElementById('ended').hidden), 'the end is still shown after starting again');
 });
 
 await pictureChecks(session);

@@ -9,7 +9,7 @@ export const STORE = '/store';              // IndexedDB-backed
 export const FOLDER = STORE + '/folder';    // the program's current folder
 const DEMO = '/demo';                       // the demo folder packed with the build
 
-let kept = true;          // IndexedDB is there
+let keeping = true;          // IndexedDB is there
 const pending = new Set();   // paths whose state is not in IndexedDB yet
 let writing = null;          // the write-back under way
 const waiters = [];
@@ -17,6 +17,9 @@ let onError = () => {};
 let applying = false;        // another tab's change is being put in: not this tab's own
 // The other tabs of the page, told the paths of each write-back.
 const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('halvoran-folder') : null;
+
+// True while the folder is kept in IndexedDB.
+export function kept() { return keeping; }
 
 export function isFile(path) {
   try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
@@ -125,7 +128,7 @@ async function writeBack() {
 
 // Marks paths as changed in this tab; their state is written back soon.
 export function changed(...paths) {
-  if (!kept || applying) return;
+  if (!keeping || applying) return;
   for (const path of paths) if (absolute(path).startsWith(STORE + '/')) pending.add(absolute(path));
   if (writing || !pending.size) return;
   writing = new Promise(resolve => setTimeout(resolve, 0))
@@ -150,13 +153,13 @@ export function mountStore(reportError) {
   FS.mkdir(STORE);
   // Checked here: the store's own check would stop the whole program.
   if (!window.indexedDB) {
-    kept = false;
+    keeping = false;
     return Promise.resolve(false);
   }
   FS.mount(IDBFS, {}, STORE);
   return new Promise(resolve => FS.syncfs(true, err => {
-    kept = !err;
-    resolve(kept);
+    keeping = !err;
+    resolve(keeping);
   }));
 }
 
@@ -183,7 +186,7 @@ export function openFolder() {
 export async function resetFolder() {
   for (const name of folderFiles()) FS.unlink(FOLDER + '/' + name);
   copyDemo();
-  if (!kept) return;
+  if (!keeping) return;
   await stored();
   const db = await database();
   const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
@@ -198,7 +201,7 @@ export async function resetFolder() {
 // rename, is marked for write-back; the other tabs' are put in as they
 // come, then onTaken() is called.
 export function watchFolder(onTaken) {
-  if (kept) listenToTabs(onTaken);
+  if (keeping) listenToTabs(onTaken);
   const WRITE = 3;   // O_WRONLY | O_RDWR
   const close = FS.close;
   FS.close = stream => {

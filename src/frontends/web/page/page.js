@@ -3,7 +3,7 @@
 // and the start-up. The program calls the `Halvoran` object below from
 // web_page.cpp; the folder, incoming files, the screen's size and the touch
 // keys have modules of their own.
-import {FOLDER, folderFiles, isFile, mountStore, openFolder, resetFolder, stored, watchFolder} from './folder.js';
+import {FOLDER, folderFiles, isFile, kept, mountStore, openFolder, resetFolder, stored, watchFolder} from './folder.js';
 import {arrivedText, decodePicture, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
 import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
@@ -88,11 +88,17 @@ const Halvoran = {
     if (line) this.lastConsoleLine = line.trim();
   },
 
+  // The end is said over the screen, with the way to start again.
   exited(code) {
     this.running = false;
     this.ended = true;
     const why = code && this.lastConsoleLine ? ': ' + this.lastConsoleLine : '';
-    status('Halvoran has ended (exit code ' + code + ')' + why + '. Reload the page to start it again.');
+    const said = 'Halvoran has ended (exit code ' + code + ')' + why + '.';
+    status(said);
+    $('ended-text').textContent = code ? said : 'Halvoran has ended.';
+    if (!kept()) $('ended-folder').textContent = 'This browser keeps no files: the demo folder comes back.';
+    $('ended').hidden = false;
+    $('restart').focus();
   },
 
   async writePng(path, pixels, channels, width, height) {
@@ -238,6 +244,16 @@ $('png').addEventListener('click', async () => {
   canvas.focus();
 });
 
+// Starting again is a new load of the page; the folder is in the store
+// once every write has reached it.
+$('restart').addEventListener('click', async () => {
+  if (!kept() && !confirm('This browser keeps no files for this page: the folder starts again as the demo folder. ' +
+                          'Start again?')) return;
+  await stored();
+  Halvoran.leaving = true;
+  location.reload();
+});
+
 let resetWanted = false;
 $('reset').addEventListener('click', async () => {
   if (!confirm('Put the demo folder back? Every file of your own in it is deleted.')) return canvas.focus();
@@ -256,7 +272,7 @@ $('reset').addEventListener('click', async () => {
 // ---- files in: Open, dropped on the page, pasted
 async function take(files) {
   for (const file of files) {
-    if (Halvoran.ended) return status('Halvoran has ended: reload the page to open files.');
+    if (Halvoran.ended) return status('Halvoran has ended: start it again to open files.');
     try {
       Halvoran.incoming.push(await readIncoming(file, Number($('fit').value)));
       status(`Opening ${file.name} ...`);
@@ -313,8 +329,8 @@ async function start() {
     printErr: text => console.warn(text),
     preRun: [() => {
       addRunDependency('store');
-      mountStore(warnOfLoss => warn(warnOfLoss)).then(kept => {
-        if (!kept) warn('This browser keeps no files for this page: download what you want to keep before you leave.');
+      mountStore(warnOfLoss => warn(warnOfLoss)).then(keeps => {
+        if (!keeps) warn('This browser keeps no files for this page: download what you want to keep before you leave.');
         removeRunDependency('store');
       });
     }],
