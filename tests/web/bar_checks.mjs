@@ -8,8 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {settled, typeScript} from './key_script.mjs';
-import {assert, check, eventually, pageFolder} from './harness.mjs';
-import {newTab, openPage, pageFile} from './session.mjs';
+import {GREY_PNG, assert, check, eventually, pageFolder, pngKind} from './harness.mjs';
+import {downloadsInto, newTab, openPage, pageFile} from './session.mjs';
 
 const statusOf = page => page.evaluate(() => document.getElementById('status').textContent);
 const focused = page => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -174,10 +174,7 @@ export async function run(session) {
 
   await check('Bar.DownloadAsPngHasTheImagesGreys', async () => {
     const page = await openPage(session);
-    const into = path.join(session.work, 'png-downloads');
-    fs.mkdirSync(into);
-    const cdp = await page.target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+    const into = await downloadsInto(page, path.join(session.work, 'png-downloads'));
     await page.select('#files', 'cat.im');
     await page.click('#png');
     const file = path.join(into, 'cat.png');
@@ -185,6 +182,8 @@ export async function run(session) {
     const size = execFileSync('identify', ['-format', '%wx%h', file]).toString();
     const greys = execFileSync('convert', [file, '-depth', '8', 'gray:-']);
     assert(size === '128x128' && greys.equals(demo('cat.im').subarray(128)), `cat.png (${size}) has other greys than cat.im`);
+    const bytes = fs.readFileSync(file);
+    assert(pngKind(bytes) === GREY_PNG, `cat.png has ${pngKind(bytes)}, not 8-bit grey without alpha`);
     assert(await focused(page) === 'screen', 'the keys did not come back to the screen after Download PNG');
   });
 

@@ -11,13 +11,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {settled, typeScript} from './key_script.mjs';
-import {assert, check, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder} from './harness.mjs';
+import {assert, check, checkIn, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder, runCheck} from './harness.mjs';
 import {run as barChecks} from './bar_checks.mjs';
 import {run as loadChecks} from './load_checks.mjs';
 import {run as pictureChecks} from './picture_checks.mjs';
 import {run as screenChecks} from './screen_checks.mjs';
 import {run as siteChecks} from './site_checks.mjs';
-import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
+import {canvasRgb, demoCopy, downloadsInto, newTab, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
 
 const [webDir, nativeDir] = process.argv.slice(2).map(d => path.resolve(d));
 if (!webDir || !nativeDir) {
@@ -27,9 +27,39 @@ if (!webDir || !nativeDir) {
 const shotDir = path.join(webDir, 'shots');
 fs.mkdirSync(shotDir, {recursive: true});
 const session = await startSession(webDir, nativeDir);
+checkIn(session);
 const work = session.work;
 
 const nativeScreen = (script, env) => nativeScreenOf(session, script, env);
+
+// ---- a check that fails, however it fails, leaves the next one to its own
+// verdict: here one that leaves a dialog answered no, Alt held, a file in
+// the folder, another context's tab open and never ends, then one that
+// needs none of that
+await check('Harness.AFailedCheckLeavesTheNextOneToItsVerdict', async () => {
+  const inner = [], said = [];
+  const quiet = {into: inner, say: line => said.push(line)};
+  await runCheck('made to fail', async () => {
+    const page = await openPage(session);
+    session.answer = 'dismiss';
+    await page.evaluate(() => FS.writeFile('stray.im', new Uint8Array(16512)));
+    await page.evaluate(() => Halvoran.stored());
+    await page.keyboard.down('Alt');
+    await newTab(session, await session.browser.createBrowserContext());
+    await new Promise(() => {});
+  }, {...quiet, limitMs: 3000});
+  const passed = await runCheck('made to pass', async () => {
+    const page = await openPage(session);
+    assert(await page.evaluate(() => confirm('yes?')), 'a dialog was answered no');
+    const folder = await pageFolder(page);
+    assert(folder === fs.readdirSync(session.demo).sort().join(' '), `the folder holds ${folder}`);
+    await typeScript(page, 'Space F1');
+    assert(differingPixels(await canvasRgb(page), nativeScreen('Space F1')) === 0, 'the help differs from the runner\'s');
+    const contexts = session.browser.browserContexts().length;
+    assert(contexts === 2, `${contexts} browser contexts are open`);
+  }, {...quiet, limitMs: 60000});
+  assert(inner.join() === 'made to fail' && passed, said.join('; '));
+});
 
 // ---- the screens, pixel for pixel: start-up, a pull-down, the help, a list, an operation
 const SCREENS = `@shot startup.png Space A-F @shot pulldown.png Esc
@@ -60,7 +90,8 @@ await check('Screens.SameAsHeadlessRunner', async () => {
 
 // ---- F5 stays with the program (it copies the left image to the right)
 await check('Keys.F5IsKeptFromTheBrowser', async () => {
-  const page = session.page;   // where the screens left it: an operation's result shown
+  const page = await openPage(session);
+  await typeScript(page, 'Space F2 Enter Down Enter "et" Enter');   // an operation's result shown
   await page.evaluate(() => {
     window.notReloaded = true;
     window.addEventListener('keydown', e => { if (e.code === 'F5') window.f5Prevented = e.defaultPrevented; });
@@ -139,10 +170,7 @@ await check('Print.PageIsAPngInTheFolder', async () => {
 // ---- Download gives a file of the folder as it is there
 await check('Bar.DownloadGivesTheFile', async () => {
   const page = await openPage(session);
-  const into = path.join(work, 'downloads');
-  fs.mkdirSync(into);
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+  const into = await downloadsInto(page, path.join(work, 'downloads'));
   await page.focus('#files');
   await page.select('#files', 'cat.im');
   await page.click('#download');
@@ -183,7 +211,7 @@ await check('Bar.FullscreenAsksForTheScreenBox', async () => {
 
 // ---- a saved image is there after a reload, for the page and the program
 await check('Folder.SavedImageSurvivesReload', async () => {
-  const page = await openPage(session);
+  let page = await openPage(session);
   // The save prompt offers the current name (CAT.IM): six Backspaces clear it.
   await typeScript(page, 'Space F2 Enter Down Enter F3 Backspace Backspace Backspace Backspace Backspace Backspace "kept.im" Enter');
   const saved = await pageFile(page, 'kept.im');
@@ -209,7 +237,7 @@ await check('Folder.SavedImageSurvivesReload', async () => {
 
 // ---- an overwrite, a rename and a deletion are as they were after a reload
 await check('Folder.OverwriteRenameAndDeletionSurviveReload', async () => {
-  const page = await openPage(session);
+  let page = await openPage(session);
   // The program's save writes a temporary file and renames it over CAT.IM.
   await typeScript(page, 'Space F2 Enter Enter F3 "cat.im" Enter "y"');
   const camera = fs.readFileSync(path.join(session.demo, 'camera.im'));

@@ -36,15 +36,8 @@ export async function run(session) {
   });
 
   await check('Folder.TabsSeeEachOthersChangesAtOnce', async () => {
-    // A browser context of their own: the demo folder as it ships.
-    const context = await session.browser.createBrowserContext();
-    const tab = async () => {
-      const page = await newTab(session, context);
-      await page.goto(session.url);
-      await settled(page, 60000);
-      return page;
-    };
-    const first = await tab(), second = await tab();
+    const first = await openPage(session);
+    const second = await openPage(session, {keep: true});
     const folderOf = page => page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort());
     // A save in the first tab: the second can load it at once.
     await typeScript(first, `${LOAD_CAT}"et" Enter ${saveAs('same.im')}`);
@@ -73,7 +66,6 @@ export async function run(session) {
     await second.focus('#files');
     const listed = await second.evaluate(() => [...document.getElementById('files').options].map(o => o.value).join(' '));
     assert(listed === expected, `the second tab's bar lists ${listed}`);
-    await context.close();
   });
 
   // Each in a fresh browser context: no service worker, no folder.

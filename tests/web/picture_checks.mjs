@@ -1,20 +1,17 @@
 // Pictures in the program's own F2 and saves: every format the desktop
 // loads gives the runner's screen, a PNG the page saved loads back, and
-// the page's PNG files (saves, Download PNG) are 8-bit grey without alpha.
+// the page's PNG saves are 8-bit grey without alpha.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {typeScript} from './key_script.mjs';
-import {assert, check, differingPixels, eventually} from './harness.mjs';
+import {GREY_PNG, assert, check, differingPixels, pngKind} from './harness.mjs';
 import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless} from './session.mjs';
 
 const LOAD_CAT = 'Space F2 Enter Down Enter ';
 const saveAs = name => `F3 Backspace Backspace Backspace Backspace Backspace Backspace "${name}" Enter`;
 
-// Bit depth and colour type of a PNG file, from its header.
-const pngKind = bytes => `depth ${bytes[24]}, colour type ${bytes[25]}`;
-const GREY_PNG = 'depth 8, colour type 0';
 
 // Each file given to the page's folder and to the runner's, then the script.
 async function sameScreenWithFile(session, name, bytes, script) {
@@ -59,22 +56,5 @@ export async function run(session) {
     fs.writeFileSync(mine, saved);
     assert(differingPixels(pngRgb(mine), pngRgb(path.join(dir, 'thr.png'))) === 0, 'thr.png differs from the runner\'s');
     assert(differingPixels(await canvasRgb(page), pngRgb(shot)) === 0, 'thr.png loaded back differs from the runner\'s');
-  });
-
-  await check('Picture.DownloadPngIsGreyWithoutAlpha', async () => {
-    const page = await openPage(session);
-    const into = path.join(session.work, 'grey-downloads');
-    fs.mkdirSync(into);
-    const cdp = await page.target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
-    await page.select('#files', 'coins.im');
-    await page.click('#png');
-    const file = path.join(into, 'coins.png');
-    assert(await eventually(() => fs.existsSync(file) && fs.statSync(file).size > 0), 'no coins.png was downloaded');
-    const bytes = fs.readFileSync(file);
-    assert(pngKind(bytes) === GREY_PNG, `the downloaded coins.png has ${pngKind(bytes)}`);
-    const greys = execFileSync('convert', [file, '-depth', '8', 'gray:-']);
-    const im = fs.readFileSync(path.join(session.demo, 'coins.im'));
-    assert(greys.equals(im.subarray(im.length - 128 * 128)), 'coins.png has other greys than coins.im');
   });
 }
