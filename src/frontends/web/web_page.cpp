@@ -3,8 +3,8 @@
 
 #include <emscripten.h>
 
-EM_JS(void, page_present, (const uint8_t* rgba, int first_row, int rows), {
-  Halvoran.present(HEAPU8.subarray(rgba, rgba + 320 * 4 * rows), first_row, rows);
+EM_JS(void, page_present, (const uint8_t* screen, int left, int top, int width, int height), {
+  Halvoran.present(screen, left, top, width, height);
 });
 EM_ASYNC_JS(void, page_sleep, (), { await Halvoran.nextEvent(); });
 EM_JS(int, page_next_key, (char* text, int size), {

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 extern "C" {
-// Rows of the screen as RGBA bytes, 320 pixels a row, from first_row on.
-void page_present(const uint8_t* rgba, int first_row, int rows);
+// The screen to the canvas: screen is the whole screen as RGBA bytes, 320
+// pixels a row, in the program's memory (where the page reads it), of
+// which the rectangle given has changed.
+void page_present(const uint8_t* screen, int left, int top, int width, int height);
 // Sleeps until the page has a key event or a picture for the program.
 void page_wait();
 // The next key event as "code\tkey" and modifier bits, -1 when none waits.

@@ -15,7 +15,6 @@ const SCREEN_W = 320, SCREEN_H = 200;
 const $ = id => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
-const image = context.createImageData(SCREEN_W, SCREEN_H);
 
 function status(text) { $('status').textContent = text; }
 // A warning that stays beside the status line (files not kept).
@@ -35,10 +34,14 @@ const Halvoran = {
   audio: null,
   firstWaitMs: 0,    // when the program first waited for a key
 
-  // Rows of the program's RGBA screen into the canvas, as they are.
-  present(rgba, firstRow, rows) {
-    image.data.set(rgba, firstRow * SCREEN_W * 4);
-    context.putImageData(image, 0, 0, 0, firstRow, SCREEN_W, rows);
+  // A rectangle of the program's RGBA screen into the canvas, as it is,
+  // read where the program keeps it (a new view when its memory has grown).
+  screen: null,
+  present(pointer, left, top, width, height) {
+    if (!this.screen || this.screen.data.buffer !== HEAPU8.buffer || this.screen.data.byteOffset !== pointer) {
+      this.screen = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, SCREEN_W * SCREEN_H * 4), SCREEN_W, SCREEN_H);
+    }
+    context.putImageData(this.screen, 0, 0, left, top, width, height);
   },
 
   nextEvent() {
