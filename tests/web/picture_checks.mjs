@@ -28,16 +28,19 @@ async function sameScreenWithFile(session, name, bytes, script) {
 export async function run(session) {
   // Colour pictures wider than high, each format as the desktop reads it
   // (8-bit PNG: the browser gives no more; transparent holes, which both lay
-  // over black).
+  // over black), and files cut short, which both refuse.
   const FORMATS = [['pic.png', ['-depth', '8']], ['pic.jpg', ['-quality', '85']], ['pic.bmp', ['-type', 'TrueColor']],
                    ['pic.gif', []], ['pic.pgm', []], ['pic.ppm', []], ['grey.png', ['-colorspace', 'Gray', '-depth', '8']],
-                   ['holes.png', ['-depth', '8', '-fuzz', '30%', '-transparent', 'white']]];
+                   ['holes.png', ['-depth', '8', '-fuzz', '30%', '-transparent', 'white']],
+                   ['cut.png', ['-depth', '8'], 0.6], ['cut.jpg', [], 0.6], ['cut.bmp', ['-type', 'TrueColor'], 0.6]];
   await check('Picture.F2LoadsEveryFormatAsTheRunner', async () => {
     const bad = [];
-    for (const [name, options] of FORMATS) {
+    for (const [name, options, part = 1] of FORMATS) {
       const file = path.join(session.work, name);
       execFileSync('convert', ['-size', '150x100', 'plasma:fractal', '-seed', '5', ...options, file]);
-      const diff = await sameScreenWithFile(session, name, fs.readFileSync(file), `Space F2 "${name}" Enter`);
+      const bytes = fs.readFileSync(file);
+      const diff = await sameScreenWithFile(session, name, bytes.subarray(0, Math.round(bytes.length * part)),
+                                            `Space F2 "${name}" Enter`);
       if (diff !== 0) bad.push(`${name}: ${diff} pixels differ`);
     }
     assert(!bad.length, bad.join('; '));
