@@ -79,15 +79,17 @@ async function takeFromStore(paths) {
     paths.forEach((path, i) => {
       const entry = entries[i];
       if (pending.has(path) || !path.startsWith(STORE + '/')) return;
-      if (!entry) {
-        if (isFile(path)) FS.unlink(path);
-      } else if (FS.isDir(entry.mode)) {
-        if (!FS.analyzePath(path).exists) FS.mkdir(path, entry.mode);
-      } else if (entry.contents) {
-        FS.writeFile(path, entry.contents);
-        const time = Number(entry.timestamp);
-        if (time) FS.utime(path, time, time);
-      }
+      try {
+        if (!entry) {
+          if (isFile(path)) FS.unlink(path);
+        } else if (FS.isDir(entry.mode)) {
+          if (!FS.analyzePath(path).exists) FS.mkdir(path, entry.mode);
+        } else if (entry.contents) {
+          FS.writeFile(path, entry.contents);
+          const time = Number(entry.timestamp);
+          if (time) FS.utime(path, time, time);
+        }
+      } catch (e) { /* a path this tab cannot hold as the other has it (a folder for a file): the rest go on */ }
     });
   } finally {
     applying = false;
