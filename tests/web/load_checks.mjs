@@ -66,6 +66,14 @@ export async function run(session) {
     await second.focus('#files');
     const listed = await second.evaluate(() => [...document.getElementById('files').options].map(o => o.value).join(' '));
     assert(listed === expected, `the second tab's bar lists ${listed}`);
+    // What a tab takes from another is not told back: the tabs fall quiet.
+    await first.evaluate(() => {
+      window.heard = 0;
+      new BroadcastChannel('halvoran-folder').onmessage = () => ++window.heard;
+    });
+    await sleep(1000);
+    const echoes = await first.evaluate(() => window.heard);
+    assert(echoes === 0, `${echoes} messages between the tabs in the second after the last change`);
   });
 
   // Each in a fresh browser context: no service worker, no folder.
