@@ -8,8 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {settled, typeScript} from './key_script.mjs';
-import {assert, check, eventually, pageFolder} from './harness.mjs';
-import {newTab, openPage, pageFile} from './session.mjs';
+import {GREY_PNG, assert, check, eventually, pageFolder, pngKind} from './harness.mjs';
+import {downloadsInto, newTab, openPage, pageFile} from './session.mjs';
 
 const statusOf = page => page.evaluate(() => document.getElementById('status').textContent);
 const focused = page => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -77,16 +77,51 @@ export async function run(session) {
     const said = await statusOf(page);
     assert(said === 'COINS1.IM is in the folder: load it with File / Load Image (F2).', `the page says "${said}"`);
     assert((await pageFile(page, 'coins.im')).equals(demo('coins.im')), 'coins.im was changed');
-    // Two names that cut to the same eight characters, opened together.
-    const one = picture(session, 'longname-one.png', 4), two = picture(session, 'longname-two.png', 5);
-    await open(page, [one, two], 'LONGNAM1.IM');
-    const first = await pageFile(page, 'LONGNAME.IM'), second = await pageFile(page, 'LONGNAM1.IM');
-    assert(first && second && !first.equals(second), 'the second long name did not get a name of its own');
+    // Two files of one name from two folders, opened together.
+    const [one, two] = ['one', 'two'].map((dir, i) => {
+      fs.mkdirSync(path.join(session.work, dir));
+      return picture(session, path.join(dir, 'shot.png'), 4 + i);
+    });
+    await open(page, [one, two], 'SHOT1.IM');
+    const first = await pageFile(page, 'SHOT.IM'), second = await pageFile(page, 'SHOT1.IM');
+    assert(first && second && !first.equals(second), 'the second shot.png did not get a name of its own');
     // Asked and answered yes, the picture takes the name.
     session.answer = 'accept';
     await open(page, [coins], 'COINS.IM is in');
     const names = (await pageFolder(page)).split(' ');
     assert(names.includes('COINS.IM') && !names.includes('coins.im'), `after a yes the folder holds ${names.join(' ')}`);
+  });
+
+  // A file's name in the folder: the converter's name for it (its whole
+  // name, every character kept) in upper case; what the program could not
+  // open or would take for a device gets a '_'.
+  // The third field: the converter's name is the same (it keeps what the
+  // program cannot open).
+  const NAMES = [['my_pic.png', 'MY_PIC.IM', true], ['IMG_20240101_123456.jpg', 'IMG_20240101_123456.IM', true],
+                 ['holiday_photo_2024.JPG', 'HOLIDAY_PHOTO_2024.IM', true],
+                 ['2024-01-01 scan (2).png', '2024-01-01 SCAN (2).IM', true], ['v1.2_final.png', 'V1.2_FINAL.IM', true],
+                 ['Äpfel_und_Birnen.png', 'ÄPFEL_UND_BIRNEN.IM', true], ['what?.png', 'WHAT_.IM', false],
+                 ['a|b.png', 'A_B.IM', false], ['con.png', 'CON_.IM', false], ['prn.draft.png', 'PRN_.DRAFT.IM', false],
+                 ['my_macro_2.scr', 'MY_MACRO_2.SCR', false]];
+  await check('Open.NamesKeptWholeWithTheConvertersCharacters', async () => {
+    const dir = path.join(session.work, 'names'), converted = path.join(session.work, 'converted');
+    fs.mkdirSync(dir);
+    const files = NAMES.map(([name]) => {
+      const file = path.join(dir, name);
+      if (name.endsWith('.scr')) fs.writeFileSync(file, 'threshold 100\n');
+      else execFileSync('convert', ['-size', '40x30', 'plasma:fractal', '-seed', '2', '-depth', '8', 'png:' + file]);
+      return file;
+    });
+    const same = NAMES.filter(([, , s]) => s);
+    execFileSync(session.imTool, ['import', ...same.map(([name]) => path.join(dir, name)), '-o', converted]);
+    const upper = name => name.replace(/[a-z]+/g, l => l.toUpperCase());
+    const theirs = fs.readdirSync(converted).map(upper).sort().join(' ');
+    assert(theirs === same.map(([, n]) => n).sort().join(' '), `the converter names them ${theirs}`);
+    const page = await openPage(session);
+    await open(page, files, NAMES.at(-1)[1]);
+    const folder = await page.evaluate(() => FS.readdir('.'));
+    const lost = NAMES.filter(([, name]) => !folder.includes(name)).map(([from, name]) => `${from} (${name})`);
+    assert(!lost.length, `not in the folder by their names: ${lost.join(', ')}; it holds ${folder.join(' ')}`);
   });
 
   await check('Open.PictureAndResetWhileLoading', async () => {
@@ -139,10 +174,7 @@ export async function run(session) {
 
   await check('Bar.DownloadAsPngHasTheImagesGreys', async () => {
     const page = await openPage(session);
-    const into = path.join(session.work, 'png-downloads');
-    fs.mkdirSync(into);
-    const cdp = await page.target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+    const into = await downloadsInto(page, path.join(session.work, 'png-downloads'));
     await page.select('#files', 'cat.im');
     await page.click('#png');
     const file = path.join(into, 'cat.png');
@@ -150,6 +182,8 @@ export async function run(session) {
     const size = execFileSync('identify', ['-format', '%wx%h', file]).toString();
     const greys = execFileSync('convert', [file, '-depth', '8', 'gray:-']);
     assert(size === '128x128' && greys.equals(demo('cat.im').subarray(128)), `cat.png (${size}) has other greys than cat.im`);
+    const bytes = fs.readFileSync(file);
+    assert(pngKind(bytes) === GREY_PNG, `cat.png has ${pngKind(bytes)}, not 8-bit grey without alpha`);
     assert(await focused(page) === 'screen', 'the keys did not come back to the screen after Download PNG');
   });
 

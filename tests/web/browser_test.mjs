@@ -11,12 +11,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {settled, typeScript} from './key_script.mjs';
-import {assert, check, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder} from './harness.mjs';
+import {assert, check, checkIn, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder, runCheck} from './harness.mjs';
 import {run as barChecks} from './bar_checks.mjs';
 import {run as loadChecks} from './load_checks.mjs';
+import {run as pictureChecks} from './picture_checks.mjs';
 import {run as screenChecks} from './screen_checks.mjs';
 import {run as siteChecks} from './site_checks.mjs';
-import {canvasRgb, demoCopy, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
+import {canvasRgb, demoCopy, downloadsInto, newTab, openPage, pageFile, pngRgb, runHeadless, startSession} from './session.mjs';
 
 const [webDir, nativeDir] = process.argv.slice(2).map(d => path.resolve(d));
 if (!webDir || !nativeDir) {
@@ -26,9 +27,39 @@ if (!webDir || !nativeDir) {
 const shotDir = path.join(webDir, 'shots');
 fs.mkdirSync(shotDir, {recursive: true});
 const session = await startSession(webDir, nativeDir);
+checkIn(session);
 const work = session.work;
 
 const nativeScreen = (script, env) => nativeScreenOf(session, script, env);
+
+// ---- a check that fails, however it fails, leaves the next one to its own
+// verdict: here one that leaves a dialog answered no, Alt held, a file in
+// the folder, another context's tab open and never ends, then one that
+// needs none of that
+await check('Harness.AFailedCheckLeavesTheNextOneToItsVerdict', async () => {
+  const inner = [], said = [];
+  const quiet = {into: inner, say: line => said.push(line)};
+  await runCheck('made to fail', async () => {
+    const page = await openPage(session);
+    session.answer = 'dismiss';
+    await page.evaluate(() => FS.writeFile('stray.im', new Uint8Array(16512)));
+    await page.evaluate(() => Halvoran.stored());
+    await page.keyboard.down('Alt');
+    await newTab(session, await session.browser.createBrowserContext());
+    await new Promise(() => {});
+  }, {...quiet, limitMs: 3000});
+  const passed = await runCheck('made to pass', async () => {
+    const page = await openPage(session);
+    assert(await page.evaluate(() => confirm('yes?')), 'a dialog was answered no');
+    const folder = await pageFolder(page);
+    assert(folder === fs.readdirSync(session.demo).sort().join(' '), `the folder holds ${folder}`);
+    await typeScript(page, 'Space F1');
+    assert(differingPixels(await canvasRgb(page), nativeScreen('Space F1')) === 0, 'the help differs from the runner\'s');
+    const contexts = session.browser.browserContexts().length;
+    assert(contexts === 2, `${contexts} browser contexts are open`);
+  }, {...quiet, limitMs: 60000});
+  assert(inner.join() === 'made to fail' && passed, said.join('; '));
+});
 
 // ---- the screens, pixel for pixel: start-up, a pull-down, the help, a list, an operation
 const SCREENS = `@shot startup.png Space A-F @shot pulldown.png Esc
@@ -59,7 +90,8 @@ await check('Screens.SameAsHeadlessRunner', async () => {
 
 // ---- F5 stays with the program (it copies the left image to the right)
 await check('Keys.F5IsKeptFromTheBrowser', async () => {
-  const page = session.page;   // where the screens left it: an operation's result shown
+  const page = await openPage(session);
+  await typeScript(page, 'Space F2 Enter Down Enter "et" Enter');   // an operation's result shown
   await page.evaluate(() => {
     window.notReloaded = true;
     window.addEventListener('keydown', e => { if (e.code === 'F5') window.f5Prevented = e.defaultPrevented; });
@@ -138,10 +170,7 @@ await check('Print.PageIsAPngInTheFolder', async () => {
 // ---- Download gives a file of the folder as it is there
 await check('Bar.DownloadGivesTheFile', async () => {
   const page = await openPage(session);
-  const into = path.join(work, 'downloads');
-  fs.mkdirSync(into);
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+  const into = await downloadsInto(page, path.join(work, 'downloads'));
   await page.focus('#files');
   await page.select('#files', 'cat.im');
   await page.click('#download');
@@ -262,8 +291,9 @@ await check('Sound.BeepsWhereTheRunnerLogsThem', async () => {
   assert(native === 2 && beeps === native, `the page beeped ${beeps} times, the runner ${native}`);
 });
 
-// ---- leaving the running program asks first; Alt-X ends it with a word in the page
-await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
+// ---- leaving the running program asks first; Alt-X ends it, says so over
+// the screen and offers to start it again with the folder as it was
+await check('Page.LeavingAsksFirstAndAltXEndsAndStartsAgain', async () => {
   const page = await openPage(session);
   const dialogs = [];
   page.on('dialog', dialog => dialogs.push(dialog.type()));
@@ -271,20 +301,37 @@ await check('Page.LeavingAsksFirstAndAltXEnds', async () => {
   await page.reload();
   await settled(page, 60000);
   assert(dialogs.includes('beforeunload'), 'the page was left without asking');
-  await typeScript(page, 'Space');
+  await typeScript(page, 'Space F2 Enter Down Enter F3 Backspace Backspace Backspace Backspace Backspace Backspace "before.im" Enter');
+  const saved = await pageFile(page, 'before.im');
   await page.keyboard.down('Alt');
   await page.keyboard.press('x');
   await page.keyboard.up('Alt');
   await page.waitForFunction(() => !Halvoran.running, {timeout: 20000});
   const status = await page.evaluate(() => document.getElementById('status').textContent);
   assert(status.includes('has ended (exit code 0)'), `the page says "${status}"`);
-  // Once the program has ended, leaving asks nothing.
+  // Said over the screen, which it covers, with the button to start again at hand.
+  const shown = await page.evaluate(() => {
+    const ended = document.getElementById('ended'), box = ended.getBoundingClientRect();
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const covers = box.left <= screen.left && box.top <= screen.top && box.right >= screen.right &&
+                   box.bottom >= screen.bottom;
+    const top = document.elementFromPoint(screen.left + screen.width / 2, screen.top + screen.height / 2);
+    return {visible: !ended.hidden && covers && ended.contains(top), text: ended.textContent,
+            focused: document.activeElement && document.activeElement.id};
+  });
+  assert(shown.visible && /Halvoran has ended/.test(shown.text), `the end is not shown over the screen: "${shown.text}"`);
+  assert(shown.focused === 'restart', `the focus is on "${shown.focused}", not on starting again`);
+  // Enter starts it again, without asking to leave, the folder kept.
   dialogs.length = 0;
-  await page.reload();
+  await Promise.all([page.waitForNavigation({timeout: 60000}), page.keyboard.press('Enter')]);
   await settled(page, 60000);
-  assert(!dialogs.includes('beforeunload'), 'leaving the ended program still asks');
+  assert(!dialogs.includes('beforeunload'), 'starting again asks to leave the page');
+  const after = await pageFile(page, 'before.im');
+  assert(saved && after && after.equals(saved), 'before.im is not in the folder after starting again');
+  assert(await page.evaluate(() => document.getElementById('ended').hidden), 'the end is still shown after starting again');
 });
 
+await pictureChecks(session);
 await loadChecks(session);
 await barChecks(session);
 await screenChecks(session);

@@ -12,6 +12,11 @@ export function differingPixels(a, b) {
   return n;
 }
 
+// Bit depth and colour type of a PNG file, from its header: an 8-bit grey
+// one without alpha is GREY_PNG.
+export const pngKind = bytes => `depth ${bytes[24]}, colour type ${bytes[25]}`;
+export const GREY_PNG = 'depth 8, colour type 0';
+
 // The names of the files in the page's folder, sorted, joined by spaces.
 export function pageFolder(page) {
   return page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort().join(' '));
@@ -21,25 +26,51 @@ export function assert(ok, message) {
   if (!ok) throw new Error(message);
 }
 
-// The native runner's screen at the end of a script, as RGB bytes.
-export function nativeScreen(session, script, env) {
+// The native runner's screen at the end of a script, as RGB bytes, over a
+// fresh copy of the demo folder or the given one.
+export function nativeScreen(session, script, env = process.env, dir = demoCopy(session)) {
   const file = path.join(session.work, `native${Math.random().toString(36).slice(2)}.png`);
-  runHeadless(session, `${script} @shot ${file}`, demoCopy(session), {env});
+  runHeadless(session, `${script} @shot ${file}`, dir, {env});
   return pngRgb(file);
 }
 
 export const failures = [];
 // WEB_CHECKS=REGEX runs only the checks whose names match.
 const only = process.env.WEB_CHECKS ? new RegExp(process.env.WEB_CHECKS) : null;
+// Longer than any check takes: one that hangs is ended, not waited for.
+const CHECK_MS = 180000;
+let checked = null;
+// The session whose browser the checks use: each check is begun and ended
+// by it (session.mjs), so that one never leans on what another left.
+export function checkIn(session) { checked = session; }
+
+// Runs one check to its verdict, noted in `into` and said by `say`; true
+// when it passed.
+export async function runCheck(name, body, {into = failures, limitMs = CHECK_MS, say = console.log} = {}) {
+  let timer;
+  try {
+    if (checked) await checked.beginCheck();
+    const limit = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`did not finish in ${limitMs / 1000} s`)), limitMs);
+    });
+    const run = body();
+    run.catch(() => {});   // a check ended by its limit may fail later, unheard
+    await Promise.race([run, limit]);
+    say(`ok    ${name}`);
+    return true;
+  } catch (err) {
+    into.push(name);
+    say(`FAIL  ${name}: ${err.message}`);
+    return false;
+  } finally {
+    clearTimeout(timer);
+    if (checked) await checked.endCheck();
+  }
+}
+
 export async function check(name, body) {
   if (only && !only.test(name)) return;
-  try {
-    await body();
-    console.log(`ok    ${name}`);
-  } catch (err) {
-    failures.push(name);
-    console.log(`FAIL  ${name}: ${err.message}`);
-  }
+  await runCheck(name, body);
 }
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));

@@ -1,11 +1,12 @@
 // The folder shared by tabs, and the start-up when something is missing:
 // two tabs of one browser never take away each other's files, and every
 // failed load ends in one sentence that says what to do.
+import fs from 'node:fs';
 import path from 'node:path';
 
 import {settled, typeScript} from './key_script.mjs';
-import {assert, check, eventually, pageFolder, sleep} from './harness.mjs';
-import {newTab, openPage, pageFile} from './session.mjs';
+import {assert, check, differingPixels, eventually, nativeScreen, pageFolder, sleep} from './harness.mjs';
+import {canvasRgb, demoCopy, newTab, openPage, pageFile} from './session.mjs';
 
 // Saves the image in the left window as NAME (the prompt offers the
 // current name: six Backspaces clear CAT.IM).
@@ -32,6 +33,47 @@ export async function run(session) {
     const third = await openPage(session);
     const now = (await pageFolder(third)).split(' ');
     assert(['a.im', 'b.im', 'c.im'].every(n => now.includes(n)), `a new tab holds ${now.join(' ')}`);
+  });
+
+  await check('Folder.TabsSeeEachOthersChangesAtOnce', async () => {
+    const first = await openPage(session);
+    const second = await openPage(session, {keep: true});
+    const folderOf = page => page.evaluate(() => FS.readdir('.').filter(n => FS.isFile(FS.stat(n).mode)).sort());
+    // A save in the first tab: the second can load it at once.
+    await typeScript(first, `${LOAD_CAT}"et" Enter ${saveAs('same.im')}`);
+    const made = await pageFile(first, 'same.im');
+    assert(await eventually(async () => made.equals(await pageFile(second, 'same.im') || Buffer.alloc(0))),
+           'the second tab does not see same.im');
+    const dir = demoCopy(session);
+    fs.writeFileSync(path.join(dir, 'same.im'), made);
+    const load = 'Space F2 "same.im" Enter';
+    await typeScript(second, load);
+    assert(differingPixels(await canvasRgb(second), nativeScreen(session, load, undefined, dir)) === 0,
+           'same.im loaded in the second tab differs from the runner\'s');
+    // Saving over it in the second tab asks first.
+    const over = `F2 "cat.im" Enter "y" ${saveAs('same.im')}`;
+    await typeScript(second, over);
+    assert(differingPixels(await canvasRgb(second), nativeScreen(session, `${load} ${over}`, undefined, dir)) === 0,
+           'the second tab did not ask before saving over same.im');
+    // A rename and a deletion: the listing and the bar's files follow.
+    await first.evaluate(() => {
+      FS.rename('clock.im', 'moved.im');
+      FS.unlink('steps.im');
+    });
+    const expected = (await folderOf(first)).join(' ');
+    assert(await eventually(async () => (await folderOf(second)).join(' ') === expected),
+           `the second tab holds ${(await folderOf(second)).join(' ')}`);
+    await second.focus('#files');
+    const listed = await second.evaluate(() => [...document.getElementById('files').options].map(o => o.value).join(' '));
+    assert(listed === expected, `the second tab's bar lists ${listed}`);
+    // What a tab takes from another is not told back: the tabs fall quiet.
+    await first.evaluate(() => {
+      window.heard = 0;
+      new BroadcastChannel('halvoran-folder').onmessage = () => ++window.heard;
+    });
+    await sleep(1000);
+    const echoes = await first.evaluate(() => window.heard);
+    assert(echoes === 0, `${echoes} messages between the tabs in the second after the last change`);
   });
 
   // Each in a fresh browser context: no service worker, no folder.

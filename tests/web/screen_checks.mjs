@@ -132,6 +132,38 @@ export async function run(session) {
     assert(!missing.length && bar.includes('Ctrl-F12'), `the help's window keys page does not name ${missing.join(', ')}`);
   });
 
+  // A phone: the touch help in place of the keyboard's; with the on-screen
+  // keyboard up (the window 390 x 500) the screen keeps the window's whole
+  // width and stays in sight, the bar scrolled away.
+  await check('Touch.PhoneHelpAndTheScreenWithTheKeyboardUp', async () => {
+    const page = await newTab(session);
+    const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+    await page.setViewport(phone);
+    await page.goto(session.url);
+    await settled(page, 60000);
+    const shown = id => page.evaluate(id => document.getElementById(id).offsetHeight > 0, id);
+    assert(await shown('touch-help') && !await shown('help'), 'a phone is shown the keyboard\'s help');
+    const where = () => page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect(), v = visualViewport;
+      return {width: r.width, viewWidth: v.width, top: r.top - v.offsetTop, bottom: r.bottom - v.offsetTop,
+              viewHeight: v.height, barBottom: document.getElementById('bar').getBoundingClientRect().bottom - v.offsetTop};
+    });
+    const wholeWidth = r => Math.abs(r.width - r.viewWidth) < 1;
+    const before = await where();
+    assert(wholeWidth(before), `the screen is ${before.width} wide in a window ${before.viewWidth} wide`);
+    await page.tap('#keyboard');
+    await page.setViewport({...phone, height: 500});
+    const inSight = r => wholeWidth(r) && r.top >= -0.5 && r.bottom <= r.viewHeight + 0.5 && r.barBottom <= r.top + 0.5;
+    assert(await eventually(async () => inSight(await where()), 3000),
+           `with the keyboard up the screen is at ${JSON.stringify(await where())}`);
+    await page.setViewport(phone);
+    assert(await eventually(async () => {
+      const r = await where();
+      return wholeWidth(r) && r.top > r.barBottom && r.bottom <= r.viewHeight;
+    }, 3000), `with the keyboard down again the screen is at ${JSON.stringify(await where())}`);
+    await page.close();
+  });
+
   // A phone: 390 x 844 with touch. The screen takes the whole width; the
   // key bar and the on-screen keyboard type what the runner's keys type.
   await check('Touch.KeyBarAndKeyboardTypeANameOnAPhone', async () => {

@@ -22,25 +22,54 @@ function chromiumPath() {
   return '/usr/bin/chromium';
 }
 
-// Starts the server and the browser (a fresh profile, so a fresh folder).
-export async function startSession(webDir, nativeDir) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'halvoran-web-'));
-  const server = await serve(path.join(webDir, 'site'));
-  // These flags keep chromium from reaching out: the machine's network is closed.
+// These flags keep chromium from reaching out: the machine's network is closed.
+function launch(work) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: true, args, userDataDir: path.join(work, 'profile'),
+  return puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args, userDataDir: fs.mkdtempSync(path.join(work, 'profile-')),
   });
+}
+
+// A step of the clean-up that may hang on a broken browser: given up on after ms.
+const within = (promise, ms) => Promise.race([promise.catch(() => {}), new Promise(r => setTimeout(r, ms))]);
+
+// Starts the server and the browser (a fresh profile, so a fresh folder).
+// Each check (harness.mjs) runs in a browser context of its own, begun and
+// ended here: a fresh folder, dialogs accepted, and nothing of it left
+// for the next check, whatever became of it; a browser that died is
+// started again.
+export async function startSession(webDir, nativeDir) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'halvoran-web-'));
+  const server = await serve(path.join(webDir, 'site'));
   const session = {
-    work, browser, server, page: null, webDir,
+    work, browser: await launch(work), server, page: null, context: null, answer: 'accept', webDir,
     url: `http://127.0.0.1:${server.address().port}/`,
     headless: path.join(nativeDir, 'bin/halvoran-headless'),
     imTool: path.join(nativeDir, 'bin/halvoran-im'),
     demo: path.join(nativeDir, 'samples'),
+    async beginCheck() {
+      session.page = null;
+      session.context = await session.browser.createBrowserContext();
+    },
+    async endCheck() {
+      session.context = session.page = null;
+      session.answer = 'accept';
+      const browser = session.browser;
+      if (browser.connected) {
+        await within(Promise.all(browser.browserContexts().filter(c => c !== browser.defaultBrowserContext())
+                                   .map(c => c.close())), 10000);
+        await within(browser.pages().then(pages => Promise.all(pages.map(p => p.close()))), 10000);
+      }
+      if (!browser.connected || !(await within(browser.version(), 5000))) {
+        await within(browser.close(), 5000);
+        if (browser.process()) browser.process().kill('SIGKILL');
+        session.browser = await launch(work);
+      }
+    },
     async close() {
-      await browser.close();
+      await session.browser.close();
       server.close();
       fs.rmSync(work, {recursive: true, force: true});
     },
@@ -48,17 +77,17 @@ export async function startSession(webDir, nativeDir) {
   return session;
 }
 
-// A tab on the page in the session's browser or in the given context,
-// not yet loaded. Dialogs are answered by session.answer (accept unless a
+// A tab on the page in the check's browser context (the browser's own
+// outside the checks) or in the given one, not yet loaded. Dialogs are answered by session.answer (accept unless a
 // test says otherwise) and their texts kept in page.dialogs; page errors
 // are kept in page.errors.
-export async function newTab(session, context = session.browser) {
+export async function newTab(session, context = session.context || session.browser) {
   const page = await context.newPage();
   page.dialogs = [];
   page.errors = [];
   page.on('dialog', dialog => {
     page.dialogs.push(dialog.message());
-    return (session.answer || 'accept') === 'accept' ? dialog.accept() : dialog.dismiss();
+    return session.answer === 'accept' ? dialog.accept() : dialog.dismiss();
   });
   page.on('pageerror', err => {
     page.errors.push(err.message);
@@ -111,6 +140,15 @@ export async function canvasRgb(page) {
     return btoa(s);
   });
   return Buffer.from(base64, 'base64');
+}
+
+// The tab's downloads go to a new folder (of that name); returns it.
+export async function downloadsInto(page, dir) {
+  fs.mkdirSync(dir);
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 {behavior: 'allow', downloadPath: dir, browserContextId: page.browserContext().id});
+  return dir;
 }
 
 // A file of the program's folder in the page, or null.

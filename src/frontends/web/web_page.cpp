@@ -3,8 +3,8 @@
 
 #include <emscripten.h>
 
-EM_JS(void, page_present, (const uint8_t* rgba, int first_row, int rows), {
-  Halvoran.present(HEAPU8.subarray(rgba, rgba + 320 * 4 * rows), first_row, rows);
+EM_JS(void, page_present, (const uint8_t* screen, int left, int top, int width, int height), {
+  Halvoran.present(screen, left, top, width, height);
 });
 EM_ASYNC_JS(void, page_sleep, (), { await Halvoran.nextEvent(); });
 EM_JS(int, page_next_key, (char* text, int size), {
@@ -36,8 +36,25 @@ EM_JS(void, page_console_text, (const char* text, int length), {
   Halvoran.console(UTF8ToString(text, length));
 });
 EM_JS(void, page_exit, (int code), { Halvoran.exited(code); });
-EM_ASYNC_JS(int, page_png, (const char* path, const uint8_t* rgba, int width, int height), {
-  return await Halvoran.writePng(UTF8ToString(path), HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+EM_ASYNC_JS(uint8_t*, page_decode, (const uint8_t* data, int size, int* width, int* height, char* why, int why_size), {
+  const p = await Halvoran.decodePicture(HEAPU8.slice(data, data + size));
+  if (p.error) {
+    stringToUTF8(p.error, why, why_size);
+    return 0;
+  }
+  const ptr = _malloc(p.rgba.length);
+  if (!ptr) {
+    stringToUTF8("not enough memory", why, why_size);
+    return 0;
+  }
+  HEAPU8.set(p.rgba, ptr);
+  HEAP32[width >> 2] = p.width;
+  HEAP32[height >> 2] = p.height;
+  return ptr;
+});
+EM_ASYNC_JS(int, page_png, (const char* path, const uint8_t* pixels, int channels, int width, int height), {
+  return await Halvoran.writePng(UTF8ToString(path), HEAPU8.slice(pixels, pixels + width * height * channels),
+                                 channels, width, height);
 });
 
 // The async calls get their import names only where they are defined, so
@@ -46,6 +63,10 @@ void page_wait() { page_sleep(); }
 
 void page_console(const char* text, std::size_t length) { page_console_text(text, static_cast<int>(length)); }
 
-bool page_write_png(const char* path, const uint8_t* rgba, int width, int height) {
-  return page_png(path, rgba, width, height) != 0;
+uint8_t* page_decode_picture(const uint8_t* data, int size, int* width, int* height, char* why, int why_size) {
+  return page_decode(data, size, width, height, why, why_size);
+}
+
+bool page_write_png(const char* path, const uint8_t* pixels, int channels, int width, int height) {
+  return page_png(path, pixels, channels, width, height) != 0;
 }

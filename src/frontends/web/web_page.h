@@ -8,8 +8,10 @@
 #include <cstdint>
 
 extern "C" {
-// Rows of the screen as RGBA bytes, 320 pixels a row, from first_row on.
-void page_present(const uint8_t* rgba, int first_row, int rows);
+// The screen to the canvas: screen is the whole screen as RGBA bytes, 320
+// pixels a row, in the program's memory (where the page reads it), of
+// which the rectangle given has changed.
+void page_present(const uint8_t* screen, int left, int top, int width, int height);
 // Sleeps until the page has a key event or a picture for the program.
 void page_wait();
 // The next key event as "code\tkey" and modifier bits, -1 when none waits.
@@ -26,5 +28,9 @@ void page_beep(int freq_hz);
 void page_console(const char* text, std::size_t length);
 void page_exit(int code);
 }
-// Encodes 8-bit RGBA as PNG through the page and writes it; false on failure.
-bool page_write_png(const char* path, const uint8_t* rgba, int width, int height);
+// A PNG or JPEG file's pixels as the browser decodes them: RGBA bytes,
+// malloc'ed (freed by the caller), or null with the reason in why.
+uint8_t* page_decode_picture(const uint8_t* data, int size, int* width, int* height, char* why, int why_size);
+// Encodes 8-bit grey (1 channel) or RGB (3) as PNG through the page and
+// writes it; false on failure.
+bool page_write_png(const char* path, const uint8_t* pixels, int channels, int width, int height);

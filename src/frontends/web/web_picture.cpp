@@ -7,6 +7,17 @@
 
 #include "images/pictures/im_codec.h"
 
+void grey_of_rgba(const uint8_t* rgba, int width, int height, GreyImage& out) {
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  // Transparency is laid over black, as the converter's PNG reader does.
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+    const uint8_t* p = rgba + i * 4;
+    out.pixels[i] = luma(p[0], p[1], p[2]) * (static_cast<float>(p[3]) / 255.0f);
+  }
+}
+
 bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,
                        std::string& error) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
@@ -15,14 +26,7 @@ bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode,
     return false;
   }
   GreyImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height);
-  // Transparency is laid over black, as the converter's PNG reader does.
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    const uint8_t* p = rgba + i * 4;
-    image.pixels[i] = luma(p[0], p[1], p[2]) * (static_cast<float>(p[3]) / 255.0f);
-  }
+  grey_of_rgba(rgba, width, height, image);
   uint8_t plane[kImPixels];
   fit_to_plane(image, mode, plane);
   std::vector<uint8_t> file = im_encode(plane);

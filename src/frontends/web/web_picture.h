@@ -7,6 +7,10 @@
 
 #include "images/pictures/picture_fit.h"
 
+// The grey values of unpremultiplied 8-bit RGBA pixels by the converter's
+// weights, transparency laid over black.
+void grey_of_rgba(const uint8_t* rgba, int width, int height, GreyImage& out);
+
 // rgba: width x height unpremultiplied 8-bit pixels as the browser decoded
 // them. False with a reason when the file cannot be written.
 bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,

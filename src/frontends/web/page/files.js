@@ -4,6 +4,7 @@
 // .cfg files go into the folder as they are. Nothing in the folder is
 // replaced without asking.
 import {FOLDER, changed, folderFile, isFile} from './folder.js';
+import {encodePng} from './png.js';
 
 const MAX_PIXELS = 40e6;
 const AS_THEY_ARE = {im: 'File / Load Image (F2)', scr: 'F9, then F10 runs it', cfg: 'Option / Load config'};
@@ -14,29 +15,43 @@ function extension(fileName) {
   return m ? m[1].toLowerCase() : '';
 }
 
-// A DOS name from the file's: letters and digits, at most eight, upper case.
-function dosBase(fileName) {
-  return fileName.replace(/\.[^.]*$/, '').toUpperCase().replace(/[^A-Z0-9_]/g, '').slice(0, 8) ||
-         (extension(fileName) === 'im' || !AS_THEY_ARE[extension(fileName)] ? 'PICTURE' : 'FILE');
+// The program's paths hold 255 bytes: the folder's name, a slash and the
+// file's name, with room for an extension and the number a clash adds.
+const MAX_BASE_BYTES = 255 - FOLDER.length - 1 - 4 - 4;
+const DEVICES = new Set(['CON', 'NUL', 'PRN', 'LPT1', 'LPT2']);
+
+// The folder's name for a file's: the converter's (the name without its
+// extension, every character kept), in upper case as the program's names
+// are; a character no file name of the program may hold (control
+// characters, " * < > ? |) becomes '_', a device's name gets a '_', and a
+// name too long for the program's paths is cut.
+function folderBase(fileName) {
+  const ext = extension(fileName), fallback = ext === 'im' || !AS_THEY_ARE[ext] ? 'PICTURE' : 'FILE';
+  let base = fileName.replace(/\.[^.]*$/, '').replace(/[a-z]+/g, l => l.toUpperCase())
+    .replace(/[\x00-\x1f\x7f"*<>?|/\\:]/g, '_');
+  // The program takes a name up to its first dot as a device's.
+  if (DEVICES.has(base.split('.')[0])) base = base.replace(/^[^.]*/, stem => stem + '_');
+  while (new TextEncoder().encode(base).length > MAX_BASE_BYTES) base = [...base].slice(0, -1).join('');
+  return base || fallback;
 }
 
 // The first name BASEn.EXT (n from 1) that no file of the folder has.
 function freeName(base, ext) {
   for (let n = 1; ; ++n) {
-    const name = base.slice(0, 8 - String(n).length) + n + '.' + ext;
+    const name = base + n + '.' + ext;
     if (!folderFile(name)) return name;
   }
 }
 
-// The folder name for an incoming file: its own DOS name, or, when a file
+// The folder name for an incoming file: its own, or, when a file
 // has that name already and the user keeps it, the first free one. Null
 // when the user cancels. Asked when the file goes in, so pictures queued
 // one after the other are each asked about.
 function chooseName(incoming, ask) {
-  const name = dosBase(incoming.fileName) + '.' + incoming.ext.toUpperCase();
+  const name = folderBase(incoming.fileName) + '.' + incoming.ext.toUpperCase();
   const existing = folderFile(name);
   if (!existing) return name;
-  const other = freeName(dosBase(incoming.fileName), incoming.ext.toUpperCase());
+  const other = freeName(folderBase(incoming.fileName), incoming.ext.toUpperCase());
   if (ask(`${existing} is in the folder already. Replace it with ${incoming.fileName}?\n` +
           `(Cancel keeps ${existing} and names yours ${other}.)`)) {
     // The program opens names in any case: the old spelling goes.
@@ -51,28 +66,41 @@ export function arrivedText(name) {
   return `${name} is in the folder: ${USE[ext]}${AS_THEY_ARE[ext]}.`;
 }
 
+class TooLarge extends Error {}
+
+// A picture's unpremultiplied RGBA pixels as the browser decodes them, its
+// colours as they are stored; throws when it cannot.
+export async function decodePicture(blob) {
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+  } catch (err) {
+    throw new Error('the browser cannot decode it');
+  }
+  const {width, height} = bitmap;
+  if (width * height > MAX_PIXELS) throw new TooLarge('image too large');
+  const c = document.createElement('canvas');
+  c.width = width;
+  c.height = height;
+  const ctx = c.getContext('2d');
+  ctx.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  return {rgba: new Uint8Array(ctx.getImageData(0, 0, width, height).data.buffer), width, height};
+}
+
 // Decodes a picture or reads a file as it is; resolves to the queue entry.
 export async function readIncoming(file, fitMode) {
   const ext = extension(file.name);
   if (AS_THEY_ARE[ext]) {
     return {kind: 'file', fileName: file.name, ext, bytes: new Uint8Array(await file.arrayBuffer())};
   }
-  let bitmap;
   try {
-    bitmap = await createImageBitmap(file, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    return {kind: 'picture', fileName: file.name, ext: 'im', ...await decodePicture(file), mode: fitMode};
   } catch (err) {
+    if (err instanceof TooLarge) throw new Error(`Cannot open ${file.name}: the picture is too large.`);
     throw new Error(`The browser cannot read ${file.name} as a picture: open a PNG or JPEG picture, ` +
                     'or an .im, .scr or .cfg file.');
   }
-  const {width, height} = bitmap;
-  if (width * height > MAX_PIXELS) throw new Error(`Cannot open ${file.name}: the picture is too large.`);
-  const c = document.createElement('canvas');
-  c.width = width;
-  c.height = height;
-  const ctx = c.getContext('2d');
-  ctx.drawImage(bitmap, 0, 0);
-  const rgba = new Uint8Array(ctx.getImageData(0, 0, width, height).data.buffer);
-  return {kind: 'picture', fileName: file.name, ext: 'im', rgba, width, height, mode: fitMode};
 }
 
 // Takes entries off the queue until a picture is left for the program:
@@ -103,15 +131,7 @@ export function downloadFile(name) {
   return true;
 }
 
-// The 128 x 128 grey plane as PNG, the name with .png for .im.
+// The 128 x 128 grey plane as an 8-bit grey PNG, the name with .png for .im.
 export async function downloadPng(name, grey) {
-  const c = document.createElement('canvas');
-  c.width = c.height = 128;
-  const ctx = c.getContext('2d'), image = ctx.createImageData(128, 128);
-  for (let i = 0; i < grey.length; ++i) {
-    image.data.set([grey[i], grey[i], grey[i], 255], i * 4);
-  }
-  ctx.putImageData(image, 0, 0);
-  const blob = await new Promise(resolve => c.toBlob(resolve, 'image/png'));
-  save(blob, name.replace(/\.im$/i, '') + '.png');
+  save(new Blob([await encodePng(grey, 128, 128, 1)], {type: 'image/png'}), name.replace(/\.im$/i, '') + '.png');
 }

@@ -3,10 +3,11 @@
 // and the start-up. The program calls the `Halvoran` object below from
 // web_page.cpp; the folder, incoming files, the screen's size and the touch
 // keys have modules of their own.
-import {FOLDER, folderFiles, isFile, mountStore, openFolder, resetFolder, stored, watchFolder} from './folder.js';
-import {arrivedText, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
+import {FOLDER, folderFiles, isFile, kept, mountStore, openFolder, resetFolder, stored, watchFolder} from './folder.js';
+import {arrivedText, decodePicture, downloadFile, downloadPng, nextPicture, readIncoming} from './files.js';
 import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
+import {encodePng} from './png.js';
 import {setUpTouch} from './touch.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
@@ -14,7 +15,6 @@ const SCREEN_W = 320, SCREEN_H = 200;
 const $ = id => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
-const image = context.createImageData(SCREEN_W, SCREEN_H);
 
 function status(text) { $('status').textContent = text; }
 // A warning that stays beside the status line (files not kept).
@@ -34,10 +34,14 @@ const Halvoran = {
   audio: null,
   firstWaitMs: 0,    // when the program first waited for a key
 
-  // Rows of the program's RGBA screen into the canvas, as they are.
-  present(rgba, firstRow, rows) {
-    image.data.set(rgba, firstRow * SCREEN_W * 4);
-    context.putImageData(image, 0, 0, 0, firstRow, SCREEN_W, rows);
+  // A rectangle of the program's RGBA screen into the canvas, as it is,
+  // read where the program keeps it (a new view when its memory has grown).
+  screen: null,
+  present(pointer, left, top, width, height) {
+    if (!this.screen || this.screen.data.buffer !== HEAPU8.buffer || this.screen.data.byteOffset !== pointer) {
+      this.screen = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, SCREEN_W * SCREEN_H * 4), SCREEN_W, SCREEN_H);
+    }
+    context.putImageData(this.screen, 0, 0, left, top, width, height);
   },
 
   nextEvent() {
@@ -87,24 +91,34 @@ const Halvoran = {
     if (line) this.lastConsoleLine = line.trim();
   },
 
+  // The end is said over the screen, with the way to start again.
   exited(code) {
     this.running = false;
     this.ended = true;
     const why = code && this.lastConsoleLine ? ': ' + this.lastConsoleLine : '';
-    status('Halvoran has ended (exit code ' + code + ')' + why + '. Reload the page to start it again.');
+    const said = 'Halvoran has ended (exit code ' + code + ')' + why + '.';
+    status(said);
+    $('ended-text').textContent = code ? said : 'Halvoran has ended.';
+    if (!kept()) $('ended-folder').textContent = 'This browser keeps no files: the demo folder comes back.';
+    $('ended').hidden = false;
+    $('restart').focus();
   },
 
-  async writePng(path, rgba, width, height) {
+  async writePng(path, pixels, channels, width, height) {
     try {
-      const c = document.createElement('canvas');
-      c.width = width;
-      c.height = height;
-      c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
-      const blob = await new Promise(resolve => c.toBlob(resolve, 'image/png'));
-      FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
+      FS.writeFile(path, await encodePng(pixels, width, height, channels));
       return 1;
     } catch (e) {
       return 0;
+    }
+  },
+
+  // A PNG or JPEG file the program reads: {rgba, width, height} or {error}.
+  async decodePicture(bytes) {
+    try {
+      return await decodePicture(new Blob([bytes]));
+    } catch (err) {
+      return {error: err.message};
     }
   },
 
@@ -233,6 +247,16 @@ $('png').addEventListener('click', async () => {
   canvas.focus();
 });
 
+// Starting again is a new load of the page; the folder is in the store
+// once every write has reached it.
+$('restart').addEventListener('click', async () => {
+  if (!kept() && !confirm('This browser keeps no files for this page: the folder starts again as the demo folder. ' +
+                          'Start again?')) return;
+  await stored();
+  Halvoran.leaving = true;
+  location.reload();
+});
+
 let resetWanted = false;
 $('reset').addEventListener('click', async () => {
   if (!confirm('Put the demo folder back? Every file of your own in it is deleted.')) return canvas.focus();
@@ -251,7 +275,7 @@ $('reset').addEventListener('click', async () => {
 // ---- files in: Open, dropped on the page, pasted
 async function take(files) {
   for (const file of files) {
-    if (Halvoran.ended) return status('Halvoran has ended: reload the page to open files.');
+    if (Halvoran.ended) return status('Halvoran has ended: start it again to open files.');
     try {
       Halvoran.incoming.push(await readIncoming(file, Number($('fit').value)));
       status(`Opening ${file.name} ...`);
@@ -308,8 +332,8 @@ async function start() {
     printErr: text => console.warn(text),
     preRun: [() => {
       addRunDependency('store');
-      mountStore(warnOfLoss => warn(warnOfLoss)).then(kept => {
-        if (!kept) warn('This browser keeps no files for this page: download what you want to keep before you leave.');
+      mountStore(warnOfLoss => warn(warnOfLoss)).then(keeps => {
+        if (!keeps) warn('This browser keeps no files for this page: download what you want to keep before you leave.');
         removeRunDependency('store');
       });
     }],
@@ -322,7 +346,7 @@ async function start() {
       }
       FS.chdir(FOLDER);
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
-      watchFolder();
+      watchFolder(listFiles);
       listFiles();
       fitScreen();
       status('');

@@ -1,7 +1,8 @@
 // Keys for touch screens: a bar of the keys a phone's keyboard lacks (Esc,
 // Enter, Tab, Backspace, the arrows, F1-F10) with Shift, Ctrl and Alt that
 // stay down for the next key, and a button that brings up the on-screen
-// keyboard for letters and names. Shown on touch screens only.
+// keyboard for letters and names. Shown on touch screens only, with their
+// help in place of the keyboard's.
 const MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4;
 const PUNCTUATION = {
   '-': 'Minus', '=': 'Equal', '[': 'BracketLeft', ']': 'BracketRight', '\\': 'Backslash', ';': 'Semicolon',
@@ -23,6 +24,8 @@ export function setUpTouch(halvoran) {
   const show = () => {
     if (!bar.hidden) return;
     bar.hidden = false;
+    document.getElementById('help').hidden = true;
+    document.getElementById('touch-help').hidden = false;
     window.dispatchEvent(new Event('resize'));
   };
   if (matchMedia('(pointer: coarse)').matches) show();
