@@ -93,11 +93,11 @@ bool decode_stb(const uint8_t* data, std::size_t size, GreyImage& out, std::stri
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return refuse(error);
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long>(width) * height > kMaxPixels) {
-    error = "image too large";
+  if (width < 1 || height < 1) {
+    error = "a picture without a size";
     return false;
   }
+  if (!size_allowed(width, height, error)) return false;
   stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
   if (!rgba) return refuse(error);
   out.width = width;
