@@ -113,7 +113,7 @@ TEST(ImTool, ColourTurnsGreyWithLumaWeightsInEveryFormat) {
   dir.write("c16.ppm", wide);
   for (const char* in : {"c.ppm", "c.png", "c3.ppm", "c16.ppm"}) {
     SCOPED_TRACE(in);
-    ASSERT_EQ(run_tool(dir, {"import", "--stretch", in, "c.im"}).status, 0);
+    ASSERT_EQ(run_tool(dir, {"import", "--force", "--stretch", in, "c.im"}).status, 0);
     std::vector<uint8_t> p = plane_of(dir.read("c.im"));
     EXPECT_EQ(p[64 * 128 + 10], 76);    // red band (0.299 * 255)
     EXPECT_EQ(p[64 * 128 + 64], 150);   // green band
@@ -143,7 +143,7 @@ TEST(ImTool, TiffBmpAndGifComeInThroughTheirLibraries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     dir.copy_in(seeds + c.file, c.file);
-    ASSERT_EQ(run_tool(dir, {"import", "--stretch", c.file, "o.im"}).status, 0);
+    ASSERT_EQ(run_tool(dir, {"import", "--force", "--stretch", c.file, "o.im"}).status, 0);
     std::vector<uint8_t> p = plane_of(dir.read("o.im"));
     const uint8_t* row = &p[64 * 128];
     if (c.colour) {
@@ -234,7 +234,7 @@ TEST(ImTool, FitCropAndStretchPlaceTheImageAsNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.file);
-    std::vector<std::string> args = {"import"};
+    std::vector<std::string> args = {"import", "--force"};
     if (*c.option) args.push_back(c.option);
     args.push_back(c.file);
     args.push_back("o.im");
@@ -328,7 +328,7 @@ TEST(ImTool, BadInputGivesOneLineNamingTheFile) {
       {{"import", "rows64.im", "o.im"}, "rows64.im"},
       {{"export", "rows64.im", "o.png"}, "rows64.im"},
       {{"export", "missing.im", "o.png"}, "missing.im"},
-      {{"export", "x.im", "o.bmp"}, "o.bmp"},
+      {{"export", "x.im", "o.gif"}, "o.gif"},
       {{"info", "rows64.im"}, "rows64.im"},
       {{"import", "notes.txt", "nodir/o.im"}, "notes.txt"},
   };
@@ -494,12 +494,12 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   EXPECT_EQ(plane_of(dir.read("s.im")), std::vector<uint8_t>(128 * 128, 255));
 }
 
-// Pictures of 6000 x 6000 pixels in small files: decoding one needs far
-// more memory than the limits below allow.
+// Pictures of 4096 x 4096 pixels (the most that is read) in small files:
+// decoding one needs more memory than the lower limits below allow.
 void write_huge_pictures(const e2e::TempDir& dir) {
-  std::vector<uint8_t> black(6000u * 6000u, 0);
-  ASSERT_TRUE(png_write_grey(dir.file("huge.png").string(), black.data(), 6000, 6000));
-  dir.write("huge.pgm", "P5\n6000 6000\n255\n" + std::string(6000u * 6000u, '\0'));
+  std::vector<uint8_t> black(4096u * 4096u, 0);
+  ASSERT_TRUE(png_write_grey(dir.file("huge.png").string(), black.data(), 4096, 4096));
+  dir.write("huge.pgm", "P5\n4096 4096\n255\n" + std::string(4096u * 4096u, '\0'));
   // An uncompressed grey TIFF whose one strip is all zero.
   std::string tif("II*\0\x08\0\0\0", 8);
   auto entry = [&tif](uint16_t tag, uint16_t type, uint32_t value) {
@@ -507,16 +507,16 @@ void write_huge_pictures(const e2e::TempDir& dir) {
       for (int b = 0; b < 4; ++b) tif += static_cast<char>(v >> (8 * b) & 0xFF);
   };
   tif += std::string("\x08\0", 2);   // eight entries
-  entry(256, 4, 6000);                // width
-  entry(257, 4, 6000);                // height
+  entry(256, 4, 4096);                // width
+  entry(257, 4, 4096);                // height
   entry(258, 3, 8);                   // bits per sample
   entry(259, 3, 1);                   // no compression
   entry(262, 3, 1);                   // black is zero
   entry(273, 4, 8 + 2 + 8 * 12 + 4);  // the strip right after the directory
-  entry(278, 4, 6000);                // one strip
-  entry(279, 4, 6000u * 6000u);
+  entry(278, 4, 4096);                // one strip
+  entry(279, 4, 4096u * 4096u);
   tif += std::string(4, '\0');
-  dir.write("huge.tif", tif + std::string(6000u * 6000u, '\0'));
+  dir.write("huge.tif", tif + std::string(4096u * 4096u, '\0'));
 }
 
 TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
@@ -527,17 +527,17 @@ TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
   write_huge_pictures(dir);
   // A file larger than any picture is refused before it is read.
   dir.write("vast.pgm", std::string("P5\n20000 20000\n255\n"));
-  std::filesystem::resize_file(dir.file("vast.pgm"), (256u << 20) + 1);
+  std::filesystem::resize_file(dir.file("vast.pgm"), (64u << 20) + 1);
   ToolRun vast = run_tool(dir, {"import", "vast.pgm", "o.im"}, {{RLIMIT_AS, rlim_t{200} << 20}});
   EXPECT_EQ(vast.err, "halvoran-im: vast.pgm: file too large\n");
   std::filesystem::remove(dir.file("vast.pgm"));
   for (const char* picture : {"huge.png", "huge.pgm", "huge.tif"}) {
-    ASSERT_EQ(run_tool(dir, {"import", picture, "whole.im"}).status, 0) << picture;
+    ASSERT_EQ(run_tool(dir, {"import", "--force", picture, "whole.im"}).status, 0) << picture;
     EXPECT_EQ(plane_of(dir.read("whole.im")), std::vector<uint8_t>(128 * 128, 0));
     for (rlim_t megabytes : {40, 60, 80, 120, 160, 240}) {
       SCOPED_TRACE(std::string(picture) + " in " + std::to_string(megabytes) + " MB");
       dir.write("o.im", std::string("earlier"));
-      ToolRun r = run_tool(dir, {"import", picture, "o.im"}, {{RLIMIT_AS, megabytes << 20}});
+      ToolRun r = run_tool(dir, {"import", "--force", picture, "o.im"}, {{RLIMIT_AS, megabytes << 20}});
       ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err;
       if (r.status == 1) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -562,10 +562,13 @@ TEST(ImTool, EveryOutputSurvivesAFailedWrite) {
     std::string out;
   };
   const std::vector<Case> cases = {
-      {{"import", "in.pgm", "o.im"}, "o.im"},
-      {{"import", "in.pgm", "-o", "dir"}, "dir/in.im"},
-      {{"export", "in.im", "o.png"}, "o.png"},
-      {{"export", "in.im", "o.pgm"}, "o.pgm"},
+      {{"import", "--force", "in.pgm", "o.im"}, "o.im"},
+      {{"import", "--force", "in.pgm", "-o", "dir"}, "dir/in.im"},
+      {{"export", "--force", "in.im", "o.png"}, "o.png"},
+      {{"export", "--force", "in.im", "o.pgm"}, "o.pgm"},
+      {{"export", "--force", "in.im", "o.jpg"}, "o.jpg"},
+      {{"export", "--force", "in.im", "o.tif"}, "o.tif"},
+      {{"export", "--force", "in.im", "o.bmp"}, "o.bmp"},
   };
   std::filesystem::create_directory(dir.file("dir"));
   for (const Case& c : cases) {
@@ -655,7 +658,7 @@ std::string tiff16_row(bool little, const std::vector<uint16_t>& samples) {
 
 // Row 64 of a stretched import: a picture of n columns gives n bands.
 std::vector<int> bands(const e2e::TempDir& dir, const std::string& picture, int n) {
-  if (run_tool(dir, {"import", "--stretch", picture, "b.im"}).status != 0) return {};
+  if (run_tool(dir, {"import", "--force", "--stretch", picture, "b.im"}).status != 0) return {};
   std::vector<uint8_t> p = plane_of(dir.read("b.im"));
   std::vector<int> out;
   for (int i = 0; i < n; ++i) out.push_back(p[64 * 128 + (128 / n) * i + 64 / n]);

@@ -51,7 +51,7 @@ TEST_F(Pictures, LoadImageTakesEachFormatAsImportMakesIt) {
     SCOPED_TRACE(picture);
     if (!dir.exists(picture)) dir.copy_in(kSeeds / picture);
     const std::string before = dir.read(picture);
-    ASSERT_EQ(import(dir, {picture, "ref.im"}).status, 0);
+    ASSERT_EQ(import(dir, {"--force", picture, "ref.im"}).status, 0);
     // F3 offers the buffer's name, the picture's with .im: Enter saves there.
     e2e::Run r = e2e::run(dir, "F2 \"" + picture + "\" Enter \"y\" F3 Enter A-X", {"coins.im"});
     EXPECT_EQ(r.status, 0) << r.screen();
@@ -63,7 +63,7 @@ TEST_F(Pictures, LoadImageTakesEachFormatAsImportMakesIt) {
   }
   // The command line and `read image` load pictures the same way.
   dir.copy_in(kSeeds / "grey.jpg");
-  ASSERT_EQ(import(dir, {"grey.jpg", "ref.im"}).status, 0);
+  ASSERT_EQ(import(dir, {"--force", "grey.jpg", "ref.im"}).status, 0);
   e2e::Run r = e2e::run(dir, "F3 \"cmd.im\" Enter A-X", {"grey.jpg"});
   EXPECT_EQ(dir.read("cmd.im"), dir.read("ref.im"));
   dir.write("s.scr", std::string("read image grey.jpg\nwrite image macro.im\n"));
@@ -138,7 +138,7 @@ TEST_F(Pictures, APngSaveSurvivesEveryFailedWrite) {
   dir.write("out.png", earlier);
   const long png_writes = writes_of(dir, keys) - others;
   ASSERT_EQ(png_plane(dir, "out.png"), im_plane(dir.read("coins.im")));
-  ASSERT_GT(png_writes, 1);
+  ASSERT_GE(png_writes, 1);   // the file is made in memory and written whole
   for (long n = 1; n <= png_writes; ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
     dir.write("out.png", earlier);
