@@ -757,4 +757,129 @@ TEST(ImTool, DeviceNamesAreRefusedInAndOut) {
   EXPECT_EQ(names, (std::vector<std::string>{"out", "photo.pgm", "prn.pgm", "sub", "x.im"}));   // -o makes its folder
 }
 
+// An existing output is kept, with one line, unless --force is given;
+// with -o the other outputs are still written.
+TEST(ImTool, AnExistingOutputIsReplacedOnlyWithForce) {
+  e2e::TempDir dir;
+  dir.write("a.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));
+  dir.write("b.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "a.pgm", "a.im"}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string kept;         // the existing output
+    std::string written;      // an output the call still writes, or empty
+  };
+  const std::vector<Case> cases = {
+      {{"import", "b.pgm", "x.im"}, "x.im", ""},
+      {{"import", "a.pgm", "b.pgm", "-o", "out"}, "out/a.im", "out/b.im"},
+      {{"export", "a.im", "x.png"}, "x.png", ""},
+      {{"export", "a.im", "x.jpg"}, "x.jpg", ""},
+      {{"export", "a.im", "-o", "pics", "--as", "bmp"}, "pics/a.bmp", ""},
+  };
+  std::filesystem::create_directory(dir.file("out"));
+  std::filesystem::create_directory(dir.file("pics"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    dir.write(c.kept, std::string("earlier"));
+    ToolRun r = run_tool(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("halvoran-im: " + c.kept + ": exists; --force replaces it\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(dir.read(c.kept), "earlier");
+    if (!c.written.empty()) {
+      EXPECT_TRUE(dir.exists(c.written));
+    }
+    std::vector<std::string> forced = c.args;
+    forced.insert(forced.begin() + 1, "--force");
+    r = run_tool(dir, forced);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(dir.read(c.kept), "earlier");
+  }
+}
+
+TEST(ImTool, FoldersAndManyFilesGoBothWays) {
+  e2e::TempDir dir;
+  dir.write("in/a.PNG", e2e::read_file(std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/rgb8.png"));
+  dir.write("in/b.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  dir.write("in/notes.txt", std::string("words\n"));
+  std::filesystem::create_directory(dir.file("in/sub.png"));   // a folder, even under a picture's name
+  ToolRun r = run_tool(dir, {"import", "in", "-o", "ims"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "in/a.PNG -> ims/a.im\nin/b.pgm -> ims/b.im\n");   // by name, pictures only
+  r = run_tool(dir, {"export", "ims", "-o", "back"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ims/a.im -> back/a.png\nims/b.im -> back/b.png\n");
+  r = run_tool(dir, {"export", "--as", "pgm", "ims/b.im", "ims/a.im", "-o", "back"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(dir.read("back/b.pgm") == "P5\n128 128\n255\n" + std::string(128 * 128, '\x09'));
+  EXPECT_TRUE(dir.exists("back/a.pgm"));
+  // A folder where one output is named, and formats the writer has not.
+  for (std::vector<std::string> args : {std::vector<std::string>{"import", "in", "x.im"}, {"export", "ims", "x.png"}}) {
+    r = run_tool(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("halvoran-im: " + args[1] + ": is a folder", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(run_tool(dir, {"export", "--as", "gif", "ims", "-o", "back"}).status, 2);
+}
+
+TEST(ImTool, InfoNamesTheHeaderFieldsBeforeTheRawWords) {
+  e2e::TempDir dir;
+  dir.write("in.pgm", pgm_bytes(128, 128, some_plane()));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "x.im"}).status, 0);
+  const std::vector<std::string> lines = e2e::split_lines(run_tool(dir, {"info", "x.im"}).out);
+  const std::vector<std::string> named = {
+      "holds:         an image of 128 rows of 128 grey pixels, a byte each",
+      "records:       128 (the image's rows; word at 118)",
+      "record length: 128 (bytes a row; word at 120)",
+  };
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 5), named);
+  const auto raw = std::find(lines.begin(), lines.end(), "word at 0:     0x0061");
+  EXPECT_GT(raw - lines.begin(), 5);
+}
+
+// Files cut inside the 128-byte header: the words beyond the end read as
+// 0, as the workbench reads them, so only a file that reaches the record
+// length's low byte (offset 120) can say 128 and 128; it then holds no
+// pixels, all of them reported missing.
+TEST(ImTool, InfoAndExportOnFilesCutInsideTheHeader) {
+  e2e::TempDir dir;
+  dir.write("in.pgm", pgm_bytes(128, 128, some_plane()));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "x.im"}).status, 0);
+  const std::string whole = dir.read("x.im");
+  struct Case {
+    std::size_t length;
+    const char* refusal;   // empty: taken, every pixel missing
+  };
+  const Case cases[] = {
+      {0, "header gives 0 records of 0 bytes"},     {1, "header gives 0 records of 0 bytes"},
+      {118, "header gives 0 records of 0 bytes"},   {119, "header gives 128 records of 0 bytes"},
+      {120, "header gives 128 records of 0 bytes"}, {121, ""},
+      {127, ""},                                    {128, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    dir.write("cut.im", whole.substr(0, c.length));
+    std::filesystem::remove(dir.file("cut.pgm"));
+    ToolRun info = run_tool(dir, {"info", "cut.im"});
+    ToolRun exported = run_tool(dir, {"export", "cut.im", "cut.pgm"});
+    if (*c.refusal) {
+      const std::string line = "halvoran-im: cut.im: not a 128 x 128 .im file (" + std::string(c.refusal) + ")\n";
+      EXPECT_EQ(info.status, 1);
+      EXPECT_EQ(info.err, line);
+      EXPECT_EQ(info.out, "");
+      EXPECT_EQ(exported.status, 1);
+      EXPECT_EQ(exported.err, line);
+      EXPECT_FALSE(dir.exists("cut.pgm"));
+      continue;
+    }
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("missing:       16384 pixels (read as 255)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("min 255, max 255"), std::string::npos) << info.out;
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "halvoran-im: cut.im: missing 16384 pixels (read as 255)\n");
+    EXPECT_EQ(dir.read("cut.pgm"), "P5\n128 128\n255\n" + std::string(128 * 128, '\xFF'));
+  }
+}
+
 }  // namespace
