@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <jpeglib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -880,6 +881,165 @@ TEST(ImTool, InfoAndExportOnFilesCutInsideTheHeader) {
     EXPECT_EQ(exported.err, "halvoran-im: cut.im: missing 16384 pixels (read as 255)\n");
     EXPECT_EQ(dir.read("cut.pgm"), "P5\n128 128\n255\n" + std::string(128 * 128, '\xFF'));
   }
+}
+
+// A grey PNG written row by row with libpng, interlaced or not: black, or
+// with pattern a value that differs from each neighbour's.
+bool write_grey_png(const std::filesystem::path& path, uint32_t width, uint32_t height, bool interlaced,
+                    bool pattern = false) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row(width, 0);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int pass = png_set_interlace_handling(png); pass > 0; --pass)
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; pattern && x < width; ++x) row[x] = static_cast<png_byte>(x * 7 + y * 13);
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// A small picture's header made to claim another size: the JPEG's frame
+// (big-endian height and width), the GIF's screen and the BMP's header
+// (little-endian width and height).
+std::string claiming(std::string file, uint32_t width, uint32_t height) {
+  auto put = [&file](std::size_t at, uint32_t v, int bytes, bool big) {
+    for (int b = 0; b < bytes; ++b) file[at + b] = static_cast<char>(v >> (8 * (big ? bytes - 1 - b : b)) & 0xFF);
+  };
+  if (file.compare(0, 2, "\xFF\xD8") == 0) {
+    const std::size_t sof = file.find("\xFF\xC0");
+    put(sof + 5, height, 2, true);
+    put(sof + 7, width, 2, true);
+  } else if (file.compare(0, 3, "GIF") == 0) {
+    put(6, width, 2, false);
+    put(8, height, 2, false);
+  } else {
+    put(18, width, 4, false);
+    put(22, height, 4, false);
+  }
+  return file;
+}
+
+// An uncompressed grey TIFF header of that size, its strip never there.
+std::string tiff_claiming(uint32_t width, uint32_t height) {
+  std::string tif("II*\0\x08\0\0\0", 8);
+  auto entry = [&tif](uint16_t tag, uint16_t type, uint32_t value) {
+    for (uint32_t v : {uint32_t{tag} | uint32_t{type} << 16, 1u, value})
+      for (int b = 0; b < 4; ++b) tif += static_cast<char>(v >> (8 * b) & 0xFF);
+  };
+  tif += std::string("\x06\0", 2);
+  entry(256, 4, width);
+  entry(257, 4, height);
+  entry(258, 3, 8);
+  entry(262, 3, 1);
+  entry(273, 4, 200);
+  entry(279, 4, width);
+  return tif + std::string(4, '\0');
+}
+
+// A grey progressive JPEG of a x b pixels as libjpeg makes it (six scans).
+std::string progressive_jpeg(int width, int height) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width), 100);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// The bounds the README states: 20,000 pixels a side, 4096 x 4096 pixels
+// in all, and for progressive JPEG 120 million pixels times scans; the
+// first picture beyond each is refused by its size before it is decoded.
+TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  const std::string jpg = e2e::read_file(seeds + "grey.jpg"), gif = e2e::read_file(seeds + "rgb.gif");
+  const std::string bmp = e2e::read_file(seeds + "rgb.bmp");
+  dir.write("most.pgm", "P5\n4096 4096\n255\n" + std::string(4096u * 4096u, '\0'));
+  dir.write("row.pgm", "P5\n20000 1\n255\n" + std::string(20000, '\0'));
+  dir.write("more.pgm", std::string("P5\n4097 4096\n255\n"));
+  dir.write("wider.pgm", std::string("P5\n20001 1\n255\n"));
+  dir.write("vast.pgm", std::string("P5\n999999999 999999999\n255\n"));
+  ASSERT_TRUE(write_grey_png(dir.file("most.png"), 4096, 4096, true));
+  ASSERT_TRUE(write_grey_png(dir.file("more.png"), 4096, 4097, false));
+  dir.write("more.jpg", claiming(jpg, 4097, 4096));
+  dir.write("wider.jpg", claiming(jpg, 20001, 8));
+  dir.write("more.gif", claiming(gif, 4096, 4097));
+  dir.write("more.bmp", claiming(bmp, 4097, 4096));
+  dir.write("more.tif", tiff_claiming(4096, 4097));
+  // 1000 x 1000 pixels: 120 scans are the most.
+  const std::string progressive = progressive_jpeg(1000, 1000);
+  dir.write("scans120.jpg", with_empty_scans(progressive, 120 - scans_in(progressive)));
+  dir.write("scans121.jpg", with_empty_scans(progressive, 121 - scans_in(progressive)));
+  struct Case {
+    const char* file;
+    const char* error;   // empty: imported
+  };
+  const Case cases[] = {
+      {"most.pgm", ""},
+      {"row.pgm", ""},
+      {"most.png", ""},
+      {"scans120.jpg", ""},
+      {"more.pgm", "too large: 4097 x 4096"},
+      {"wider.pgm", "too large: 20001 x 1"},
+      {"vast.pgm", "too large: 999999999 x 999999999"},
+      {"more.png", "too large: 4096 x 4097"},
+      {"more.jpg", "too large: 4097 x 4096"},
+      {"wider.jpg", "too large: 20001 x 8"},
+      {"more.gif", "too large: 4096 x 4097"},
+      {"more.bmp", "too large: 4097 x 4096"},
+      {"more.tif", "too large: 4096 x 4097"},
+      {"scans121.jpg", "too large: 1000 x 1000 in 121 scans"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ToolRun r = run_tool(dir, {"import", "--force", c.file, "o.im"});
+    if (!*c.error) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
+  }
+  // An interlaced picture, read pass by pass, gives the pixels of the same
+  // picture written plainly.
+  ASSERT_TRUE(write_grey_png(dir.file("plain.png"), 300, 200, false, true));
+  ASSERT_TRUE(write_grey_png(dir.file("interlaced.png"), 300, 200, true, true));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "plain.png", "plain.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "interlaced.png", "interlaced.im"}).status, 0);
+  EXPECT_TRUE(dir.read("plain.im") == dir.read("interlaced.im"));
+  ASSERT_TRUE(write_grey_png(dir.file("one.png"), 1, 1, true, true));   // passes 2 to 7 empty
+  EXPECT_EQ(run_tool(dir, {"import", "one.png", "one.im"}).status, 0);
 }
 
 }  // namespace
