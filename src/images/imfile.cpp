@@ -15,6 +15,7 @@
 #include "images/pictures/picture_file.h"
 #include "images/ring.h"
 #include "platform/bios_keys.h"
+#include "platform/codec_module.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/png_file.h"
@@ -40,10 +41,12 @@ bool read_picture(const char* path, uint8_t* plane, std::string& error) {
 
 // What the user is told of a picture that could not be read: a shortage
 // of memory, a picture beyond the size limit and a missing picture module
-// as such, anything else as a file the workbench cannot take.
+// as such (the module by its name: its path and the loader's reason would
+// not fit the box), anything else as a file the workbench cannot take.
 void show_read_failure(const std::string& why) {
   if (why == kNoMemoryReason) message_box("Not Enough Memory");
-  else if (why.starts_with(kTooLargePrefix) || why.starts_with(kModuleMissingPrefix)) message_box("%s", why.c_str());
+  else if (why.starts_with(kTooLargePrefix)) message_box("%s", why.c_str());
+  else if (why.starts_with(kModuleMissingPrefix)) message_box("%s%s", kModuleMissingPrefix, kCodecModuleFile);
   else message_box("Error: Incompatible file");
 }
 

@@ -10,11 +10,11 @@ using EntryTable = void* (*)(const char* name);
 void* codec_entry(const char* name, std::string& error) {
   static EntryTable table = nullptr;
   if (!table) {
-    void* module = module_beside_executable("halvoran-codecs.so", error);
+    void* module = module_beside_executable(kCodecModuleFile, error);
     table = module ? reinterpret_cast<EntryTable>(module_entry(module, "halvoran_codec_entry", error)) : nullptr;
     if (!table) return nullptr;
   }
   void* entry = table(name);
-  if (!entry) error = std::string("halvoran-codecs.so has no ") + name;
+  if (!entry) error = std::string(kCodecModuleFile) + " has no " + name;
   return entry;
 }

@@ -6,6 +6,8 @@
 #pragma once
 #include <string>
 
+constexpr char kCodecModuleFile[] = "halvoran-codecs.so";
+
 // The module's entry of that name (codec_entries.cpp lists them), cast by
 // the caller to the type its header gives; null with why, the module's
 // path among it, when the module or the entry is missing.
