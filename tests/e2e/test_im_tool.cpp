@@ -436,6 +436,28 @@ std::string gif_frames(const std::vector<int>& frames) {
   return g + "\x3B";
 }
 
+// Each picture imported to o.im, or refused with exactly that reason and
+// no o.im left.
+struct ImportCase {
+  const char* file;
+  const char* error;   // empty: imported
+};
+void expect_imports(const e2e::TempDir& dir, const std::vector<ImportCase>& cases) {
+  for (const ImportCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir.file("o.im"));
+    ToolRun r = run_tool(dir, {"import", c.file, "o.im"});
+    if (!*c.error) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
+    EXPECT_FALSE(dir.exists("o.im"));
+  }
+}
+
 TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   e2e::TempDir dir;
   const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
@@ -454,11 +476,7 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   dir.write("half.gif", gif.substr(0, gif.size() / 2));
   dir.write("header.gif", gif_frames({}));
   dir.write("frames.gif", gif_frames({0, 1}));
-  struct Case {
-    const char* file;
-    const char* error;   // empty: imported
-  };
-  const Case cases[] = {
+  const std::vector<ImportCase> cases = {
       {"whole.jpg", ""},
       {"no-end.jpg", ""},
       {"cut.jpg", "the file ends before the picture does"},
@@ -471,19 +489,7 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
       {"header.gif", "the GIF holds no picture"},
       {"frames.gif", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    std::filesystem::remove(dir.file("o.im"));
-    ToolRun r = run_tool(dir, {"import", c.file, "o.im"});
-    if (!*c.error) {
-      EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, "");
-      continue;
-    }
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
-    EXPECT_FALSE(dir.exists("o.im"));
-  }
+  expect_imports(dir, cases);
   // Without its end marker the JPEG gives every pixel; the GIF its first frame.
   ASSERT_EQ(run_tool(dir, {"import", "whole.jpg", "whole.im"}).status, 0);
   ASSERT_EQ(run_tool(dir, {"import", "no-end.jpg", "no-end.im"}).status, 0);
@@ -1001,11 +1007,7 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   const std::string progressive = progressive_jpeg(1000, 1000);
   dir.write("scans120.jpg", with_empty_scans(progressive, 120 - scans_in(progressive)));
   dir.write("scans121.jpg", with_empty_scans(progressive, 121 - scans_in(progressive)));
-  struct Case {
-    const char* file;
-    const char* error;   // empty: imported
-  };
-  const Case cases[] = {
+  const std::vector<ImportCase> cases = {
       {"most.pgm", ""},
       {"row.pgm", ""},
       {"most.png", ""},
@@ -1021,16 +1023,7 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
       {"more.tif", "too large: 4096 x 4097"},
       {"scans121.jpg", "too large: 1000 x 1000 in 121 scans"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    ToolRun r = run_tool(dir, {"import", "--force", c.file, "o.im"});
-    if (!*c.error) {
-      EXPECT_EQ(r.status, 0) << r.err;
-      continue;
-    }
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
-  }
+  expect_imports(dir, cases);
   // An interlaced picture, read pass by pass, gives the pixels of the same
   // picture written plainly.
   ASSERT_TRUE(write_grey_png(dir.file("plain.png"), 300, 200, false, true));
