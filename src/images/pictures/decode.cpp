@@ -5,12 +5,11 @@
 
 #ifdef HALVORAN_PICTURE_LIBRARIES
 #include "platform/codec_module.h"
-#endif
 
 namespace {
 
-// The module's entry for a library format, by the file's first bytes;
-// null when the bytes are none of them.
+// The picture module's decoder for a library format, by the file's first
+// bytes; null when the bytes are none of them.
 const char* library_decoder(const uint8_t* data, std::size_t size) {
   static const uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && std::memcmp(data, png_signature, 8) == 0) return "decode_png";
@@ -22,18 +21,16 @@ const char* library_decoder(const uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+#endif
 
 bool decode_image(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
   if (size >= 2 && data[0] == 'P' && std::strchr("2356", data[1]) && data[1] != 0)
     return decode_pnm(data, size, out, error);
-  const char* entry = library_decoder(data, size);
 #ifdef HALVORAN_PICTURE_LIBRARIES
-  if (entry) {
+  if (const char* entry = library_decoder(data, size)) {
     auto decode = reinterpret_cast<PictureDecoder>(codec_entry(entry, error));
     return decode && decode(data, size, out, error);
   }
-#else
-  (void)entry;
 #endif
   error = "not a PNG, PGM/PPM, JPEG, TIFF, BMP or GIF image";
   return false;
