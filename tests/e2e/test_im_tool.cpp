@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <jpeglib.h>
+#include <tiffio.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1033,6 +1034,91 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   EXPECT_TRUE(dir.read("plain.im") == dir.read("interlaced.im"));
   ASSERT_TRUE(write_grey_png(dir.file("one.png"), 1, 1, true, true));   // passes 2 to 7 empty
   EXPECT_EQ(run_tool(dir, {"import", "one.png", "one.im"}).status, 0);
+}
+
+// A 16 x 16 grey JPEG of a ramp, Huffman- or arithmetic-coded.
+std::string small_jpeg(bool arithmetic) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = cinfo.image_height = 16;
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(16);
+  for (int x = 0; x < 16; ++x) row[x] = static_cast<JSAMPLE>(x * 16);
+  while (cinfo.next_scanline < 16) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// A 16 x 16 grey TIFF of a ramp in that compression, by libtiff.
+bool write_small_tiff(const std::filesystem::path& path, uint16_t compression) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif) return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16u);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 16u);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16u);
+  bool ok = TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) == 1;
+  std::vector<uint8_t> row(16);
+  for (int x = 0; x < 16; ++x) row[x] = static_cast<uint8_t>(x * 16);
+  for (uint32_t y = 0; ok && y < 16; ++y) ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+  TIFFClose(tif);
+  return ok;
+}
+
+// The codings that decode slowly for any data are bounded too: an
+// arithmetic-coded JPEG by its file's length, a TIFF by taking only the
+// compressions that are fast for any data.
+TEST(ImTool, SlowCodingsAreRefusedBeyondTheirBounds) {
+  e2e::TempDir dir;
+  const std::string arithmetic = small_jpeg(true), huffman = small_jpeg(false);
+  const std::size_t most = 4u << 20;   // the bytes after the end marker are never read
+  dir.write("arith-most.jpg", arithmetic + std::string(most - arithmetic.size(), '\0'));
+  dir.write("arith-more.jpg", arithmetic + std::string(most + 1 - arithmetic.size(), '\0'));
+  dir.write("huffman-more.jpg", huffman + std::string(most + 1 - huffman.size(), '\0'));
+  struct Tiff {
+    const char* file;
+    uint16_t compression;
+  };
+  const Tiff tiffs[] = {{"none.tif", COMPRESSION_NONE},         {"lzw.tif", COMPRESSION_LZW},
+                        {"packbits.tif", COMPRESSION_PACKBITS}, {"deflate.tif", COMPRESSION_ADOBE_DEFLATE},
+                        {"zstd.tif", COMPRESSION_ZSTD},         {"lzma.tif", COMPRESSION_LZMA},
+                        {"jpeg.tif", COMPRESSION_JPEG}};
+  for (const Tiff& t : tiffs) ASSERT_TRUE(write_small_tiff(dir.file(t.file), t.compression)) << t.file;
+  expect_imports(dir, {
+                          {"arith-most.jpg", ""},
+                          {"huffman-more.jpg", ""},
+                          {"arith-more.jpg", "too large: 16 x 16, arithmetic-coded in more than 4 MB"},
+                          {"none.tif", ""},
+                          {"lzw.tif", ""},
+                          {"packbits.tif", ""},
+                          {"deflate.tif", ""},
+                          {"zstd.tif", ""},
+                          {"lzma.tif", "TIFF compression LZMA is not read"},
+                          {"jpeg.tif", "TIFF compression JPEG is not read"},
+                      });
+  // Each taken TIFF gives the ramp.
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "none.tif", "none.im"}).status, 0);
+  for (const char* taken : {"lzw.tif", "packbits.tif", "deflate.tif", "zstd.tif"}) {
+    ASSERT_EQ(run_tool(dir, {"import", "--force", "--stretch", taken, "o.im"}).status, 0);
+    EXPECT_TRUE(dir.read("o.im") == dir.read("none.im")) << taken;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ constexpr int kMaxScans = 500;
 // progressive colour picture (a second's work at most here), a picture of
 // half that size in twenty.
 constexpr long kMaxPixelScans = 12L * 1000 * 1000 * 10;
+// Arithmetic coding decodes at a few megabytes a second: such a file may
+// be this long.
+constexpr unsigned long kMaxArithmeticBytes = 4ul << 20;
 // The side the decoded picture keeps at least when it is scaled down.
 constexpr long kScaledSide = 512;
 
@@ -102,6 +105,11 @@ bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   if (!size_allowed(cinfo.image_width, cinfo.image_height)) {
     std::snprintf(fault.message, sizeof fault.message, "%s%u x %u", kTooLargePrefix, cinfo.image_width,
                   cinfo.image_height);
+    std::longjmp(fault.jump, 1);
+  }
+  if (cinfo.arith_code && size > kMaxArithmeticBytes) {
+    std::snprintf(fault.message, sizeof fault.message, "%s%u x %u, arithmetic-coded in more than %lu MB",
+                  kTooLargePrefix, cinfo.image_width, cinfo.image_height, kMaxArithmeticBytes >> 20);
     std::longjmp(fault.jump, 1);
   }
   cinfo.scale_num = 1;

@@ -42,6 +42,28 @@ int on_error(TIFF*, void* user, const char*, const char* format, va_list args) {
 }
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+bool bounded_compression(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ZSTD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string compression_name(uint16_t compression) {
+  const TIFFCodec* codec = TIFFFindCODEC(compression);
+  return codec && codec->name ? codec->name : std::to_string(compression);
+}
+
 }  // namespace
 
 bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::string& error) {
@@ -70,6 +92,10 @@ bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   if (width < 1 || height < 1) return refuse("TIFF image without a size");
   std::string too_large;
   if (!size_allowed(width, height, too_large)) return refuse(too_large.c_str());
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+  if (!bounded_compression(compression))
+    return refuse(("TIFF compression " + compression_name(compression) + " is not read").c_str());
   char why[1024] = "";
   if (!TIFFRGBAImageOK(tif, why)) return refuse(why[0] ? why : "unsupported TIFF layout");
   static_assert(sizeof(float) == sizeof(uint32_t));
