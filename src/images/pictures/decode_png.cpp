@@ -61,6 +61,12 @@ bool decode_png(const uint8_t* data, std::size_t size, GreyImage& out, std::stri
   }
   png_set_read_fn(png, &source, read_bytes);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // Chunks the picture does not need are passed over uninflated: libpng
+  // inflates each text or colour-profile chunk whole, and a small file of
+  // many took half a minute.
+  static const png_byte unneeded[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt\0eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unneeded, 6);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (!size_allowed(width, height)) {
