@@ -956,8 +956,9 @@ std::string tiff_claiming(uint32_t width, uint32_t height) {
   return tif + std::string(4, '\0');
 }
 
-// A grey progressive JPEG of a x b pixels as libjpeg makes it (six scans).
-std::string progressive_jpeg(int width, int height) {
+// A grey JPEG of a ramp across as libjpeg makes it: progressive (six
+// scans) or sequential, Huffman- or arithmetic-coded.
+std::string grey_jpeg(int width, int height, bool progressive, bool arithmetic) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -970,9 +971,11 @@ std::string progressive_jpeg(int width, int height) {
   cinfo.input_components = 1;
   cinfo.in_color_space = JCS_GRAYSCALE;
   jpeg_set_defaults(&cinfo);
-  jpeg_simple_progression(&cinfo);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width), 100);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) row[x] = static_cast<JSAMPLE>(x * 16);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&cinfo, &r, 1);
@@ -1005,7 +1008,7 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   dir.write("more.bmp", claiming(bmp, 4097, 4096));
   dir.write("more.tif", tiff_claiming(4096, 4097));
   // 1000 x 1000 pixels: 120 scans are the most.
-  const std::string progressive = progressive_jpeg(1000, 1000);
+  const std::string progressive = grey_jpeg(1000, 1000, true, false);
   dir.write("scans120.jpg", with_empty_scans(progressive, 120 - scans_in(progressive)));
   dir.write("scans121.jpg", with_empty_scans(progressive, 121 - scans_in(progressive)));
   const std::vector<ImportCase> cases = {
@@ -1036,34 +1039,6 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   EXPECT_EQ(run_tool(dir, {"import", "one.png", "one.im"}).status, 0);
 }
 
-// A 16 x 16 grey JPEG of a ramp, Huffman- or arithmetic-coded.
-std::string small_jpeg(bool arithmetic) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = cinfo.image_height = 16;
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  cinfo.arith_code = arithmetic ? TRUE : FALSE;
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(16);
-  for (int x = 0; x < 16; ++x) row[x] = static_cast<JSAMPLE>(x * 16);
-  while (cinfo.next_scanline < 16) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
-  return out;
-}
-
 // A 16 x 16 grey TIFF of a ramp in that compression, by libtiff.
 bool write_small_tiff(const std::filesystem::path& path, uint16_t compression) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
@@ -1087,7 +1062,7 @@ bool write_small_tiff(const std::filesystem::path& path, uint16_t compression) {
 // compressions that are fast for any data.
 TEST(ImTool, SlowCodingsAreRefusedBeyondTheirBounds) {
   e2e::TempDir dir;
-  const std::string arithmetic = small_jpeg(true), huffman = small_jpeg(false);
+  const std::string arithmetic = grey_jpeg(16, 16, false, true), huffman = grey_jpeg(16, 16, false, false);
   const std::size_t most = 4u << 20;   // the bytes after the end marker are never read
   dir.write("arith-most.jpg", arithmetic + std::string(most - arithmetic.size(), '\0'));
   dir.write("arith-more.jpg", arithmetic + std::string(most + 1 - arithmetic.size(), '\0'));
