@@ -9,6 +9,7 @@
 
 #include "images/pictures/decode.h"
 #include "images/pictures/picture_fit.h"
+#include "linked_codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   GreyImage image;

@@ -15,11 +15,12 @@ _halvoran_files() {
     COMPREPLY+=("${names[@]}")
 }
 
-# The options that the program's --help names, and --help itself as the
-# first word.
+# The options that the program's --help names (only its usage lines for
+# that command when one is given), and --help itself as the first word.
 _halvoran_options() {
-    local cur=$1 program=$2 words
-    words=$("$program" --help 2>/dev/null | grep -oE -- '(^|[][ |])--?[a-z][a-z-]*' | sed 's/^[][ |]*//' | sort -u)
+    local cur=$1 program=$2 command=${3-} words
+    words=$("$program" --help 2>/dev/null | { if [[ -n $command ]]; then grep -E -- "^(usage:)? *[^ ]+ $command "; else cat; fi; } |
+        grep -oE -- '(^|[][ |])--?[a-z][a-z-]*' | sed 's/^[][ |]*//' | sort -u)
     ((COMP_CWORD == 1)) && words+=$'\n--help'
     local IFS=$'\n'
     COMPREPLY+=($(compgen -W "$words" -- "$cur"))
@@ -66,14 +67,17 @@ _halvoran_im() {
             if [[ $prev == -o ]]; then
                 COMPREPLY=($(compgen -d -- "$cur"))
             elif [[ $cur == -* ]]; then
-                _halvoran_options "$cur" "${COMP_WORDS[0]}"
+                _halvoran_options "$cur" "${COMP_WORDS[0]}" import
             else
                 _halvoran_files "$cur" png pgm ppm jpg jpeg tif tiff bmp gif im
             fi
             ;;
         export)
-            if ((COMP_CWORD == 2)); then _halvoran_files "$cur" im
-            elif ((COMP_CWORD == 3)); then _halvoran_files "$cur" png pgm
+            if [[ $prev == -o ]]; then COMPREPLY=($(compgen -d -- "$cur"))
+            elif [[ $prev == --as ]]; then COMPREPLY=($(compgen -W "png pgm jpg tif bmp" -- "$cur"))
+            elif [[ $cur == -* ]]; then _halvoran_options "$cur" "${COMP_WORDS[0]}" export
+            elif ((COMP_CWORD == 2)); then _halvoran_files "$cur" im
+            elif ((COMP_CWORD == 3)); then _halvoran_files "$cur" png pgm jpg jpeg tif tiff bmp
             fi
             ;;
         info) ((COMP_CWORD == 2)) && _halvoran_files "$cur" im ;;

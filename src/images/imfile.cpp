@@ -2,8 +2,6 @@
 // as .im or PNG, probing, over IMIO; the commands that ask for the names are file_commands.h's.
 #include "images/imfile.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,12 +10,16 @@
 #include "core/buffer_ring.h"
 #include "display/window_table.h"
 #include "images/imio.h"
+#include "images/pictures/decode.h"
+#include "images/pictures/encode.h"
 #include "images/pictures/picture_file.h"
 #include "images/ring.h"
 #include "platform/bios_keys.h"
+#include "platform/codec_module.h"
 #include "platform/dos_file.h"
 #include "platform/dos_names.h"
 #include "platform/png_file.h"
+#include "platform/run_time_module.h"
 #include "platform/safe_file.h"
 #include "tui/messages.h"
 
@@ -31,11 +33,21 @@ const char* skip_blanks(const char* s) {
 }
 
 // A picture that is not a .im, fitted as halvoran-im import fits it by
-// default; false leaves the plane as it was.
-bool read_picture(const char* path, uint8_t* plane) {
+// default; false leaves the plane as it was, with why.
+bool read_picture(const char* path, uint8_t* plane, std::string& error) {
   std::vector<uint8_t> bytes;
-  std::string error;
   return read_file_bytes(path, bytes, error) && picture_to_plane(bytes, FitMode::Fit, plane, error);
+}
+
+// What the user is told of a picture that could not be read: a shortage
+// of memory, a picture beyond the size limit and a missing picture module
+// as such (the module by its name: its path and the loader's reason would
+// not fit the box), anything else as a file the workbench cannot take.
+void show_read_failure(const std::string& why) {
+  if (why == kNoMemoryReason) message_box("Not Enough Memory");
+  else if (why.starts_with(kTooLargePrefix)) message_box("%s", why.c_str());
+  else if (why.starts_with(kModuleMissingPrefix)) message_box("%s%s", kModuleMissingPrefix, kCodecModuleFile);
+  else message_box("Error: Incompatible file");
 }
 
 // The buffer's name for a loaded picture: its own with the extension .im,
@@ -47,17 +59,15 @@ const char* im_name(const char* shortname, char* out) {
   return out;
 }
 
-bool ends_with_png(const char* name) {
-  std::size_t n = std::strlen(name);
-  return n >= 4 && strcasecmp(name + n - 4, ".png") == 0;
-}
-
-// A name ending in .png gets an 8-bit grey PNG, every other name a .im;
-// both are written beside the name and put in place only when complete.
-// 0, or -1 with the write error shown.
+// A picture name (encode.h) gets an 8-bit grey picture of that format,
+// every other name a .im; each is written beside the name and put in
+// place only when complete. 0, or -1 with the write error shown.
 int write_plane(const char* path, const uint8_t* plane) {
-  if (ends_with_png(path)) {
-    if (png_write_grey(path, plane, 128, 128)) return 0;
+  const PictureKind kind = picture_kind_of(path);
+  if (kind != PictureKind::Im) {
+    std::string error;
+    if (kind == PictureKind::Png ? png_write_grey(path, plane, 128, 128) : write_picture(path, kind, plane, error))
+      return 0;
     message_box("%s", kWriteErrorText);
     return -1;
   }
@@ -150,7 +160,8 @@ void readfile(const char* shortname, const char* path, int redraw, int window) {
   ImageBuffer* b = Ring.current;
   char picture_name[kPathSize];
   bool is_im = imreclen(slot) == 128 && imnrec(slot) == 128;
-  if (is_im || read_picture(path, b->plane)) {
+  std::string why;
+  if (is_im || read_picture(path, b->plane, why)) {
     if (is_im) readimage(slot, b->plane);
     b->state = 1;
     namebuffer(is_im ? shortname : im_name(shortname, picture_name));
@@ -162,7 +173,7 @@ void readfile(const char* shortname, const char* path, int redraw, int window) {
   } else {
     close_status();
     b->state = 0;
-    message_box("Error: Incompatible file");
+    show_read_failure(why);
   }
   imclose(slot);
 }

@@ -25,7 +25,7 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
   const std::string usage = "usage: halvoran [--config FILE] [--record FILE.scr] [--aspect 4:3|square] [IMAGE ...] [MACRO.scr]";
   const std::string headless_usage =
       "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]";
-  const std::string im_usage = "usage: halvoran-im import [--fit | --crop | --stretch] IN OUT.im";
+  const std::string im_usage = "usage: halvoran-im import [--fit | --crop | --stretch] [--force] IN OUT.im";
   const std::string hlpc_usage = "usage: hlpc -o OUTPUT.hlp SOURCE.txt ...";
   const std::vector<OptionCase> cases = {
       {{"halvoran", "--frobnicate"}, 2, "halvoran: unknown option --frobnicate"},
@@ -88,9 +88,10 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran-im", "import", "a.png", "-o", "d", "-o", "e"}, 2, "halvoran-im: -o is given twice"},
       {{"halvoran-im", "import", "a.png"}, 2, "halvoran-im: import takes IN and OUT.im, or IN... -o DIR"},
       {{"halvoran-im", "import", "-o", "d"}, 2, "halvoran-im: import -o DIR needs at least one picture"},
-      {{"halvoran-im", "export", "a.im"}, 2, "halvoran-im: export takes IN.im and OUT.png or OUT.pgm"},
+      {{"halvoran-im", "export", "a.im"}, 2, "halvoran-im: export takes IN.im and OUT.png (.pgm .jpg .tif .bmp), or IN... -o DIR"},
       {{"halvoran-im", "info"}, 2, "halvoran-im: info takes one IN.im"},
-      {{"halvoran-im", "export", "a.im", "a.jpg"}, 1, "halvoran-im: a.jpg: the output must end in .png or .pgm"},
+      {{"halvoran-im", "export", "a.im", "a.gif"}, 1,
+       "halvoran-im: a.gif: the output must end in .png, .pgm, .jpg, .jpeg, .tif, .tiff or .bmp"},
       {{"halvoran-im", "info", "missing.im"}, 1, "halvoran-im: missing.im: cannot open the file"},
       {{"hlpc"}, 2, hlpc_usage},
       {{"hlpc", "-o"}, 2, "hlpc: -o needs a file name"},

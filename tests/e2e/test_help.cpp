@@ -176,6 +176,31 @@ struct Help : ::testing::Test {
   e2e::TempDir dir;
 };
 
+// Topic numbers run from 0 to 999: 999 is a topic and a link target like
+// any other, 1000 neither (nor a number of more than three digits).
+TEST(HelpCompiler, TopicNumbersStopAt999) {
+  e2e::TempDir dir;
+  const std::string hlpc = std::string(HALVORAN_BIN_DIR) + "/hlpc";
+  dir.write("last.txt", std::string("== 0 Zero\nto [last|999]\n== 999 Last\nback [zero|0]\n"));
+  e2e::Process p = e2e::run_process({hlpc, "-o", "out.hlp", "last.txt"}, dir.path);
+  EXPECT_EQ(p.status, 0) << p.err;
+  ShippedHelp built;
+  ASSERT_TRUE(built.load(dir.file("out.hlp").string()));
+  ASSERT_TRUE(built.has(999));
+  EXPECT_EQ(built.first_row(999), "back zero");
+  ASSERT_EQ(built.topics[0].links.size(), 1u);
+  EXPECT_EQ(built.topics[0].links[0].target, 999 + kLinkTargetBias);
+
+  dir.write("over.txt", std::string("== 0 Zero\nto [far|1000]\n== 1000 Far\nrow\n== 0999 Padded\nrow\n"));
+  p = e2e::run_process({hlpc, "-o", "over.hlp", "over.txt"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_NE(p.err.find("over.txt:2: link target \"1000\" is not a topic number"), std::string::npos) << p.err;
+  const std::string topic_line = ": a topic line is \"== NUMBER title\" with a number from 0 to 999";
+  EXPECT_NE(p.err.find("over.txt:3" + topic_line), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find("over.txt:5" + topic_line), std::string::npos) << p.err;
+  EXPECT_FALSE(dir.exists("over.hlp"));
+}
+
 }  // namespace
 
 TEST(ShippedHelp, HasEveryTopicTheProgramAsksFor) {

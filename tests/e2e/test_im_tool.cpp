@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <jpeglib.h>
+#include <tiffio.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,7 +115,7 @@ TEST(ImTool, ColourTurnsGreyWithLumaWeightsInEveryFormat) {
   dir.write("c16.ppm", wide);
   for (const char* in : {"c.ppm", "c.png", "c3.ppm", "c16.ppm"}) {
     SCOPED_TRACE(in);
-    ASSERT_EQ(run_tool(dir, {"import", "--stretch", in, "c.im"}).status, 0);
+    ASSERT_EQ(run_tool(dir, {"import", "--force", "--stretch", in, "c.im"}).status, 0);
     std::vector<uint8_t> p = plane_of(dir.read("c.im"));
     EXPECT_EQ(p[64 * 128 + 10], 76);    // red band (0.299 * 255)
     EXPECT_EQ(p[64 * 128 + 64], 150);   // green band
@@ -143,7 +145,7 @@ TEST(ImTool, TiffBmpAndGifComeInThroughTheirLibraries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     dir.copy_in(seeds + c.file, c.file);
-    ASSERT_EQ(run_tool(dir, {"import", "--stretch", c.file, "o.im"}).status, 0);
+    ASSERT_EQ(run_tool(dir, {"import", "--force", "--stretch", c.file, "o.im"}).status, 0);
     std::vector<uint8_t> p = plane_of(dir.read("o.im"));
     const uint8_t* row = &p[64 * 128];
     if (c.colour) {
@@ -234,7 +236,7 @@ TEST(ImTool, FitCropAndStretchPlaceTheImageAsNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.file);
-    std::vector<std::string> args = {"import"};
+    std::vector<std::string> args = {"import", "--force"};
     if (*c.option) args.push_back(c.option);
     args.push_back(c.file);
     args.push_back("o.im");
@@ -328,7 +330,7 @@ TEST(ImTool, BadInputGivesOneLineNamingTheFile) {
       {{"import", "rows64.im", "o.im"}, "rows64.im"},
       {{"export", "rows64.im", "o.png"}, "rows64.im"},
       {{"export", "missing.im", "o.png"}, "missing.im"},
-      {{"export", "x.im", "o.bmp"}, "o.bmp"},
+      {{"export", "x.im", "o.gif"}, "o.gif"},
       {{"info", "rows64.im"}, "rows64.im"},
       {{"import", "notes.txt", "nodir/o.im"}, "notes.txt"},
   };
@@ -435,6 +437,28 @@ std::string gif_frames(const std::vector<int>& frames) {
   return g + "\x3B";
 }
 
+// Each picture imported to o.im, or refused with exactly that reason and
+// no o.im left.
+struct ImportCase {
+  const char* file;
+  const char* error;   // empty: imported
+};
+void expect_imports(const e2e::TempDir& dir, const std::vector<ImportCase>& cases) {
+  for (const ImportCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir.file("o.im"));
+    ToolRun r = run_tool(dir, {"import", c.file, "o.im"});
+    if (!*c.error) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
+    EXPECT_FALSE(dir.exists("o.im"));
+  }
+}
+
 TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   e2e::TempDir dir;
   const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
@@ -453,11 +477,7 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   dir.write("half.gif", gif.substr(0, gif.size() / 2));
   dir.write("header.gif", gif_frames({}));
   dir.write("frames.gif", gif_frames({0, 1}));
-  struct Case {
-    const char* file;
-    const char* error;   // empty: imported
-  };
-  const Case cases[] = {
+  const std::vector<ImportCase> cases = {
       {"whole.jpg", ""},
       {"no-end.jpg", ""},
       {"cut.jpg", "the file ends before the picture does"},
@@ -470,19 +490,7 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
       {"header.gif", "the GIF holds no picture"},
       {"frames.gif", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    std::filesystem::remove(dir.file("o.im"));
-    ToolRun r = run_tool(dir, {"import", c.file, "o.im"});
-    if (!*c.error) {
-      EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, "");
-      continue;
-    }
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "halvoran-im: " + std::string(c.file) + ": " + c.error + "\n");
-    EXPECT_FALSE(dir.exists("o.im"));
-  }
+  expect_imports(dir, cases);
   // Without its end marker the JPEG gives every pixel; the GIF its first frame.
   ASSERT_EQ(run_tool(dir, {"import", "whole.jpg", "whole.im"}).status, 0);
   ASSERT_EQ(run_tool(dir, {"import", "no-end.jpg", "no-end.im"}).status, 0);
@@ -494,12 +502,12 @@ TEST(ImTool, CutAndOverlongPicturesAreRefusedWithWhatIsWrong) {
   EXPECT_EQ(plane_of(dir.read("s.im")), std::vector<uint8_t>(128 * 128, 255));
 }
 
-// Pictures of 6000 x 6000 pixels in small files: decoding one needs far
-// more memory than the limits below allow.
+// Pictures of 4096 x 4096 pixels (the most that is read) in small files:
+// decoding one needs more memory than the lower limits below allow.
 void write_huge_pictures(const e2e::TempDir& dir) {
-  std::vector<uint8_t> black(6000u * 6000u, 0);
-  ASSERT_TRUE(png_write_grey(dir.file("huge.png").string(), black.data(), 6000, 6000));
-  dir.write("huge.pgm", "P5\n6000 6000\n255\n" + std::string(6000u * 6000u, '\0'));
+  std::vector<uint8_t> black(4096u * 4096u, 0);
+  ASSERT_TRUE(png_write_grey(dir.file("huge.png").string(), black.data(), 4096, 4096));
+  dir.write("huge.pgm", "P5\n4096 4096\n255\n" + std::string(4096u * 4096u, '\0'));
   // An uncompressed grey TIFF whose one strip is all zero.
   std::string tif("II*\0\x08\0\0\0", 8);
   auto entry = [&tif](uint16_t tag, uint16_t type, uint32_t value) {
@@ -507,16 +515,16 @@ void write_huge_pictures(const e2e::TempDir& dir) {
       for (int b = 0; b < 4; ++b) tif += static_cast<char>(v >> (8 * b) & 0xFF);
   };
   tif += std::string("\x08\0", 2);   // eight entries
-  entry(256, 4, 6000);                // width
-  entry(257, 4, 6000);                // height
+  entry(256, 4, 4096);                // width
+  entry(257, 4, 4096);                // height
   entry(258, 3, 8);                   // bits per sample
   entry(259, 3, 1);                   // no compression
   entry(262, 3, 1);                   // black is zero
   entry(273, 4, 8 + 2 + 8 * 12 + 4);  // the strip right after the directory
-  entry(278, 4, 6000);                // one strip
-  entry(279, 4, 6000u * 6000u);
+  entry(278, 4, 4096);                // one strip
+  entry(279, 4, 4096u * 4096u);
   tif += std::string(4, '\0');
-  dir.write("huge.tif", tif + std::string(6000u * 6000u, '\0'));
+  dir.write("huge.tif", tif + std::string(4096u * 4096u, '\0'));
 }
 
 TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
@@ -527,17 +535,17 @@ TEST(ImTool, TooLittleMemoryGivesOneLineAndLeavesNothing) {
   write_huge_pictures(dir);
   // A file larger than any picture is refused before it is read.
   dir.write("vast.pgm", std::string("P5\n20000 20000\n255\n"));
-  std::filesystem::resize_file(dir.file("vast.pgm"), (256u << 20) + 1);
+  std::filesystem::resize_file(dir.file("vast.pgm"), (64u << 20) + 1);
   ToolRun vast = run_tool(dir, {"import", "vast.pgm", "o.im"}, {{RLIMIT_AS, rlim_t{200} << 20}});
   EXPECT_EQ(vast.err, "halvoran-im: vast.pgm: file too large\n");
   std::filesystem::remove(dir.file("vast.pgm"));
   for (const char* picture : {"huge.png", "huge.pgm", "huge.tif"}) {
-    ASSERT_EQ(run_tool(dir, {"import", picture, "whole.im"}).status, 0) << picture;
+    ASSERT_EQ(run_tool(dir, {"import", "--force", picture, "whole.im"}).status, 0) << picture;
     EXPECT_EQ(plane_of(dir.read("whole.im")), std::vector<uint8_t>(128 * 128, 0));
     for (rlim_t megabytes : {40, 60, 80, 120, 160, 240}) {
       SCOPED_TRACE(std::string(picture) + " in " + std::to_string(megabytes) + " MB");
       dir.write("o.im", std::string("earlier"));
-      ToolRun r = run_tool(dir, {"import", picture, "o.im"}, {{RLIMIT_AS, megabytes << 20}});
+      ToolRun r = run_tool(dir, {"import", "--force", picture, "o.im"}, {{RLIMIT_AS, megabytes << 20}});
       ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << " " << r.err;
       if (r.status == 1) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -562,10 +570,13 @@ TEST(ImTool, EveryOutputSurvivesAFailedWrite) {
     std::string out;
   };
   const std::vector<Case> cases = {
-      {{"import", "in.pgm", "o.im"}, "o.im"},
-      {{"import", "in.pgm", "-o", "dir"}, "dir/in.im"},
-      {{"export", "in.im", "o.png"}, "o.png"},
-      {{"export", "in.im", "o.pgm"}, "o.pgm"},
+      {{"import", "--force", "in.pgm", "o.im"}, "o.im"},
+      {{"import", "--force", "in.pgm", "-o", "dir"}, "dir/in.im"},
+      {{"export", "--force", "in.im", "o.png"}, "o.png"},
+      {{"export", "--force", "in.im", "o.pgm"}, "o.pgm"},
+      {{"export", "--force", "in.im", "o.jpg"}, "o.jpg"},
+      {{"export", "--force", "in.im", "o.tif"}, "o.tif"},
+      {{"export", "--force", "in.im", "o.bmp"}, "o.bmp"},
   };
   std::filesystem::create_directory(dir.file("dir"));
   for (const Case& c : cases) {
@@ -655,7 +666,7 @@ std::string tiff16_row(bool little, const std::vector<uint16_t>& samples) {
 
 // Row 64 of a stretched import: a picture of n columns gives n bands.
 std::vector<int> bands(const e2e::TempDir& dir, const std::string& picture, int n) {
-  if (run_tool(dir, {"import", "--stretch", picture, "b.im"}).status != 0) return {};
+  if (run_tool(dir, {"import", "--force", "--stretch", picture, "b.im"}).status != 0) return {};
   std::vector<uint8_t> p = plane_of(dir.read("b.im"));
   std::vector<int> out;
   for (int i = 0; i < n; ++i) out.push_back(p[64 * 128 + (128 / n) * i + 64 / n]);
@@ -752,6 +763,337 @@ TEST(ImTool, DeviceNamesAreRefusedInAndOut) {
   for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path)) names.push_back(f.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"out", "photo.pgm", "prn.pgm", "sub", "x.im"}));   // -o makes its folder
+}
+
+// An existing output is kept, with one line, unless --force is given;
+// with -o the other outputs are still written.
+TEST(ImTool, AnExistingOutputIsReplacedOnlyWithForce) {
+  e2e::TempDir dir;
+  dir.write("a.pgm", pgm_bytes(2, 2, {1, 2, 3, 4}));
+  dir.write("b.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "a.pgm", "a.im"}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string kept;         // the existing output
+    std::string written;      // an output the call still writes, or empty
+  };
+  const std::vector<Case> cases = {
+      {{"import", "b.pgm", "x.im"}, "x.im", ""},
+      {{"import", "a.pgm", "b.pgm", "-o", "out"}, "out/a.im", "out/b.im"},
+      {{"export", "a.im", "x.png"}, "x.png", ""},
+      {{"export", "a.im", "x.jpg"}, "x.jpg", ""},
+      {{"export", "a.im", "-o", "pics", "--as", "bmp"}, "pics/a.bmp", ""},
+  };
+  std::filesystem::create_directory(dir.file("out"));
+  std::filesystem::create_directory(dir.file("pics"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    dir.write(c.kept, std::string("earlier"));
+    ToolRun r = run_tool(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("halvoran-im: " + c.kept + ": exists; --force replaces it\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(dir.read(c.kept), "earlier");
+    if (!c.written.empty()) {
+      EXPECT_TRUE(dir.exists(c.written));
+    }
+    std::vector<std::string> forced = c.args;
+    forced.insert(forced.begin() + 1, "--force");
+    r = run_tool(dir, forced);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(dir.read(c.kept), "earlier");
+  }
+}
+
+TEST(ImTool, FoldersAndManyFilesGoBothWays) {
+  e2e::TempDir dir;
+  dir.write("in/a.PNG", e2e::read_file(std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/rgb8.png"));
+  dir.write("in/b.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  dir.write("in/notes.txt", std::string("words\n"));
+  std::filesystem::create_directory(dir.file("in/sub.png"));   // a folder, even under a picture's name
+  ToolRun r = run_tool(dir, {"import", "in", "-o", "ims"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "in/a.PNG -> ims/a.im\nin/b.pgm -> ims/b.im\n");   // by name, pictures only
+  r = run_tool(dir, {"export", "ims", "-o", "back"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ims/a.im -> back/a.png\nims/b.im -> back/b.png\n");
+  r = run_tool(dir, {"export", "--as", "pgm", "ims/b.im", "ims/a.im", "-o", "back"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(dir.read("back/b.pgm") == "P5\n128 128\n255\n" + std::string(128 * 128, '\x09'));
+  EXPECT_TRUE(dir.exists("back/a.pgm"));
+  // A folder where one output is named, and formats the writer has not.
+  for (std::vector<std::string> args : {std::vector<std::string>{"import", "in", "x.im"}, {"export", "ims", "x.png"}}) {
+    r = run_tool(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("halvoran-im: " + args[1] + ": is a folder", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(run_tool(dir, {"export", "--as", "gif", "ims", "-o", "back"}).status, 2);
+}
+
+TEST(ImTool, InfoNamesTheHeaderFieldsBeforeTheRawWords) {
+  e2e::TempDir dir;
+  dir.write("in.pgm", pgm_bytes(128, 128, some_plane()));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "x.im"}).status, 0);
+  const std::vector<std::string> lines = e2e::split_lines(run_tool(dir, {"info", "x.im"}).out);
+  const std::vector<std::string> named = {
+      "holds:         an image of 128 rows of 128 grey pixels, a byte each",
+      "records:       128 (the image's rows; word at 118)",
+      "record length: 128 (bytes a row; word at 120)",
+  };
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 5), named);
+  const auto raw = std::find(lines.begin(), lines.end(), "word at 0:     0x0061");
+  EXPECT_GT(raw - lines.begin(), 5);
+}
+
+// Files cut inside the 128-byte header: the words beyond the end read as
+// 0, as the workbench reads them, so only a file that reaches the record
+// length's low byte (offset 120) can say 128 and 128; it then holds no
+// pixels, all of them reported missing.
+TEST(ImTool, InfoAndExportOnFilesCutInsideTheHeader) {
+  e2e::TempDir dir;
+  dir.write("in.pgm", pgm_bytes(128, 128, some_plane()));
+  ASSERT_EQ(run_tool(dir, {"import", "in.pgm", "x.im"}).status, 0);
+  const std::string whole = dir.read("x.im");
+  struct Case {
+    std::size_t length;
+    const char* refusal;   // empty: taken, every pixel missing
+  };
+  const Case cases[] = {
+      {0, "header gives 0 records of 0 bytes"},     {1, "header gives 0 records of 0 bytes"},
+      {118, "header gives 0 records of 0 bytes"},   {119, "header gives 128 records of 0 bytes"},
+      {120, "header gives 128 records of 0 bytes"}, {121, ""},
+      {127, ""},                                    {128, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    dir.write("cut.im", whole.substr(0, c.length));
+    std::filesystem::remove(dir.file("cut.pgm"));
+    ToolRun info = run_tool(dir, {"info", "cut.im"});
+    ToolRun exported = run_tool(dir, {"export", "cut.im", "cut.pgm"});
+    if (*c.refusal) {
+      const std::string line = "halvoran-im: cut.im: not a 128 x 128 .im file (" + std::string(c.refusal) + ")\n";
+      EXPECT_EQ(info.status, 1);
+      EXPECT_EQ(info.err, line);
+      EXPECT_EQ(info.out, "");
+      EXPECT_EQ(exported.status, 1);
+      EXPECT_EQ(exported.err, line);
+      EXPECT_FALSE(dir.exists("cut.pgm"));
+      continue;
+    }
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("missing:       16384 pixels (read as 255)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("min 255, max 255"), std::string::npos) << info.out;
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "halvoran-im: cut.im: missing 16384 pixels (read as 255)\n");
+    EXPECT_EQ(dir.read("cut.pgm"), "P5\n128 128\n255\n" + std::string(128 * 128, '\xFF'));
+  }
+}
+
+// A grey PNG written row by row with libpng, interlaced or not: black, or
+// with pattern a value that differs from each neighbour's.
+bool write_grey_png(const std::filesystem::path& path, uint32_t width, uint32_t height, bool interlaced,
+                    bool pattern = false) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> row(width, 0);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int pass = png_set_interlace_handling(png); pass > 0; --pass)
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; pattern && x < width; ++x) row[x] = static_cast<png_byte>(x * 7 + y * 13);
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// A small picture's header made to claim another size: the JPEG's frame
+// (big-endian height and width), the GIF's screen and the BMP's header
+// (little-endian width and height).
+std::string claiming(std::string file, uint32_t width, uint32_t height) {
+  auto put = [&file](std::size_t at, uint32_t v, int bytes, bool big) {
+    for (int b = 0; b < bytes; ++b) file[at + b] = static_cast<char>(v >> (8 * (big ? bytes - 1 - b : b)) & 0xFF);
+  };
+  if (file.compare(0, 2, "\xFF\xD8") == 0) {
+    const std::size_t sof = file.find("\xFF\xC0");
+    put(sof + 5, height, 2, true);
+    put(sof + 7, width, 2, true);
+  } else if (file.compare(0, 3, "GIF") == 0) {
+    put(6, width, 2, false);
+    put(8, height, 2, false);
+  } else {
+    put(18, width, 4, false);
+    put(22, height, 4, false);
+  }
+  return file;
+}
+
+// An uncompressed grey TIFF header of that size, its strip never there.
+std::string tiff_claiming(uint32_t width, uint32_t height) {
+  std::string tif("II*\0\x08\0\0\0", 8);
+  auto entry = [&tif](uint16_t tag, uint16_t type, uint32_t value) {
+    for (uint32_t v : {uint32_t{tag} | uint32_t{type} << 16, 1u, value})
+      for (int b = 0; b < 4; ++b) tif += static_cast<char>(v >> (8 * b) & 0xFF);
+  };
+  tif += std::string("\x06\0", 2);
+  entry(256, 4, width);
+  entry(257, 4, height);
+  entry(258, 3, 8);
+  entry(262, 3, 1);
+  entry(273, 4, 200);
+  entry(279, 4, width);
+  return tif + std::string(4, '\0');
+}
+
+// A grey JPEG of a ramp across as libjpeg makes it: progressive (six
+// scans) or sequential, Huffman- or arithmetic-coded.
+std::string grey_jpeg(int width, int height, bool progressive, bool arithmetic) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) row[x] = static_cast<JSAMPLE>(x * 16);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// The bounds the README states: 20,000 pixels a side, 4096 x 4096 pixels
+// in all, and for progressive JPEG 120 million pixels times scans; the
+// first picture beyond each is refused by its size before it is decoded.
+TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
+  e2e::TempDir dir;
+  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
+  const std::string jpg = e2e::read_file(seeds + "grey.jpg"), gif = e2e::read_file(seeds + "rgb.gif");
+  const std::string bmp = e2e::read_file(seeds + "rgb.bmp");
+  dir.write("most.pgm", "P5\n4096 4096\n255\n" + std::string(4096u * 4096u, '\0'));
+  dir.write("row.pgm", "P5\n20000 1\n255\n" + std::string(20000, '\0'));
+  dir.write("more.pgm", std::string("P5\n4097 4096\n255\n"));
+  dir.write("wider.pgm", std::string("P5\n20001 1\n255\n"));
+  dir.write("vast.pgm", std::string("P5\n999999999 999999999\n255\n"));
+  ASSERT_TRUE(write_grey_png(dir.file("most.png"), 4096, 4096, true));
+  ASSERT_TRUE(write_grey_png(dir.file("more.png"), 4096, 4097, false));
+  dir.write("more.jpg", claiming(jpg, 4097, 4096));
+  dir.write("wider.jpg", claiming(jpg, 20001, 8));
+  dir.write("more.gif", claiming(gif, 4096, 4097));
+  dir.write("more.bmp", claiming(bmp, 4097, 4096));
+  dir.write("more.tif", tiff_claiming(4096, 4097));
+  // 1000 x 1000 pixels: 120 scans are the most.
+  const std::string progressive = grey_jpeg(1000, 1000, true, false);
+  dir.write("scans120.jpg", with_empty_scans(progressive, 120 - scans_in(progressive)));
+  dir.write("scans121.jpg", with_empty_scans(progressive, 121 - scans_in(progressive)));
+  const std::vector<ImportCase> cases = {
+      {"most.pgm", ""},
+      {"row.pgm", ""},
+      {"most.png", ""},
+      {"scans120.jpg", ""},
+      {"more.pgm", "too large: 4097 x 4096"},
+      {"wider.pgm", "too large: 20001 x 1"},
+      {"vast.pgm", "too large: 999999999 x 999999999"},
+      {"more.png", "too large: 4096 x 4097"},
+      {"more.jpg", "too large: 4097 x 4096"},
+      {"wider.jpg", "too large: 20001 x 8"},
+      {"more.gif", "too large: 4096 x 4097"},
+      {"more.bmp", "too large: 4097 x 4096"},
+      {"more.tif", "too large: 4096 x 4097"},
+      {"scans121.jpg", "too large: 1000 x 1000 in 121 scans"},
+  };
+  expect_imports(dir, cases);
+  // An interlaced picture, read pass by pass, gives the pixels of the same
+  // picture written plainly.
+  ASSERT_TRUE(write_grey_png(dir.file("plain.png"), 300, 200, false, true));
+  ASSERT_TRUE(write_grey_png(dir.file("interlaced.png"), 300, 200, true, true));
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "plain.png", "plain.im"}).status, 0);
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "interlaced.png", "interlaced.im"}).status, 0);
+  EXPECT_TRUE(dir.read("plain.im") == dir.read("interlaced.im"));
+  ASSERT_TRUE(write_grey_png(dir.file("one.png"), 1, 1, true, true));   // passes 2 to 7 empty
+  EXPECT_EQ(run_tool(dir, {"import", "one.png", "one.im"}).status, 0);
+}
+
+// A 16 x 16 grey TIFF of a ramp in that compression, by libtiff.
+bool write_small_tiff(const std::filesystem::path& path, uint16_t compression) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif) return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16u);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 16u);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16u);
+  bool ok = TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) == 1;
+  std::vector<uint8_t> row(16);
+  for (int x = 0; x < 16; ++x) row[x] = static_cast<uint8_t>(x * 16);
+  for (uint32_t y = 0; ok && y < 16; ++y) ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+  TIFFClose(tif);
+  return ok;
+}
+
+// The codings that decode slowly for any data are bounded too: an
+// arithmetic-coded JPEG by its file's length, a TIFF by taking only the
+// compressions that are fast for any data.
+TEST(ImTool, SlowCodingsAreRefusedBeyondTheirBounds) {
+  e2e::TempDir dir;
+  const std::string arithmetic = grey_jpeg(16, 16, false, true), huffman = grey_jpeg(16, 16, false, false);
+  const std::size_t most = 4u << 20;   // the bytes after the end marker are never read
+  dir.write("arith-most.jpg", arithmetic + std::string(most - arithmetic.size(), '\0'));
+  dir.write("arith-more.jpg", arithmetic + std::string(most + 1 - arithmetic.size(), '\0'));
+  dir.write("huffman-more.jpg", huffman + std::string(most + 1 - huffman.size(), '\0'));
+  struct Tiff {
+    const char* file;
+    uint16_t compression;
+  };
+  const Tiff tiffs[] = {{"none.tif", COMPRESSION_NONE},         {"lzw.tif", COMPRESSION_LZW},
+                        {"packbits.tif", COMPRESSION_PACKBITS}, {"deflate.tif", COMPRESSION_ADOBE_DEFLATE},
+                        {"zstd.tif", COMPRESSION_ZSTD},         {"lzma.tif", COMPRESSION_LZMA},
+                        {"jpeg.tif", COMPRESSION_JPEG}};
+  for (const Tiff& t : tiffs) ASSERT_TRUE(write_small_tiff(dir.file(t.file), t.compression)) << t.file;
+  expect_imports(dir, {
+                          {"arith-most.jpg", ""},
+                          {"huffman-more.jpg", ""},
+                          {"arith-more.jpg", "too large: 16 x 16, arithmetic-coded in more than 4 MB"},
+                          {"none.tif", ""},
+                          {"lzw.tif", ""},
+                          {"packbits.tif", ""},
+                          {"deflate.tif", ""},
+                          {"zstd.tif", ""},
+                          {"lzma.tif", "TIFF compression LZMA is not read"},
+                          {"jpeg.tif", "TIFF compression JPEG is not read"},
+                      });
+  // Each taken TIFF gives the ramp.
+  ASSERT_EQ(run_tool(dir, {"import", "--stretch", "none.tif", "none.im"}).status, 0);
+  for (const char* taken : {"lzw.tif", "packbits.tif", "deflate.tif", "zstd.tif"}) {
+    ASSERT_EQ(run_tool(dir, {"import", "--force", "--stretch", taken, "o.im"}).status, 0);
+    EXPECT_TRUE(dir.read("o.im") == dir.read("none.im")) << taken;
+  }
 }
 
 }  // namespace

@@ -40,8 +40,10 @@ halvoran-headless --config |d.cfg sub
 halvoran-headless -- |B.IM a.im c.scr sub 
 halvoran-headless --type x -- --config |B.IM a.im c.scr sub 
 halvoran-im |--help export import info 
-halvoran-im import --|--crop --fit --stretch 
-halvoran-im import a.png -|--crop --fit --stretch -o 
+halvoran-im import --|--crop --fit --force --stretch 
+halvoran-im import a.png -|--crop --fit --force --stretch -o 
+halvoran-im export --|--as --force 
+halvoran-im export --as |bmp jpg pgm png tif 
 halvoran --|--aspect --config --each --files --help --out --record 
 halvoran-im import -o |sub 
 halvoran-im export |B.IM a.im sub 

@@ -1,14 +1,17 @@
 // halvoran-im: converts pictures to the workbench's 128 x 128 grey .im files
 // and back, and describes a .im file.
 //
-//   halvoran-im import [--fit | --crop | --stretch] IN OUT.im
-//   halvoran-im import [--fit | --crop | --stretch] IN... -o DIR
-//   halvoran-im export IN.im OUT.png | OUT.pgm
+//   halvoran-im import [--fit | --crop | --stretch] [--force] IN OUT.im
+//   halvoran-im import [--fit | --crop | --stretch] [--force] IN... -o DIR
+//   halvoran-im export [--force] IN.im OUT.png (.pgm .jpg .tif .bmp)
+//   halvoran-im export [--force] [--as png | pgm | jpg | tif | bmp] IN... -o DIR
 //   halvoran-im info IN.im
 //   halvoran-im --help
 //
-// Errors are one line on standard error naming the file; the exit status
-// is 1 for a bad file, 2 for a bad command line.
+// An IN may be a folder: its pictures (import) or .im files (export). An
+// existing output is refused unless --force is given. Errors are one line
+// on standard error naming the file; the exit status is 1 for a bad file,
+// 2 for a bad command line.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -17,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "images/pictures/encode.h"
 #include "images/pictures/im_codec.h"
 #include "images/pictures/picture_file.h"
-#include "platform/png_file.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
 #include "platform/safe_file.h"
@@ -27,14 +30,18 @@
 namespace {
 
 const char kUsage[] =
-    "usage: halvoran-im import [--fit | --crop | --stretch] IN OUT.im\n"
-    "       halvoran-im import [--fit | --crop | --stretch] IN... -o DIR\n"
-    "       halvoran-im export IN.im OUT.png | OUT.pgm\n"
+    "usage: halvoran-im import [--fit | --crop | --stretch] [--force] IN OUT.im\n"
+    "       halvoran-im import [--fit | --crop | --stretch] [--force] IN... -o DIR\n"
+    "       halvoran-im export [--force] IN.im OUT.png | .pgm | .jpg | .tif | .bmp\n"
+    "       halvoran-im export [--force] [--as png | pgm | jpg | tif | bmp] IN... -o DIR\n"
     "       halvoran-im info IN.im\n"
     "import reads PNG, PGM/PPM (P2, P3, P5, P6), JPEG, TIFF (first page), BMP or\n"
     "GIF (first frame), turns it grey and fits it to 128 x 128: --fit keeps the\n"
     "whole picture on black (default), --crop takes the centred square, --stretch\n"
-    "fills the plane. With -o DIR every IN goes to DIR/NAME.im, one line each.\n";
+    "fills the plane. export writes 8-bit grey, JPEG at quality 90. With -o DIR\n"
+    "every IN goes to DIR/NAME.im (export: DIR/NAME.png, or as --as says), one\n"
+    "line each; an IN that is a folder gives its pictures (import) or its .im\n"
+    "files (export). An existing output is kept unless --force is given.\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -72,26 +79,35 @@ bool is_an_input(const std::string& out, const std::vector<std::string>& inputs)
   return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return host_same_file(out.c_str(), in.c_str()); });
 }
 
-// Writes a whole file beside its name and puts it in place when complete,
-// so a failed write leaves an earlier file as it was.
-bool write_whole_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  SafeFile out;
-  bool ok = false;
-  try {
-    ok = safe_open(out, path.c_str(), "wb") && dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
-  } catch (const std::bad_alloc&) {
-    // The stream could not be made: a temporary the host made goes again.
-    if (!out.stream && *out.temp) dos_remove(out.temp);
-  }
-  if (!out.stream) {
-    error = "cannot create the file";
-    return false;
-  }
-  if (!safe_close(out, ok)) {
-    error = "cannot write the file";
-    return false;
-  }
-  return true;
+// What a command line gives, whichever the command.
+struct Call {
+  FitMode mode = FitMode::Fit;
+  bool force = false;                 // existing outputs may be replaced
+  bool to_dir = false;
+  std::string dir;
+  std::string as = ".png";            // export -o: the outputs' format
+  std::vector<std::string> names;     // the inputs (and a lone output)
+};
+
+// Checks made before anything is read: the output is no device, none of
+// the inputs, and (without --force) no file yet. Empty when it may be written.
+std::string output_refused(const std::string& out, const std::vector<std::string>& inputs, bool force) {
+  std::string error;
+  if (is_device(out, error)) return error;
+  if (is_an_input(out, inputs)) return "is one of the inputs; it is not written over";
+  if (!force && safe_probe(out.c_str()) == SafeProbe::Writable) return "exists; --force replaces it";
+  return "";
+}
+
+int import_one(const std::string& in, const std::string& out, const Call& call, const std::vector<std::string>& inputs) {
+  if (std::string why = output_refused(out, inputs, call.force); !why.empty()) return fail(out, why);
+  std::string error;
+  std::vector<uint8_t> bytes;
+  uint8_t plane[kImPixels];
+  if (is_device(in, error) || !read_file_bytes(in.c_str(), bytes, error) || !picture_to_plane(bytes, call.mode, plane, error))
+    return fail(in, error);
+  if (!write_file_bytes(out.c_str(), im_encode(plane), call.force, error)) return fail(out, error);
+  return 0;
 }
 
 bool load_im(const std::string& path, std::vector<uint8_t>& file, uint8_t* plane, std::string& error) {
@@ -104,33 +120,38 @@ long missing_pixels(const std::vector<uint8_t>& file) {
   return file.size() < whole ? static_cast<long>(whole - std::max<std::size_t>(file.size(), kImHeader)) : 0;
 }
 
-int import_one(const std::string& in, const std::string& out, FitMode mode, const std::vector<std::string>& inputs) {
-  std::string error;
-  if (is_device(out, error)) return fail(out, error);
-  if (is_an_input(out, inputs)) return fail(out, "is one of the inputs; it is not written over");
-  std::vector<uint8_t> bytes;
+int export_one(const std::string& in, const std::string& out, const Call& call, const std::vector<std::string>& inputs) {
+  const PictureKind kind = picture_kind_of(out.c_str());
+  if (kind == PictureKind::Im) return fail(out, "the output must end in .png, .pgm, .jpg, .jpeg, .tif, .tiff or .bmp");
+  if (std::string why = output_refused(out, inputs, call.force); !why.empty()) return fail(out, why);
+  std::vector<uint8_t> file;
   uint8_t plane[kImPixels];
-  if (is_device(in, error) || !read_file_bytes(in.c_str(), bytes, error) || !picture_to_plane(bytes, mode, plane, error))
-    return fail(in, error);
-  if (!write_whole_file(out, im_encode(plane), error)) return fail(out, error);
+  std::string error;
+  if (!load_im(in, file, plane, error)) return fail(in, error);
+  if (long missing = missing_pixels(file); missing > 0)
+    std::fprintf(stderr, "halvoran-im: %s: missing %ld pixels (read as 255)\n", in.c_str(), missing);
+  if (!write_picture(out.c_str(), kind, plane, error, call.force)) return fail(out, error);
   return 0;
 }
 
-// Each picture to DIR/NAME.im; two inputs that would share a name are not
+using ConvertOne = int (*)(const std::string& in, const std::string& out, const Call& call,
+                           const std::vector<std::string>& inputs);
+
+// Each input to DIR/NAME.EXT; two inputs that would share a name are not
 // allowed to overwrite each other.
-int import_many(const std::vector<std::string>& names, const std::string& dir, FitMode mode) {
+int convert_many(const Call& call, const std::vector<std::string>& inputs, const std::string& ext, ConvertOne convert) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir)) return fail(dir, "cannot make the folder");
+  std::filesystem::create_directories(call.dir, ec);
+  if (!std::filesystem::is_directory(call.dir)) return fail(call.dir, "cannot make the folder");
   std::vector<std::string> written;
   int status = 0;
-  for (const std::string& in : names) {
-    const std::string out = (std::filesystem::path(dir) / std::filesystem::path(in).stem()).string() + ".im";
+  for (const std::string& in : inputs) {
+    const std::string out = (std::filesystem::path(call.dir) / std::filesystem::path(in).stem()).string() + ext;
     if (std::find(written.begin(), written.end(), out) != written.end()) {
       status = fail(in, out + " was already written in this call");
       continue;
     }
-    if (import_one(in, out, mode, names) != 0) {
+    if (convert(in, out, call, inputs) != 0) {
       status = 1;
       continue;
     }
@@ -140,48 +161,89 @@ int import_many(const std::vector<std::string>& names, const std::string& dir, F
   return status;
 }
 
-int import_command(const std::vector<std::string>& args) {
-  FitMode mode = FitMode::Fit;
-  std::vector<std::string> names;
-  std::string dir;
-  bool to_dir = false;
+// The inputs with each folder replaced by its files of those endings, by
+// name; false with the line said when a folder cannot be read.
+bool expand_folders(const std::vector<std::string>& names, const std::vector<std::string>& endings,
+                    std::vector<std::string>& inputs) {
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(name, ec)) {
+      inputs.push_back(name);
+      continue;
+    }
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::directory_iterator(name, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      const std::string ext = lower_extension(it->path().string());
+      if (it->is_regular_file(ec) && std::find(endings.begin(), endings.end(), ext) != endings.end())
+        files.push_back(it->path().string());
+    }
+    if (ec) {
+      fail(name, "cannot read the folder");
+      return false;
+    }
+    std::sort(files.begin(), files.end());
+    inputs.insert(inputs.end(), files.begin(), files.end());
+  }
+  return true;
+}
+
+// Options and names; false with the command line refused (status in status).
+bool parse(const std::vector<std::string>& args, bool fitting, Call& call, int& status) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--fit") mode = FitMode::Fit;
-    else if (a == "--crop") mode = FitMode::Crop;
-    else if (a == "--stretch") mode = FitMode::Stretch;
-    else if (a == "-o" && to_dir) return refuse("-o is given twice");
-    else if (a == "-o" && i + 1 == args.size()) return refuse("-o needs a folder");
-    else if (a == "-o") to_dir = true, dir = args[++i];
-    else if (a.size() > 1 && a[0] == '-') return refuse("unknown option " + a);
-    else names.push_back(a);
+    if (fitting && a == "--fit") call.mode = FitMode::Fit;
+    else if (fitting && a == "--crop") call.mode = FitMode::Crop;
+    else if (fitting && a == "--stretch") call.mode = FitMode::Stretch;
+    else if (a == "--force") call.force = true;
+    else if (!fitting && a == "--as" && i + 1 == args.size()) status = refuse("--as needs a format");
+    else if (!fitting && a == "--as") call.as = "." + args[++i];
+    else if (a == "-o" && call.to_dir) status = refuse("-o is given twice");
+    else if (a == "-o" && i + 1 == args.size()) status = refuse("-o needs a folder");
+    else if (a == "-o") call.to_dir = true, call.dir = args[++i];
+    else if (a.size() > 1 && a[0] == '-') status = refuse("unknown option " + a);
+    else call.names.push_back(a);
+    if (status != 0) return false;
   }
-  if (to_dir) return names.empty() ? refuse("import -o DIR needs at least one picture") : import_many(names, dir, mode);
-  if (names.size() != 2) return refuse("import takes IN and OUT.im, or IN... -o DIR");
-  if (lower_extension(names[1]) != ".im") return fail(names[1], "the output must end in .im (several inputs: -o DIR)");
-  return import_one(names[0], names[1], mode, {names[0]});
+  return true;
+}
+
+bool any_folder(const std::vector<std::string>& names) {
+  std::error_code ec;
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return std::filesystem::is_directory(n, ec); });
+}
+
+int import_command(const std::vector<std::string>& args) {
+  Call call;
+  int status = 0;
+  if (!parse(args, true, call, status)) return status;
+  if (call.to_dir) {
+    if (call.names.empty()) return refuse("import -o DIR needs at least one picture");
+    std::vector<std::string> inputs;
+    if (!expand_folders(call.names, {".png", ".pgm", ".ppm", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".gif"}, inputs))
+      return 1;
+    return convert_many(call, inputs, ".im", import_one);
+  }
+  if (call.names.size() != 2) return refuse("import takes IN and OUT.im, or IN... -o DIR");
+  if (any_folder({call.names[0]})) return fail(call.names[0], "is a folder: give -o DIR for its pictures");
+  if (lower_extension(call.names[1]) != ".im") return fail(call.names[1], "the output must end in .im (several inputs: -o DIR)");
+  return import_one(call.names[0], call.names[1], call, {call.names[0]});
 }
 
 int export_command(const std::vector<std::string>& args) {
-  if (args.size() != 2) return refuse("export takes IN.im and OUT.png or OUT.pgm");
-  const std::string &in = args[0], &out = args[1];
-  const std::string ext = lower_extension(out);
-  if (ext != ".png" && ext != ".pgm") return fail(out, "the output must end in .png or .pgm");
-  if (host_same_file(out.c_str(), in.c_str())) return fail(out, "is the input; it is not written over");
-  std::vector<uint8_t> file;
-  uint8_t plane[kImPixels];
-  std::string error;
-  if (is_device(out, error)) return fail(out, error);
-  if (!load_im(in, file, plane, error)) return fail(in, error);
-  if (long missing = missing_pixels(file); missing > 0)
-    std::fprintf(stderr, "halvoran-im: %s: missing %ld pixels (read as 255)\n", in.c_str(), missing);
-  // The PNG writer itself puts the file in place only when complete.
-  if (ext == ".png") return png_write_grey(out, plane, 128, 128) ? 0 : fail(out, "cannot write the file");
-  std::string head = "P5\n128 128\n255\n";
-  std::vector<uint8_t> pgm(head.begin(), head.end());
-  pgm.insert(pgm.end(), plane, plane + kImPixels);
-  if (!write_whole_file(out, pgm, error)) return fail(out, error);
-  return 0;
+  Call call;
+  int status = 0;
+  if (!parse(args, false, call, status)) return status;
+  if (call.to_dir) {
+    if (call.names.empty()) return refuse("export -o DIR needs at least one .im file");
+    if (picture_kind_of(call.as.c_str()) == PictureKind::Im) return refuse("--as takes png, pgm, jpg, tif or bmp");
+    std::vector<std::string> inputs;
+    if (!expand_folders(call.names, {".im"}, inputs)) return 1;
+    return convert_many(call, inputs, call.as, export_one);
+  }
+  if (call.names.size() != 2) return refuse("export takes IN.im and OUT.png (.pgm .jpg .tif .bmp), or IN... -o DIR");
+  if (any_folder({call.names[0]})) return fail(call.names[0], "is a folder: give -o DIR for its .im files");
+  return export_one(call.names[0], call.names[1], call, {call.names[0]});
 }
 
 int info_command(const std::vector<std::string>& args) {
@@ -194,13 +256,15 @@ int info_command(const std::vector<std::string>& args) {
   ImHeader h = im_parse_header(file);
   std::printf("file:          %s\n", in.c_str());
   std::printf("size:          %zu bytes\n", file.size());
+  std::printf("holds:         an image of %u rows of %u grey pixels, a byte each\n", h.records, h.record_length);
+  std::printf("records:       %u (the image's rows; word at 118)\n", h.records);
+  std::printf("record length: %u (bytes a row; word at 120)\n", h.record_length);
+  std::printf("fixed words as the workbench writes them (0x0061, 1, 8, 1, 1):\n");
   std::printf("word at 0:     0x%04X\n", h.magic);
   std::printf("byte at 2:     %u\n", h.version);
   std::printf("byte at 8:     %u\n", h.bits);
   std::printf("word at 114:   %u\n", h.word114);
   std::printf("word at 116:   %u\n", h.word116);
-  std::printf("records:       %u\n", h.records);
-  std::printf("record length: %u\n", h.record_length);
   int lo = 255, hi = 0;
   long sum = 0;
   for (uint8_t p : plane) {

@@ -4,7 +4,11 @@
 // that ends before its pixels do is refused (the library would quietly
 // fill the rest with grey), and so is one with more scans than any picture
 // needs: each scan is a pass over the whole image, so thousands of empty
-// ones take minutes.
+// ones take minutes, and a large picture may have only as many scans as
+// keep their work (pixels times scans) bounded. A large picture is decoded
+// at a half, a quarter or an eighth of its size (the library's own
+// scaling, an average over each block), which the 128 x 128 plane cannot
+// tell from the whole picture and which costs far less.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +23,15 @@ namespace {
 // The JPEG library's own tools offer the same kind of limit; a progressive
 // picture has about ten scans.
 constexpr int kMaxScans = 500;
+// Pixels times scans: 12 million pixels in the usual ten scans of a
+// progressive colour picture (a second's work at most here), a picture of
+// half that size in twenty.
+constexpr long kMaxPixelScans = 12L * 1000 * 1000 * 10;
+// Arithmetic coding decodes at a few megabytes a second: such a file may
+// be this long.
+constexpr unsigned long kMaxArithmeticBytes = 4ul << 20;
+// The side the decoded picture keeps at least when it is scaled down.
+constexpr long kScaledSide = 512;
 
 struct Fault {
   jpeg_error_mgr manager;
@@ -30,7 +43,8 @@ struct Fault {
 
 void on_error(j_common_ptr cinfo) {
   Fault* f = reinterpret_cast<Fault*>(cinfo->err);
-  f->manager.format_message(cinfo, f->message);
+  if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) std::strcpy(f->message, kNoMemoryReason);
+  else f->manager.format_message(cinfo, f->message);
   std::longjmp(f->jump, 1);
 }
 // Warnings stay silent, but what tells a cut file is remembered: the end of
@@ -43,10 +57,26 @@ void on_message(j_common_ptr cinfo, int level) {
   if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) f->data_lacked = true;
 }
 void count_scans(j_common_ptr cinfo) {
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+  const j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  const long scans = d->input_scan_number, width = d->image_width, height = d->image_height;
   Fault* f = reinterpret_cast<Fault*>(cinfo->err);
-  std::snprintf(f->message, sizeof f->message, "more than %d scans", kMaxScans);
+  if (scans > kMaxScans) {
+    std::snprintf(f->message, sizeof f->message, "more than %d scans", kMaxScans);
+  } else if (scans * width * height > kMaxPixelScans) {
+    std::snprintf(f->message, sizeof f->message, "%s%ld x %ld in %ld scans", kTooLargePrefix, width, height, scans);
+  } else {
+    return;
+  }
   std::longjmp(f->jump, 1);
+}
+
+// The largest of the library's scales 1/2, 1/4 and 1/8 that leaves both
+// sides at least kScaledSide, or 1.
+unsigned scale_for(long width, long height) {
+  unsigned denominator = 1;
+  while (denominator < 8 && width / (denominator * 2) >= kScaledSide && height / (denominator * 2) >= kScaledSide)
+    denominator *= 2;
+  return denominator;
 }
 
 }  // namespace
@@ -72,11 +102,18 @@ bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (cinfo.image_width > static_cast<JDIMENSION>(kMaxSide) || cinfo.image_height > static_cast<JDIMENSION>(kMaxSide) ||
-      static_cast<long>(cinfo.image_width) * static_cast<long>(cinfo.image_height) > kMaxPixels) {
-    std::strcpy(fault.message, "image too large");
+  if (!size_allowed(cinfo.image_width, cinfo.image_height)) {
+    std::snprintf(fault.message, sizeof fault.message, "%s%u x %u", kTooLargePrefix, cinfo.image_width,
+                  cinfo.image_height);
     std::longjmp(fault.jump, 1);
   }
+  if (cinfo.arith_code && size > kMaxArithmeticBytes) {
+    std::snprintf(fault.message, sizeof fault.message, "%s%u x %u, arithmetic-coded in more than %lu MB",
+                  kTooLargePrefix, cinfo.image_width, cinfo.image_height, kMaxArithmeticBytes >> 20);
+    std::longjmp(fault.jump, 1);
+  }
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = scale_for(cinfo.image_width, cinfo.image_height);
   if (cinfo.jpeg_color_space == JCS_GRAYSCALE) cinfo.out_color_space = JCS_GRAYSCALE;
   else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) cinfo.out_color_space = JCS_CMYK;
   else cinfo.out_color_space = JCS_RGB;

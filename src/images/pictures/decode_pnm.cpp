@@ -54,7 +54,9 @@ bool decode_pnm(const uint8_t* data, std::size_t size, GreyImage& out, std::stri
   }
   Reader r{data, size, 2};
   long width = 0, height = 0, maxval = 0;
-  if (!r.number(kMaxSide, width) || !r.number(kMaxSide, height) || !r.number(65535, maxval)) {
+  // Sides far beyond the limit are still read, to be refused by their size.
+  constexpr long kLargestSide = 1000L * 1000 * 1000;
+  if (!r.number(kLargestSide, width) || !r.number(kLargestSide, height) || !r.number(65535, maxval)) {
     error = "bad PGM/PPM header";
     return false;
   }
@@ -62,10 +64,7 @@ bool decode_pnm(const uint8_t* data, std::size_t size, GreyImage& out, std::stri
     error = "bad PGM/PPM header (zero size or maximum)";
     return false;
   }
-  if (width * height > kMaxPixels) {
-    error = "image too large";
-    return false;
-  }
+  if (!size_allowed(width, height, error)) return false;
   const long samples = width * height * channels;
   const int bytes_per_sample = maxval > 255 ? 2 : 1;
   if (!ascii) {

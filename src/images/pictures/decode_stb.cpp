@@ -1,6 +1,6 @@
 // BMP and GIF through stb_image (the Debian library build), from memory.
-// A GIF gives its first frame. The size is checked before any pixels are
-// decoded, so a forged header cannot ask for a huge allocation. The library
+// A GIF gives its first frame. The size is checked first, before any pixels
+// are decoded, so a forged header cannot ask for a huge allocation. The library
 // reads past the end of a cut file as black without a word, so the file is
 // first checked to hold the whole picture.
 #include <stb_image.h>
@@ -89,15 +89,15 @@ bool decode_stb(const uint8_t* data, std::size_t size, GreyImage& out, std::stri
     error = "file too large";
     return false;
   }
-  if (!(data[0] == 'B' ? bmp_whole(data, size, error) : gif_whole(data, size, error))) return false;
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return refuse(error);
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long>(width) * height > kMaxPixels) {
-    error = "image too large";
+  if (width < 1 || height < 1) {
+    error = "a picture without a size";
     return false;
   }
+  if (!size_allowed(width, height, error)) return false;
+  if (!(data[0] == 'B' ? bmp_whole(data, size, error) : gif_whole(data, size, error))) return false;
   stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
   if (!rgba) return refuse(error);
   out.width = width;

@@ -34,10 +34,35 @@ toff_t size_proc(thandle_t h) { return static_cast<ByteSource*>(h)->size; }
 // The first error is the one that names the cause; warnings stay silent.
 int on_error(TIFF*, void* user, const char*, const char* format, va_list args) {
   ByteSource* s = static_cast<ByteSource*>(user);
-  if (!s->message[0]) std::vsnprintf(s->message, sizeof s->message, format, args);
+  if (s->message[0]) return 1;
+  char text[sizeof s->message];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::snprintf(s->message, sizeof s->message, "%s", library_reason(text));
   return 1;
 }
 int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+bool bounded_compression(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ZSTD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string compression_name(uint16_t compression) {
+  const TIFFCodec* codec = TIFFFindCODEC(compression);
+  return codec && codec->name ? codec->name : std::to_string(compression);
+}
 
 }  // namespace
 
@@ -46,7 +71,7 @@ bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   out = GreyImage{};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) {
-    error = "not enough memory";
+    error = kNoMemoryReason;
     return false;
   }
   TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &source);
@@ -65,23 +90,29 @@ bool decode_tiff(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   if (width < 1 || height < 1) return refuse("TIFF image without a size");
-  if (width > static_cast<uint32_t>(kMaxSide) || height > static_cast<uint32_t>(kMaxSide) ||
-      static_cast<long>(width) * static_cast<long>(height) > kMaxPixels)
-    return refuse("image too large");
+  std::string too_large;
+  if (!size_allowed(width, height, too_large)) return refuse(too_large.c_str());
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+  if (!bounded_compression(compression))
+    return refuse(("TIFF compression " + compression_name(compression) + " is not read").c_str());
   char why[1024] = "";
   if (!TIFFRGBAImageOK(tif, why)) return refuse(why[0] ? why : "unsupported TIFF layout");
-  std::vector<uint32_t> raster(static_cast<std::size_t>(width) * height);
-  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
+  static_assert(sizeof(float) == sizeof(uint32_t));
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  uint32_t* raster = reinterpret_cast<uint32_t*>(out.pixels.data());
+  if (!TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 0)) {
+    out = GreyImage{};
     return refuse("cannot read the TIFF pixels");
+  }
   TIFFClose(tif);
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
-  out.pixels.resize(raster.size());
-  for (std::size_t i = 0; i < raster.size(); ++i) {
-    const uint32_t p = raster[i];
-    out.pixels[i] = luma(static_cast<float>(TIFFGetR(p)), static_cast<float>(TIFFGetG(p)),
-                         static_cast<float>(TIFFGetB(p))) *
-                    (static_cast<float>(TIFFGetA(p)) / 255.0f);
+  for (float& v : out.pixels) {
+    uint32_t p;
+    std::memcpy(&p, &v, sizeof p);
+    v = luma(static_cast<float>(TIFFGetR(p)), static_cast<float>(TIFFGetG(p)), static_cast<float>(TIFFGetB(p))) *
+        (static_cast<float>(TIFFGetA(p)) / 255.0f);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "images/pictures/decode.h"
 #include "platform/dos_file.h"
+#include "platform/safe_file.h"
 
 bool read_file_bytes(const char* path, std::vector<uint8_t>& bytes, std::string& error) {
   DosFile* f = dos_fopen(path, "rb");
@@ -30,7 +31,7 @@ bool read_file_bytes(const char* path, std::vector<uint8_t>& bytes, std::string&
       else bytes.insert(bytes.end(), chunk, chunk + n);
     }
   } catch (const std::bad_alloc&) {
-    error = "not enough memory";
+    error = kNoMemoryReason;
   }
   if (error.empty() && dos_ferror(f)) error = "read error";
   dos_fclose(f);
@@ -50,7 +51,38 @@ bool picture_to_plane(const std::vector<uint8_t>& bytes, FitMode mode, uint8_t* 
     std::memcpy(plane, fitted, sizeof fitted);
     return true;
   } catch (const std::bad_alloc&) {
-    error = "not enough memory";
+    error = kNoMemoryReason;
     return false;
   }
+}
+
+bool write_file_bytes(const char* path, const std::vector<uint8_t>& bytes, bool replace, std::string& error) {
+  SafeFile out;
+  bool ok = false;
+  try {
+    ok = safe_open(out, path, "wb", replace) && dos_fwrite(bytes.data(), 1, bytes.size(), out.stream) == bytes.size();
+  } catch (const std::bad_alloc&) {
+    // The stream could not be made: a temporary the host made goes again.
+    if (!out.stream && *out.temp) dos_remove(out.temp);
+  }
+  if (!out.stream) {
+    error = "cannot create the file";
+    return false;
+  }
+  if (!safe_close(out, ok)) {
+    error = "cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+bool write_picture(const char* path, PictureKind kind, const uint8_t* plane, std::string& error, bool replace) {
+  std::vector<uint8_t> bytes;
+  try {
+    if (!encode_grey(kind, plane, kSide, kSide, bytes, error)) return false;
+  } catch (const std::bad_alloc&) {
+    error = kNoMemoryReason;
+    return false;
+  }
+  return write_file_bytes(path, bytes, replace, error);
 }

@@ -12,9 +12,10 @@ struct GreyImage {
   std::vector<float> pixels;   // row-major, width * height values 0..255
 };
 
-// Pictures larger than this are refused rather than allocated.
+// Pictures larger than this are refused rather than allocated: what is
+// accepted decodes in well under a second and 256 MB.
 constexpr int kMaxSide = 20000;
-constexpr long kMaxPixels = 40L * 1000 * 1000;
+constexpr long kMaxPixels = 4096L * 4096;
 
 inline float luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 
