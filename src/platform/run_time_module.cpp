@@ -8,12 +8,14 @@
 
 namespace {
 
+// Where neither is there, the build's place is the one named in the reason.
 std::string module_path(const char* file) {
   const std::string& bin = host_program_folder();
   if (bin.empty()) return file;
   const std::string beside = bin + "/" + file;
-  if (::access(beside.c_str(), F_OK) == 0) return beside;
-  return bin.substr(0, bin.find_last_of('/') + 1) + "lib/halvoran/" + file;
+  const std::string installed = bin.substr(0, bin.find_last_of('/') + 1) + "lib/halvoran/" + file;
+  if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
+  return beside;
 }
 
 // The loader's reason, which names the file itself.
