@@ -52,6 +52,10 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran", "--each", "job.scr", "--files", "out", "a.im"}, 2,
        "halvoran: --files needs {}, {.}, {/} or {/.} to keep the images apart, not \"out\""},
       {{"halvoran", "--files={/.}", "a.im"}, 2, "halvoran: --files goes with --each"},
+      {{"halvoran", "--replace", "a.im"}, 2, "halvoran: --replace goes with --each"},
+      {{"halvoran", "--each", "job.scr", "--replace=yes", "a.im"}, 2, "halvoran: --replace takes no value"},
+      {{"halvoran-headless", "--type", "A-X", "--replace", "--", "a.im"}, 2,
+       "halvoran-headless: --replace goes with --each"},
       {{"halvoran-headless", "--bogus"}, 2, "halvoran-headless: unknown option --bogus"},
       {{"halvoran-headless", "--keys"}, 2, "halvoran-headless: --keys needs a value"},
       {{"halvoran-headless", "--keys", "missing.keys"}, 2, "halvoran-headless: cannot read the key script missing.keys"},
@@ -146,7 +150,8 @@ TEST(CommandOptions, HelpPrintsTheUsageAndEndsWell) {
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
   EXPECT_EQ(first_line(p.out).rfind("usage: halvoran [--config FILE]", 0), 0u) << p.out;
-  EXPECT_NE(p.out.find("--each MACRO.scr"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("--each MACRO.scr [--out PATTERN] [--files PATTERN] [--replace] IMAGE"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("\n--replace replaces the outputs of an earlier run"), std::string::npos) << p.out;
 }
 
 TEST(CommandOptions, HalvoranTakesEachValueJoinedOrSeparate) {

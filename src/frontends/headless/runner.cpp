@@ -202,6 +202,10 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     bool known = is_host_option(opt);
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
+    if (!joined && is_host_flag(opt)) {
+      host_options.emplace_back(opt, "");
+      continue;
+    }
     if (!joined && i + 1 >= argc) return usage(opt + " needs a value");
     std::string value = joined ? joined_value : argv[++i];
     if (is_host_option(opt)) {
