@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +147,47 @@ TEST_P(SafeFile_, AWriteKilledHalfWayLeavesNothingBehind) {
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"keep.txt"}) << target;
     EXPECT_EQ(text_of("keep.txt"), "old");
+  }
+}
+
+// A loop of saves ended by a signal at any moment leaves the file, old or
+// new, and nothing else: not the name a finished temporary gets on its way
+// to the target, nor one created just before the handler knows it. The
+// folder too, made whole and removed with what it holds.
+TEST_P(SafeFile_, ASignalDuringALoopOfSavesLeavesNoTemporary) {
+  constexpr int kTrials = 60;
+  std::mt19937 draw(7);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int trial = 0; trial < kTrials; ++trial) {
+      im_files::write("keep.txt", {'o', 'l', 'd'});
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (int i = 0;; ++i) {
+          if (i % 2) {
+            safe_write_host("keep.txt", "new", 3);
+          } else {
+            SafeFolder d;
+            if (safe_folder_open(d, "res", true)) {
+              safe_write_host((std::string(d.temp) + "/a.txt").c_str(), "a", 1);
+              safe_folder_close(d, true);
+            }
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + draw() % 3000));
+      ::kill(child, sig);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      std::vector<std::string> left = TempFolder::names_in(".");
+      left.erase(std::remove(left.begin(), left.end(), "res"), left.end());
+      ASSERT_EQ(left, std::vector<std::string>{"keep.txt"}) << "signal " << sig << ", trial " << trial;
+      if (fs::exists("res")) {
+        ASSERT_EQ(TempFolder::names_in("res"), std::vector<std::string>{"a.txt"});
+      }
+      fs::remove_all("res");
+    }
   }
 }
 
