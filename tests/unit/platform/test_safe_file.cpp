@@ -100,12 +100,15 @@ TEST_P(SafeFile_, ALinkedTargetHasItsRealFileReplacedAndStaysALink) {
 }
 
 TEST_P(SafeFile_, AReplacedFileKeepsItsPermissions) {
-  for (unsigned mode : {0600u, 0640u, 0755u}) {
+  // Group and others' write bits too, which the umask would take from a new file.
+  mode_t was = ::umask(022);
+  for (unsigned mode : {0600u, 0640u, 0755u, 0664u, 0666u, 0602u}) {
     im_files::write("p.im", {1});
     fs::permissions("p.im", static_cast<fs::perms>(mode));
     ASSERT_TRUE(write_text("p.im", "again"));
-    EXPECT_EQ(mode_of("p.im"), mode);
+    EXPECT_EQ(mode_of("p.im"), mode) << std::oct << mode;
   }
+  ::umask(was);
   // The owner and group as well, where the program may give them.
   if (::geteuid() == 0) {
     im_files::write("owned.im", {1});
