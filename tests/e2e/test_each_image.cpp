@@ -550,6 +550,35 @@ TEST(EachImage, ReplaceRunsAFolderAgain) {
   EXPECT_EQ(now, expected);   // res/a as this run made it: mine.txt gone, thr.im back
 }
 
+// Under --files a name the image wrote is found again in its folder
+// whatever its letter case, as DOS finds it; the next image starts with no
+// names written, so its reads find the current folder's files again.
+TEST(EachImage, FilesWrittenAreFoundInAnyCaseAndOnlyByTheirOwnImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.copy_in(sample_data::image("coins.im"), "thr.im");   // an input of the same name
+  dir.write("peek.scr",
+            "open image\nread image thr.im\nthreshold at 100\nwrite result THR.IM\n"
+            "open image\nread image thr.im\nwrite image back.im\n");
+  const std::string input = dir.read("thr.im");
+  e2e::Process p = e2e::run_process({kHalvoran, "--each", "peek.scr", "--files", "res/{/.}", "a.im", "b.im"}, dir.path);
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(dir.read("thr.im"), input);
+  const std::string thresholded = dir.read("res/a/THR.IM");
+  EXPECT_NE(thresholded, "");
+  for (const char* image : {"a", "b"}) {
+    SCOPED_TRACE(image);
+    const std::string folder = std::string("res/") + image + "/";
+    // Both images read the input first, so both wrote the same result.
+    EXPECT_EQ(dir.read(folder + "THR.IM"), thresholded);
+    // The second read found the image's own THR.IM, not the input.
+    EXPECT_EQ(dir.read(folder + "back.im"), thresholded);
+  }
+}
+
 // The README's recipes, run: GNU parallel handing each process many images
 // on this machine (as arguments, and as blocks of names down a pipe), xargs
 // sharing the names out, and
