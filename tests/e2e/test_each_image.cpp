@@ -693,4 +693,26 @@ TEST(EachImage, AProgressLineOnATerminalOnlyForARunOverASecond) {
   EXPECT_EQ(p.err, "");
 }
 
+// A run whose first image is slow and the rest quick: the progress line's
+// last state counts every image, even when the last ones came faster than
+// the line is redrawn.
+TEST(EachImage, TheProgressLineEndsCountingEveryImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.write("slow-once.sh", "[ -e once ] || { sleep 1.2; : > once; }\n");
+  dir.write("first-slow.scr", "run sh slow-once.sh\n");
+  constexpr int kImages = 40;
+  std::vector<std::string> argv = {kHalvoran, "--each", "first-slow.scr"};
+  for (int i = 0; i < kImages; ++i) argv.push_back("a.im");
+  std::string shown = terminal_output(argv, dir.path);
+  std::size_t last = shown.rfind("\r");
+  last = shown.rfind("\r", last == 0 ? 0 : last - 1);   // the terminal's line end is \r\n
+  ASSERT_NE(last, std::string::npos) << shown;
+  const std::string every = std::to_string(kImages) + " of " + std::to_string(kImages) + " images, ";
+  EXPECT_EQ(shown.compare(last + 1, every.size(), every), 0) << shown;
+  // It was drawn before the end too, with fewer.
+  EXPECT_NE(shown.find("\r1 of " + std::to_string(kImages) + " images, "), std::string::npos) << shown;
+}
+
 }  // namespace
