@@ -99,6 +99,40 @@ TEST_P(SafeFile_, ALinkedTargetHasItsRealFileReplacedAndStaysALink) {
   EXPECT_FALSE(write_text("loop1", "x"));
 }
 
+// A relative link leads from the folder it stands in, not from the current
+// one: links in a sub-folder, one deeper leading up, and one leading to a
+// link in another folder. The real file is replaced (or, for a dangling
+// link, made) where the link leads, and the link stays.
+TEST_P(SafeFile_, RelativeLinksInOtherFoldersLeadFromWhereTheyStand) {
+  fs::create_directories("sub/deep");
+  fs::create_directory("other");
+  fs::create_symlink("c-real.cfg", "other/c-link.cfg");
+  struct Case {
+    const char* link;
+    const char* to;     // what the link says
+    const char* real;   // the file it leads to, from the current folder
+  } const cases[] = {
+      {"sub/a.cfg", "a-real.cfg", "sub/a-real.cfg"},
+      {"sub/deep/b.cfg", "../b-real.cfg", "sub/b-real.cfg"},
+      {"sub/c.cfg", "../other/c-link.cfg", "other/c-real.cfg"},
+  };
+  for (const Case& c : cases) {
+    fs::create_symlink(c.to, c.link);
+    for (bool there : {false, true}) {
+      SCOPED_TRACE(std::string(c.link) + (there ? ", replaced" : ", made"));
+      if (there) im_files::write(c.real, {'o', 'l', 'd'});
+      EXPECT_EQ(safe_probe_host(c.link), there ? SafeProbe::Writable : SafeProbe::Missing);
+      ASSERT_TRUE(write_text(c.link, there ? "again" : "new"));
+      EXPECT_TRUE(fs::is_symlink(c.link));
+      EXPECT_EQ(text_of(c.real), there ? "again" : "new");
+      fs::remove(c.real);
+    }
+  }
+  // Nothing landed where the links would lead from the current folder.
+  EXPECT_EQ(TempFolder::names_in("."), (std::vector<std::string>{"other", "sub"}));
+  EXPECT_EQ(TempFolder::names_in("sub"), (std::vector<std::string>{"a.cfg", "c.cfg", "deep"}));
+}
+
 TEST_P(SafeFile_, AReplacedFileKeepsItsPermissions) {
   // Group and others' write bits too, which the umask would take from a new file.
   mode_t was = ::umask(022);
