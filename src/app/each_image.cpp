@@ -5,14 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
@@ -155,28 +153,46 @@ void run_one(const char* image, int kept_stdout) {
   close_outputs(o);
 }
 
+// The names on standard input, kept one a line in an unnamed temporary
+// file, so that the run's memory does not grow with their number.
+struct InputNames {
+  std::FILE* kept = nullptr;
+  int count = 0;
+};
+
 // A line of standard input as a name: a blank line is none; a CR before
 // the line end is the end's.
-void add_name(std::string& line, std::vector<std::string>& lines) {
+void add_name(std::string& line, InputNames& names) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+  if (line.find_first_not_of(" \t") != std::string::npos) {
+    std::fputs(line.c_str(), names.kept);
+    std::fputc('\n', names.kept);
+    ++names.count;
+  }
   line.clear();
 }
 
-// Standard input's lines into lines, read whole before the first image so
-// that every macro finds the input ended. The reading stops at the first
-// byte no name holds: a NUL (names ended by NULs would otherwise run the
-// first of them only), or one past the longest path the host takes, so
-// that an endless input without line ends is not read for ever. The exit
-// status when it stops (reported): 2 for such a byte, 1 when the input
-// cannot be read; else 0.
-int read_names(std::vector<std::string>& lines) {
+// Standard input's names, read whole before the first image so that every
+// macro finds the input ended. The reading stops at the first byte no name
+// holds: a NUL (names ended by NULs would otherwise run the first of them
+// only), or one past the longest path the host takes, so that an endless
+// input without line ends is not read for ever. The exit status when it
+// stops (reported): 2 for such a byte, 1 when the input cannot be read or
+// kept; else 0.
+int read_names(InputNames& names) {
+  names.kept = std::tmpfile();
+  // Not handed on to the programs the macros run.
+  if (names.kept) ::fcntl(fileno(names.kept), F_SETFD, FD_CLOEXEC);
+  if (!names.kept) {
+    std::fprintf(stderr, "halvoran: cannot keep the names on standard input: %s\n", std::strerror(errno));
+    return 1;
+  }
   std::string line, why;
   char buf[65536];
   std::size_t n = 0;
   while (why.empty() && (n = std::fread(buf, 1, sizeof buf, stdin)) > 0) {
     for (std::size_t i = 0; i < n && why.empty(); ++i) {
-      if (buf[i] == '\n') add_name(line, lines);
+      if (buf[i] == '\n') add_name(line, names);
       else if (buf[i] == '\0') why = "a NUL byte in a name (one name a line)";
       else if (line.size() + 1 >= PATH_MAX) why = "a name longer than " + std::to_string(PATH_MAX - 1) + " bytes";
       else line += buf[i];
@@ -184,9 +200,20 @@ int read_names(std::vector<std::string>& lines) {
   }
   int status = !why.empty() ? 2 : std::ferror(stdin) ? 1 : 0;
   if (status == 1) why = std::strerror(errno);
-  if (status == 0) add_name(line, lines);
-  else std::fprintf(stderr, "halvoran: cannot read the names on standard input: %s\n", why.c_str());
+  if (status == 0) add_name(line, names);
+  if (status == 0 && (std::fflush(names.kept) != 0 || std::ferror(names.kept))) {
+    status = 1;
+    why = std::string("cannot keep them: ") + std::strerror(errno);
+  }
+  if (status != 0) std::fprintf(stderr, "halvoran: cannot read the names on standard input: %s\n", why.c_str());
   return status;
+}
+
+// The next kept name into line; false after the last.
+bool next_input_name(InputNames& names, std::string& line) {
+  line.clear();
+  for (int c; (c = std::fgetc(names.kept)) != EOF && c != '\n';) line += static_cast<char>(c);
+  return !line.empty();
 }
 
 }  // namespace
@@ -203,17 +230,14 @@ void each_image_report(const char* text) {
 }
 
 int each_image_run(int argc, char** argv) {
-  // The arguments, "-" (given once at most) standing for the lines of standard input.
-  std::vector<std::string> lines;
-  std::vector<const char*> names;
+  // The arguments, "-" (given once at most) standing for the names on standard input.
+  InputNames input;
+  int images = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-") != 0) {
-      names.push_back(argv[i]);
-      continue;
-    }
-    if (int refused = read_names(lines)) return refused;
-    for (const std::string& line : lines) names.push_back(line.c_str());
+    if (std::strcmp(argv[i], "-") != 0) ++images;
+    else if (int refused = read_names(input)) return refused;
   }
+  images += input.count;
   void (*program_end)(int) = Host.at_exit;
   Host.at_exit = [](int code) { throw ImageEnded{code}; };
   // Kept for the images without a file of their own; no child program gets it.
@@ -221,13 +245,23 @@ int each_image_run(int argc, char** argv) {
   dos_exec_waits();
   // One write for each image's output, not one for each line of it.
   con_hold_output(true);
-  int images = static_cast<int>(names.size()), failed = 0;
+  int done = 0, failed = 0;
   progress_start(images, HostOpts.out_pattern.empty() && isatty(STDOUT_FILENO));
-  for (int i = 0; i < images; ++i) {
-    run_one(names[i], kept_stdout);
+  auto run = [&](const char* image) {
+    run_one(image, kept_stdout);
     if (Current.failed) ++failed;
-    progress_step(i + 1);
+    progress_step(++done);
+  };
+  std::string name;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-") != 0) {
+      run(argv[i]);
+      continue;
+    }
+    std::rewind(input.kept);
+    while (next_input_name(input, name)) run(name.c_str());
   }
+  if (input.kept) std::fclose(input.kept);
   progress_end();
   con_hold_output(false);
   if (kept_stdout >= 0) ::close(kept_stdout);
