@@ -1,8 +1,8 @@
 // The host's own options, given before the program's command line
 // (`--config FILE`, `--record FILE`, `--each MACRO.scr` with `--out`,
-// `--files` and `--replace`). Set by the front-end before the program starts and kept for
-// the whole run: the reset of the program-wide state at start-up leaves
-// them alone.
+// `--files` and `--replace`). Set by the front-end before the program
+// starts and kept for the whole run: the reset of the program-wide state
+// at start-up leaves them alone.
 #pragma once
 #include <string>
 

@@ -1,5 +1,5 @@
 // The safe write: an exclusive temporary in the target's folder, renamed
-// over the target's real file when complete.
+// over the target's real file when complete; the same for whole folders.
 #include "platform/safe_file.h"
 
 #include <dirent.h>
@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>

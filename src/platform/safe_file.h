@@ -6,8 +6,9 @@
 // has no name at all until it is complete, so an interrupted save leaves
 // nothing behind. A target that is a link has its real file replaced and
 // the link kept, as editors do; a replaced file keeps its permissions.
-// Used for .im images, PNG pages and captures, the configuration file and
-// the window settings.
+// Used for .im images, PNG pages and captures, the configuration file, the
+// window settings, the recording and the outputs of a run over many images
+// (a file written through standard output, and a folder of files).
 #pragma once
 
 struct DosFile;
