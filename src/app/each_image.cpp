@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -51,13 +52,33 @@ bool make_folder(const std::filesystem::path& folder) {
   return false;
 }
 
-// An output already there is written over with --replace only; without it
-// (an input, another image's output) the image fails. False (reported)
-// when the output's place cannot take it.
-bool may_write(const std::string& path) {
+// Under --replace, the files and folders this run put in place: one of
+// them met again is another image's output of the same name.
+std::set<std::pair<dev_t, ino_t>> made_by_run;
+
+std::pair<dev_t, ino_t> identity(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+void remember_made(const std::string& path) {
   struct stat st;
-  if (!HostOpts.replace_outputs && ::lstat(path.c_str(), &st) == 0) {
-    report(path + " exists and is not written over");
+  if (HostOpts.replace_outputs && ::stat(path.c_str(), &st) == 0) made_by_run.insert(identity(st));
+}
+
+// An output already there is written over with --replace only, and then
+// only when an earlier run made it: never the image itself, nor another
+// image's output of this run. Else the image fails. False (reported) when
+// the output's place cannot take it.
+bool may_write(const std::string& path) {
+  struct stat st, image;
+  bool there = ::lstat(path.c_str(), &st) == 0;
+  // What a link leads to is what would be replaced.
+  bool real = there && ::stat(path.c_str(), &st) == 0;
+  const char* why = nullptr;
+  if (there && !HostOpts.replace_outputs) why = " exists and is not written over";
+  else if (real && ::stat(Current.name, &image) == 0 && st.st_dev == image.st_dev && st.st_ino == image.st_ino)
+    why = " is the image itself and is not written over";
+  else if (real && made_by_run.count(identity(st))) why = " was written by another image of this run and is not written over";
+  if (why) {
+    report(path + why);
     return false;
   }
   return make_folder(std::filesystem::path(path).parent_path());
@@ -115,6 +136,9 @@ void close_outputs(Outputs& o) {
     report(HostOpts.replace_outputs ? "cannot write " + o.out : o.out + " exists and is not written over");
   if (!o.files.empty() && !safe_folder_close(o.files_folder, !Current.failed) && !Current.failed)
     report("cannot put the folder " + o.files + " in place");
+  if (Current.failed) return;
+  if (!o.out.empty()) remember_made(o.out);
+  if (!o.files.empty()) remember_made(o.files);
 }
 
 // The program's run for one image, as `halvoran IMAGE MACRO.scr` would do
@@ -238,6 +262,7 @@ int each_image_run(int argc, char** argv) {
     else if (int refused = read_names(input)) return refused;
   }
   images += input.count;
+  made_by_run.clear();
   void (*program_end)(int) = Host.at_exit;
   Host.at_exit = [](int code) { throw ImageEnded{code}; };
   // Kept for the images without a file of their own; no child program gets it.

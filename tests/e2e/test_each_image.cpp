@@ -548,6 +548,18 @@ TEST(EachImage, ReplaceRunsAFolderAgain) {
   Files expected = first;
   expected.erase("b.im");
   EXPECT_EQ(now, expected);   // res/a as this run made it: mine.txt gone, thr.im back
+
+  // Never the image itself, nor what another image of the same run wrote.
+  const std::string image = dir.read("a.im");
+  e2e::Process itself = e2e::run_process({kHalvoran, "--each", "fixed.scr", "--replace", "--out", "{}", "a.im"}, dir.path);
+  EXPECT_EQ(itself.err, "a.im: a.im is the image itself and is not written over\n1 of 1 images failed\n");
+  EXPECT_EQ(dir.read("a.im"), image);
+  fs::create_directories(dir.file("pics"));
+  dir.copy_in(sample_data::image("shapes.im"), "pics/a.im");
+  e2e::Process twice = each({"--replace", "a.im", "pics/a.im"});
+  EXPECT_EQ(twice.err,
+            "pics/a.im: out/a.txt was written by another image of this run and is not written over\n"
+            "1 of 2 images failed\n");
 }
 
 // Under --files a name the image wrote is found again in its folder
