@@ -504,6 +504,23 @@ TEST(EachImage, OutputsAppearWholeAndASignalLeavesNone) {
   }
 }
 
+// A disk that takes no more (the file size limit here) fails each image
+// whose output it cuts short, and leaves no part of that output behind.
+TEST(EachImage, AnOutputCutShortIsNeverLeft) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.copy_in(sample_data::image("shapes.im"), "b.im");
+  std::string macro;
+  for (int i = 0; i < 12; ++i) macro += "open file CON\nwrite string \"" + std::string(200, 'x') + "\\n\"\nclose file\n";
+  dir.write("big.scr", macro);
+  e2e::Process p = e2e::run_process(
+      {"/bin/sh", "-c", "ulimit -f 2 && exec '" + kHalvoran + "' --each big.scr --out 'out/{/.}.txt' a.im b.im"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, "a.im: cannot write out/a.txt\nb.im: cannot write out/b.txt\n2 of 2 images failed\n");
+  EXPECT_TRUE(fs::is_empty(dir.file("out")));
+}
+
 // Without --replace an output already there fails its image and stays; with
 // it the outputs of an earlier run are replaced, each once its image went
 // through, and an image that fails leaves its earlier outputs as they were.
