@@ -504,16 +504,22 @@ TEST(EachImage, OutputsAppearWholeAndASignalLeavesNone) {
   }
 }
 
+// A folder with a configuration without display, a.im (coins), b.im
+// (shapes) and the macro.
+void two_images(const e2e::TempDir& dir, const std::string& macro_name, const std::string& macro) {
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.copy_in(sample_data::image("shapes.im"), "b.im");
+  dir.write(macro_name, macro);
+}
+
 // A disk that takes no more (the file size limit here) fails each image
 // whose output it cuts short, and leaves no part of that output behind.
 TEST(EachImage, AnOutputCutShortIsNeverLeft) {
   e2e::TempDir dir;
-  dir.write("halvoran.cfg", e2e::kConfigNone);
-  dir.copy_in(sample_data::image("coins.im"), "a.im");
-  dir.copy_in(sample_data::image("shapes.im"), "b.im");
   std::string macro;
   for (int i = 0; i < 12; ++i) macro += "open file CON\nwrite string \"" + std::string(200, 'x') + "\\n\"\nclose file\n";
-  dir.write("big.scr", macro);
+  two_images(dir, "big.scr", macro);
   e2e::Process p = e2e::run_process(
       {"/bin/sh", "-c", "ulimit -f 2 && exec '" + kHalvoran + "' --each big.scr --out 'out/{/.}.txt' a.im b.im"}, dir.path);
   EXPECT_EQ(p.status, 1);
@@ -526,10 +532,7 @@ TEST(EachImage, AnOutputCutShortIsNeverLeft) {
 // through, and an image that fails leaves its earlier outputs as they were.
 TEST(EachImage, ReplaceRunsAFolderAgain) {
   e2e::TempDir dir;
-  dir.write("halvoran.cfg", e2e::kConfigNone);
-  dir.copy_in(sample_data::image("coins.im"), "a.im");
-  dir.copy_in(sample_data::image("shapes.im"), "b.im");
-  dir.write("fixed.scr", std::string(kFixedNames) + "open file CON\nwrite string \"done\\n\"\nclose file\n");
+  two_images(dir, "fixed.scr", std::string(kFixedNames) + "open file CON\nwrite string \"done\\n\"\nclose file\n");
   const std::vector<std::string> run = {kHalvoran, "--each", "fixed.scr", "--out", "out/{/.}.txt", "--files", "res/{/.}"};
   auto each = [&](std::vector<std::string> more) {
     std::vector<std::string> argv = run;
