@@ -181,16 +181,17 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bo
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
     if (!fits(temp)) return -1;
-    int fd;
+    int fd, failure;
     {
       Hold hold;
       fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      failure = errno;
       if (fd >= 0) {
         std::strcpy(f.temp, temp.c_str());
         watch(f.temp);
       }
     }
-    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0 && failure == EEXIST) continue;
     if (fd < 0) return -1;
     if (!keep || ::fchmod(fd, mode) == 0) return fd;
     ::close(fd);
