@@ -54,7 +54,10 @@ std::string real_file(std::string path) {
 // only meanwhile, and a signal the program ignores is left alone. Every
 // step that makes or names a temporary runs with those signals held back
 // (Hold), so that no signal falls between a name appearing and its entry.
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+// Every signal whose default ends the process, SIGKILL (which nothing can
+// catch) apart: a closed pipe or a user's signal too, and a fault.
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGXFSZ, SIGXCPU, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGVTALRM, SIGPROF, SIGSYS, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kPendingMax = 16;
 char pending[kPendingMax][kSafeNameBytes];

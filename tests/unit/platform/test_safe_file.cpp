@@ -188,18 +188,21 @@ TEST_P(SafeFile_, AWriteKilledHalfWayLeavesNothingBehind) {
 }
 
 // A loop of saves ended by a signal at any moment leaves the file, old or
-// new, and nothing else: not the name a finished temporary gets on its way
+// new, and nothing else, whatever the signal: not the name a finished temporary gets on its way
 // to the target, nor one created just before the handler knows it. The
 // folder too, made whole and removed with what it holds.
 TEST_P(SafeFile_, ASignalDuringALoopOfSavesLeavesNoTemporary) {
   constexpr int kTrials = 60;
   std::mt19937 draw(7);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  // A closed pipe, a user's signal and an abort as well as the usual ones.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGABRT}) {
     for (int trial = 0; trial < kTrials; ++trial) {
       im_files::write("keep.txt", {'o', 'l', 'd'});
       pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
+        struct rlimit none {0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);   // an abort leaves no core here
         for (int i = 0;; ++i) {
           if (i % 2) {
             safe_write_host("keep.txt", "new", 3);
