@@ -24,15 +24,21 @@
 //                   after 100,000 images (nothing timed: the counters)
 //   EachSystemCalls the system calls an image of --each makes, counted by
 //                   strace (nothing timed: the counter)
+//   EachHalfFailing --each --out over 1,000, 10,000 and 100,000 names on
+//                   standard input, every other one a file that is no
+//                   image: the time an image and the peak resident memory,
+//                   which should stay flat as the run grows
 // items_per_second is images per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -343,6 +349,55 @@ void EachSystemCalls(benchmark::State& state) {
   }
 }
 
+// The names h0.im ... in a list, the even ones linked to the sample images,
+// the odd ones to a file that is no image (so half the outputs are never
+// made); made untimed, once for each size.
+std::string half_failing_list(int n) {
+  const fs::path& d = folder();
+  std::string list = "half" + std::to_string(n) + ".txt";
+  std::ofstream(d / "broken.im") << "not an image\n";
+  std::ofstream names(d / list);
+  for (int i = 0; i < n; ++i) {
+    std::string name = "h" + std::to_string(i) + ".im";
+    std::error_code ec;
+    fs::create_hard_link(i % 2 ? d / "broken.im" : d / image_name(i % kImages), d / name, ec);
+    names << name << "\n";
+  }
+  return list;
+}
+
+void EachHalfFailing(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string list = half_failing_list(n);
+  long peak_kb = 0;
+  int round = 0;
+  for (auto _ : state) {
+    std::string out = "half-out" + std::to_string(round++);
+    pid_t pid = bench::start_child(folder(), [&] {
+      int fd = open(list.c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, 0) < 0) return;
+      exec_argv({kHalvoran, "--each", "job.scr", "--out", out + "/{/.}.txt", "-"});
+    });
+    int status = 0;
+    struct rusage use {};
+    bool waited = wait4(pid, &status, 0, &use) == pid;
+    peak_kb = std::max(peak_kb, use.ru_maxrss);
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(folder() / out, ec);
+    state.ResumeTiming();
+    // Half of them failed, so the run's status is 1.
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+      state.SkipWithError("the run did not end as half failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["time_per_image"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["peak_rss_kB"] = static_cast<double>(peak_kb);
+}
+
 }  // namespace
 
 BENCHMARK(OneMacro)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -358,5 +413,6 @@ BENCHMARK(FilesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PythonPool)->Args({1, 1})->Args({kCores, 1})->Args({kCores, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EachSystemCalls)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EachHalfFailing)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

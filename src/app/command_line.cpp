@@ -27,12 +27,10 @@ bool ends_with_scr(const char* arg) {
   return n >= 4 && std::strcmp(arg + n - 4, ".scr") == 0;
 }
 
-}  // namespace
-
-void cmdimages(int argc, char** argv) {
+void load_images(int argc, char** argv, bool macro_last) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (i == argc - 1 && ends_with_scr(arg)) {
+    if (macro_last && i == argc - 1 && ends_with_scr(arg)) {
       if (Ring.count > 0) show_current();
       run_macro_file(arg);
       return;
@@ -47,3 +45,9 @@ void cmdimages(int argc, char** argv) {
   }
   if (Ring.count > 0) show_current();
 }
+
+}  // namespace
+
+void cmdimages(int argc, char** argv) { load_images(argc, argv, true); }
+
+void cmdimages_only(int argc, char** argv) { load_images(argc, argv, false); }

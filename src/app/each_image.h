@@ -2,7 +2,9 @@
 // for every image the program as at a fresh start, without a display, the
 // image loaded as the command line loads it and the macro run as the
 // command line runs it. Each image's standard output goes where --out says
-// and the files its macro writes where --files says; the program's
+// and the files its macro writes where --files says, both made under
+// temporary names and put in place only when the image went through
+// without a message (over earlier ones with --replace); the program's
 // messages go to standard error against the image ("a.im: job.scr:3: Error
 // at contuor") instead of into the output. A failed load or a memory
 // shortage ends that image; every other message is reported and the macro

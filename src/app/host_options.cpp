@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const kHostOptions[] = {"--config", "--record", "--each", "--out", "--files"};
+const char* const kHostOptions[] = {"--config", "--record", "--each", "--out", "--files", "--replace"};
+const char* const kHostFlags[] = {"--replace"};   // options without a value
 
 // An ordinary file that can be read: a FIFO or a device would hang or
 // flood start-up instead.
@@ -34,10 +35,11 @@ void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
   for (int i = 0; i < own_count; ++i) extra += std::string(" [") + own[i].name + " " + own[i].value_name + "]";
   std::fprintf(to,
                "usage: halvoran [--config FILE] [--record FILE.scr]%s [IMAGE ...] [MACRO.scr]\n"
-               "       halvoran [--config FILE] --each MACRO.scr [--out PATTERN] [--files PATTERN] IMAGE ...\n"
+               "       halvoran [--config FILE] --each MACRO.scr [--out PATTERN] [--files PATTERN] [--replace] IMAGE ...\n"
                "IMAGE - stands for the names on standard input, one a line\n"
                "PATTERN names one file or folder per image: {} the image, {.} without its extension,\n"
-               "{/} without its folder, {/.} without either\n",
+               "{/} without its folder, {/.} without either\n"
+               "--replace replaces the outputs of an earlier run, each once its new one is complete\n",
                extra.c_str());
 }
 
@@ -45,6 +47,12 @@ void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
 
 bool is_host_option(const std::string& word) {
   for (const char* o : kHostOptions)
+    if (word == o) return true;
+  return false;
+}
+
+bool is_host_flag(const std::string& word) {
+  for (const char* o : kHostFlags)
     if (word == o) return true;
   return false;
 }
@@ -76,6 +84,11 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
     else HostOpts.each_macro = value;
     return why.empty();
   }
+  if (option == "--replace") {
+    if (!value.empty()) why = "--replace takes no value";
+    HostOpts.replace_outputs = why.empty();
+    return why.empty();
+  }
   if (option == "--out" || option == "--files") {
     if (!has_name_replacement(value)) {
       why = option + " needs {}, {.}, {/} or {/.} to keep the images apart, not \"" + value + "\"";
@@ -99,6 +112,7 @@ bool finish_host_options(int images, char** image, std::string& why) {
   bool input_twice = each && std::count_if(image, image + images, [](const char* n) { return std::strcmp(n, "-") == 0; }) > 1;
   if (!each && !HostOpts.out_pattern.empty()) why = "--out goes with --each";
   else if (!each && !HostOpts.files_pattern.empty()) why = "--files goes with --each";
+  else if (!each && HostOpts.replace_outputs) why = "--replace goes with --each";
   else if (each && images == 0) why = "--each needs at least one image";
   else if (input_twice) why = "- (the names on standard input) is given twice";
   return why.empty() && rec_open(images, image, why);
@@ -125,6 +139,7 @@ int take_host_options(int argc, char** argv, const FrontEndOption* own, int own_
     bool known = is_host_option(option);
     for (int k = 0; k < own_count; ++k) known = known || option == own[k].name;
     if (!known) why = "unknown option " + option;
+    else if (!joined && is_host_flag(option)) given.emplace_back(option, "");
     else if (!joined && i + 1 >= argc) why = option + " needs a value";
     else given.emplace_back(option, joined ? value : argv[++i]);
   }

@@ -14,8 +14,10 @@ struct FrontEndOption {
   bool (*take)(const std::string& value, std::string& why);
 };
 
-// True when the word is a host option (each takes one value).
+// True when the word is a host option (each takes one value but the flags).
 bool is_host_option(const std::string& word);
+// True when the host option takes no value (`--replace`).
+bool is_host_flag(const std::string& word);
 // Stores the option's value in HostOpts; false with the reason in why when
 // the value cannot be used (a configuration file that cannot be read, a
 // macro that is no macro). The recording is only named here: it is created

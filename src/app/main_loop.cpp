@@ -2,6 +2,7 @@
 // Sections: start-up; the frame; the bar level; the pull-down level.
 #include "app/main_loop.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/command_line.h"
@@ -254,11 +255,30 @@ void start_program(bool display_allowed) {
   if (App.ResultLeftRequested) toggleresult();
 }
 
+namespace {
+// The front-end's end while the start-up runs with a recording asked for.
+void (*front_end_exit)(int) = nullptr;
+
+// An end before the recording began (a fatal shortage at start-up) is a
+// failure: the earlier recording stays, and the status says so.
+void end_before_recording(int code) {
+  rec_abandon();
+  if (front_end_exit) front_end_exit(code);
+  std::exit(code != 0 ? code : 1);
+}
+}  // namespace
+
 void halvoran_main(int argc, char** argv) {
   dos_size_limit_fails_writes();
   start_record_files();
   if (!HostOpts.each_macro.empty()) host_exit(each_image_run(argc, argv));
+  bool recording = rec_on();
+  if (recording) {
+    front_end_exit = Host.at_exit;
+    Host.at_exit = end_before_recording;
+  }
   start_program(true);
+  if (recording) Host.at_exit = front_end_exit;
 
   rec_start(argc, argv);
   LoopState s;

@@ -19,6 +19,10 @@ std::string without_folder(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// "." and ".." are folders already there, and nothing leaves the folder
+// the pattern names: none of them is a file of the image's own.
+bool own_name(const std::string& part) { return !part.empty() && part != "." && part != ".."; }
+
 }  // namespace
 
 std::string expand_name_pattern(const std::string& pattern, const std::string& name) {
@@ -30,6 +34,8 @@ std::string expand_name_pattern(const std::string& pattern, const std::string& n
                             {kTokens[2], without_folder(name)},
                             {kTokens[3], without_extension(without_folder(name))}};
   std::string out;
+  for (const Replacement& r : {replacements[2], replacements[3]})
+    if (!own_name(r.value) && pattern.find(r.token) != std::string::npos) return "";
   for (std::size_t i = 0; i < pattern.size();) {
     const Replacement* hit = nullptr;
     for (const Replacement& r : replacements)

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+// Empty when {/} or {/.} would stand for ".", ".." or nothing (the name
+// `x/..`, `...im` or `x/`): the image then has no name of its own.
 std::string expand_name_pattern(const std::string& pattern, const std::string& name);
 // Whether the pattern holds a replacement string, and so names one file per image.
 bool has_name_replacement(const std::string& pattern);

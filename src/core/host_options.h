@@ -1,8 +1,8 @@
 // The host's own options, given before the program's command line
-// (`--config FILE`, `--record FILE`, `--each MACRO.scr` with `--out` and
-// `--files`). Set by the front-end before the program starts and kept for
-// the whole run: the reset of the program-wide state at start-up leaves
-// them alone.
+// (`--config FILE`, `--record FILE`, `--each MACRO.scr` with `--out`,
+// `--files` and `--replace`). Set by the front-end before the program
+// starts and kept for the whole run: the reset of the program-wide state
+// at start-up leaves them alone.
 #pragma once
 #include <string>
 
@@ -16,6 +16,7 @@ struct HostOptions {
   std::string each_macro;
   std::string out_pattern;
   std::string files_pattern;
+  bool replace_outputs = false;   // --replace: earlier outputs are replaced, each once its new one is whole
 };
 
 extern HostOptions HostOpts;

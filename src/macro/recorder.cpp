@@ -26,6 +26,7 @@
 #include "platform/dos_file.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/safe_file.h"
 #include "tui/messages.h"
 
 namespace {
@@ -34,7 +35,8 @@ namespace {
 
 // The recording: set up by rec_open, lives for the whole run.
 struct Recording {
-  DosFile* file = nullptr;
+  SafeFile safe;                  // written beside the earlier recording until its first line is in
+  DosFile* file = nullptr;        // safe.stream
   std::string name;               // as given to --record
   std::string title = "Halvoran";
   long exact_at = -1;             // where the header's "yes" stands
@@ -64,12 +66,14 @@ void not_exact(const std::string& what);
 // not made. Then the user hears of it at once, on the message row and from
 // the host (the headless runner ends with a status that says so).
 void stopped(long line_start) {
-  dos_fclose(rec.file);
+  // Before its first line was in place the earlier recording is still there, untouched.
+  bool begun = rec.safe.settled;
+  safe_close(rec.safe, false);
   rec.file = nullptr;
   rec.failed = true;
   rec.exact = false;
-  bool corrected = false;
-  if (DosFile* f = dos_fopen(rec.name.c_str(), "r+b")) {
+  bool corrected = !begun;
+  if (DosFile* f = begun ? dos_fopen(rec.name.c_str(), "r+b") : nullptr) {
     corrected = rec.exact_at < 0 || (dos_fseek(f, rec.exact_at, SEEK_SET) == 0 && dos_fputs(" no", f) == 0);
     if (corrected && dos_fseek(f, 0, SEEK_END) == 0 && dos_ftell(f) > line_start)
       corrected = dos_fseek(f, line_start, SEEK_SET) == 0 && dos_fputs("-- ", f) == 0;
@@ -78,7 +82,8 @@ void stopped(long line_start) {
   clear_message();
   print_at(2, 23, "%.37s", "Cannot write the recording");
   std::string why = "cannot write the recording " + rec.name + "; it stops here";
-  why += corrected ? " and says it does not replay exactly" : " and may end with a statement cut short";
+  if (!begun) why = "cannot write the recording " + rec.name + "; nothing is recorded";
+  else why += corrected ? " and says it does not replay exactly" : " and may end with a statement cut short";
   host_report(why.c_str());
 }
 
@@ -389,7 +394,7 @@ bool ends_in_scr(const std::string& name) {
 }  // namespace
 
 bool rec_open(int count, char* const* words, std::string& why) {
-  if (rec.file) dos_fclose(rec.file);
+  if (rec.file) safe_close(rec.safe, false);
   rec = Recording{};
   const std::string name = HostOpts.record_file;
   if (name.empty()) return true;
@@ -408,7 +413,7 @@ bool rec_open(int count, char* const* words, std::string& why) {
     why = name + " is there and is not a recording; it is left as it is";
     return false;
   }
-  rec.file = dos_fopen(path, "w");
+  rec.file = safe_open(rec.safe, path, "w");
   if (!rec.file) {
     why = "cannot create the recording " + name;
     return false;
@@ -419,6 +424,14 @@ bool rec_open(int count, char* const* words, std::string& why) {
 }
 
 bool rec_failed() { return rec.failed; }
+
+void rec_abandon() {
+  if (!rec.file || rec.safe.settled) return;
+  safe_close(rec.safe, false);
+  rec.file = nullptr;
+  rec.failed = true;
+  host_report(("the program ended before the recording " + rec.name + " began; nothing is recorded").c_str());
+}
 
 bool rec_on() { return rec.file != nullptr; }
 
@@ -432,6 +445,8 @@ void rec_start(int argc, char** argv) {
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
   write_line(kFirstLine + std::string(when));
+  // The earlier recording gives way only now that the new one has begun.
+  if (rec.file && !safe_settle(rec.safe)) stopped(0);
   std::string replay = "halvoran";
   for (int i = 1; i < argc; ++i) {
     std::size_t n = std::strlen(argv[i]);

@@ -21,10 +21,15 @@
 // count words (images, a macro). False with the reason in why, the file
 // left as it is, when the name does not end in .scr, is one of those words,
 // or is a file there that is neither empty nor a recording (its first line
-// says so); an earlier recording is replaced.
+// says so); an earlier recording is replaced once the new one's first line
+// is written (rec_start), and stays if the program ends before.
 bool rec_open(int count, char* const* words, std::string& why);
 bool rec_on();
 bool rec_failed();   // a write failed and the recording stopped
+// The program ends before rec_start (a fatal shortage at start-up): the
+// recording is dropped, the earlier file left as it was, and the host is
+// told (the headless runner ends with status 4).
+void rec_abandon();
 // The header comments: when, how to replay, whether the replay is exact.
 // argv is the program's command line (argv[0] the program); when it is
 // empty, the session's NONAME.IM buffer is the recording's first statement.

@@ -1,16 +1,21 @@
 // The safe write: an exclusive temporary in the target's folder, renamed
-// over the target's real file when complete.
+// over the target's real file when complete; the same for whole folders.
 #include "platform/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -44,26 +49,69 @@ std::string real_file(std::string path) {
   return "";
 }
 
-// Named temporaries in being, removed by the handler if a signal ends the
-// program while they exist; the handlers are in place only meanwhile, and a
-// signal the program ignores is left alone.
-constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+// Named temporaries in being, files and folders, removed by the handler if
+// a signal ends the program while they exist; the handlers are in place
+// only meanwhile, and a signal the program ignores is left alone. Every
+// step that makes or names a temporary runs with those signals held back
+// (Hold), so that no signal falls between a name appearing and its entry.
+// Every signal whose default ends the process, SIGKILL (which nothing can
+// catch) apart: a closed pipe or a user's signal too, and a fault.
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGXFSZ, SIGXCPU, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGVTALRM, SIGPROF, SIGSYS, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 constexpr int kPendingMax = 16;
 char pending[kPendingMax][kSafeNameBytes];
+bool pending_folder[kPendingMax];
 volatile sig_atomic_t pending_count = 0;
 struct sigaction before[kSignalCount];
 bool installed[kSignalCount];
 
+struct Hold {
+  sigset_t was;
+  Hold() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kSignals) sigaddset(&held, sig);
+    ::sigprocmask(SIG_BLOCK, &held, &was);
+  }
+  ~Hold() { ::sigprocmask(SIG_SETMASK, &was, nullptr); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
+
+// A folder and all it holds, from inside a signal handler: system calls
+// only. Where the host cannot list a folder that way the folder stays.
+void remove_tree(int at, const char* name) {
+  if (::unlinkat(at, name, 0) == 0 || errno != EISDIR) return;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char entries[4096];
+  for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+    for (long k = 0; k < n;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(entries + k);
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) remove_tree(fd, e->d_name);
+      k += e->d_reclen;
+    }
+  }
+  ::close(fd);
+#endif
+  ::unlinkat(at, name, AT_REMOVEDIR);
+}
+
 void remove_pending(int sig) {
-  for (int i = 0; i < pending_count; ++i) ::unlink(pending[i]);
+  for (int i = 0; i < pending_count; ++i) {
+    if (pending_folder[i]) remove_tree(AT_FDCWD, pending[i]);
+    else ::unlink(pending[i]);
+  }
   pending_count = 0;
   for (std::size_t k = 0; k < kSignalCount; ++k)
     if (installed[k] && kSignals[k] == sig) ::sigaction(sig, &before[k], nullptr);
   ::raise(sig);   // delivered on return, to what was there before
 }
 
-void watch(const char* temp) {
+// Called with the signals held.
+void watch(const char* temp, bool folder = false) {
   if (pending_count == kPendingMax) return;
   if (pending_count == 0) {
     for (std::size_t k = 0; k < kSignalCount; ++k) {
@@ -76,14 +124,19 @@ void watch(const char* temp) {
     }
   }
   std::strcpy(pending[pending_count], temp);
+  pending_folder[pending_count] = folder;
   pending_count = pending_count + 1;
 }
 
 void unwatch(const char* temp) {
+  Hold hold;
   int n = pending_count;
   for (int i = 0; i < n; ++i) {
     if (std::strcmp(pending[i], temp) != 0) continue;
-    if (i != n - 1) std::strcpy(pending[i], pending[n - 1]);
+    if (i != n - 1) {
+      std::strcpy(pending[i], pending[n - 1]);
+      pending_folder[i] = pending_folder[n - 1];
+    }
     pending_count = n - 1;
     break;
   }
@@ -131,13 +184,21 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bo
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
     if (!fits(temp)) return -1;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0 && errno == EEXIST) continue;
+    int fd, failure;
+    {
+      Hold hold;
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      failure = errno;
+      if (fd >= 0) {
+        std::strcpy(f.temp, temp.c_str());
+        watch(f.temp);
+      }
+    }
+    if (fd < 0 && failure == EEXIST) continue;
     if (fd < 0) return -1;
-    std::strcpy(f.temp, temp.c_str());
-    watch(f.temp);
     if (!keep || ::fchmod(fd, mode) == 0) return fd;
     ::close(fd);
+    Hold hold;
     ::unlink(f.temp);
     unwatch(f.temp);
     f.temp[0] = '\0';
@@ -166,8 +227,11 @@ bool name_unnamed(int fd, const char* target, bool replace) {
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
   if (!replace) return ::linkat(AT_FDCWD, proc, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
   std::string folder = folder_of(target);
+  // The name it has between the two steps is never left by a signal.
+  Hold hold;
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
+    if (!fits(temp)) return false;
     if (::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -188,6 +252,7 @@ bool put_in_place(SafeFile& f) {
     f.unnamed = -1;
     return true;
   }
+  Hold hold;
   if (!f.temp[0] || !place(f.temp, f.target, f.replace)) return false;
   unwatch(f.temp);
   f.temp[0] = '\0';
@@ -266,17 +331,22 @@ DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace
   return safe_open_host(f, host.c_str(), mode, replace);
 }
 
+int safe_open_descriptor(SafeFile& f, const char* host_path, bool replace) {
+  return begin(f, host_path, replace, true);
+}
+
 bool safe_close(SafeFile& f, bool ok) {
   if (f.stream) {
     if (dos_fflush(f.stream) != 0 || dos_ferror(f.stream)) ok = false;
     if (dos_fclose(f.stream) != 0) ok = false;
     f.stream = nullptr;
-  } else if (!f.temp[0]) {
+  } else if (!f.temp[0] && f.unnamed < 0) {
     ok = false;
   }
   bool placed = f.settled ? ok : ok && put_in_place(f);
   if (f.unnamed >= 0) ::close(f.unnamed);
   if (f.temp[0]) {
+    Hold hold;
     ::unlink(f.temp);
     unwatch(f.temp);
   }
@@ -295,4 +365,65 @@ bool safe_write_host(const char* host_path, const void* bytes, unsigned long siz
   if (!safe_open_host(f, host_path, "wb")) return false;
   bool ok = dos_fwrite(bytes, 1, size, f.stream) == size;
   return safe_close(f, ok);
+}
+
+namespace {
+// Puts the finished folder at the target. An earlier folder is swapped out
+// in one step and then removed under the temporary's name; a host that
+// cannot swap or refuse in one step checks first.
+bool place_folder(const char* temp, const char* target, bool replace) {
+  struct stat st;
+  bool there = ::lstat(target, &st) == 0;
+  if (there && !(replace && S_ISDIR(st.st_mode))) return false;
+#if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+  int how = there ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  if (::renameat2(AT_FDCWD, temp, AT_FDCWD, target, how) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  if (!there) return ::rename(temp, target) == 0;
+  std::string old = random_name(folder_of(target));
+  if (::rename(target, old.c_str()) != 0) return false;
+  if (::rename(temp, target) != 0) {
+    ::rename(old.c_str(), target);
+    return false;
+  }
+  if (::rename(old.c_str(), temp) != 0) remove_tree(AT_FDCWD, old.c_str());
+  return true;
+}
+}  // namespace
+
+bool safe_folder_open(SafeFolder& d, const char* host_path, bool replace) {
+  d = SafeFolder{};
+  d.replace = replace;
+  std::string real = real_file(host_path ? host_path : "");
+  if (real.empty() || !fits(real)) return false;
+  std::strcpy(d.target, real.c_str());
+  for (int k = 0; k < kTempTries; ++k) {
+    std::string temp = random_name(folder_of(real));
+    if (!fits(temp)) return false;
+    Hold hold;
+    if (::mkdir(temp.c_str(), 0777) == 0) {
+      std::strcpy(d.temp, temp.c_str());
+      watch(d.temp, true);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool safe_folder_close(SafeFolder& d, bool ok) {
+  if (!d.temp[0]) return false;
+  bool placed = false;
+  {
+    Hold hold;
+    placed = ok && place_folder(d.temp, d.target, d.replace);
+  }
+  // What is under the temporary's name now: this folder unplaced, or the
+  // one it replaced.
+  std::error_code ec;
+  std::filesystem::remove_all(d.temp, ec);
+  unwatch(d.temp);
+  d = SafeFolder{};
+  return placed;
 }

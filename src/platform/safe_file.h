@@ -6,8 +6,9 @@
 // has no name at all until it is complete, so an interrupted save leaves
 // nothing behind. A target that is a link has its real file replaced and
 // the link kept, as editors do; a replaced file keeps its permissions.
-// Used for .im images, PNG pages and captures, the configuration file and
-// the window settings.
+// Used for .im images, PNG pages and captures, the configuration file, the
+// window settings, the recording and the outputs of a run over many images
+// (a file written through standard output, and a folder of files).
 #pragma once
 
 struct DosFile;
@@ -42,6 +43,10 @@ DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bo
 // writes): an empty temporary named in f.temp, created exclusively, which
 // safe_close then puts in place. False when none could be made.
 bool safe_named_temp(SafeFile& f, const char* host_path);
+// For a writer that writes through a descriptor (standard output moved
+// onto it): the temporary's descriptor, which the caller closes before
+// safe_close commits what was written; -1 when none could be made.
+int safe_open_descriptor(SafeFile& f, const char* host_path, bool replace = true);
 // Closes the stream and commits: true when target holds the new bytes.
 // ok false (the caller saw a write fail) keeps the earlier file.
 bool safe_close(SafeFile& f, bool ok = true);
@@ -51,6 +56,21 @@ bool safe_close(SafeFile& f, bool ok = true);
 bool safe_settle(SafeFile& f);
 // The whole content at once, through safe_open_host and safe_close.
 bool safe_write_host(const char* host_path, const void* bytes, unsigned long size);
+
+// A folder filled whole before it appears: made under a temporary name
+// beside its place, removed with all it holds if a signal ends the program
+// meanwhile, and put in place at the close, over an earlier folder (a
+// link's real one) with replace, else only where nothing has the name.
+struct SafeFolder {
+  char temp[kSafeNameBytes] = "";
+  char target[kSafeNameBytes] = "";
+  bool replace = false;
+};
+// The temporary folder's host path in d.temp; false when none could be made.
+bool safe_folder_open(SafeFolder& d, const char* host_path, bool replace);
+// ok false removes the temporary and all it holds; true when the folder
+// stands at its name with what was written into it.
+bool safe_folder_close(SafeFolder& d, bool ok);
 
 // For tests: whether unnamed temporaries are used where the host has them
 // (true, the default), so that the named ones are tried on every host.

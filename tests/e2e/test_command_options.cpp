@@ -52,6 +52,10 @@ TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
       {{"halvoran", "--each", "job.scr", "--files", "out", "a.im"}, 2,
        "halvoran: --files needs {}, {.}, {/} or {/.} to keep the images apart, not \"out\""},
       {{"halvoran", "--files={/.}", "a.im"}, 2, "halvoran: --files goes with --each"},
+      {{"halvoran", "--replace", "a.im"}, 2, "halvoran: --replace goes with --each"},
+      {{"halvoran", "--each", "job.scr", "--replace=yes", "a.im"}, 2, "halvoran: --replace takes no value"},
+      {{"halvoran-headless", "--type", "A-X", "--replace", "--", "a.im"}, 2,
+       "halvoran-headless: --replace goes with --each"},
       {{"halvoran-headless", "--bogus"}, 2, "halvoran-headless: unknown option --bogus"},
       {{"halvoran-headless", "--keys"}, 2, "halvoran-headless: --keys needs a value"},
       {{"halvoran-headless", "--keys", "missing.keys"}, 2, "halvoran-headless: cannot read the key script missing.keys"},
@@ -148,7 +152,8 @@ TEST(CommandOptions, HelpPrintsTheUsageAndEndsWell) {
     const char* mentions;     // an option the usage must name
   };
   const HelpCase cases[] = {
-      {"halvoran", "usage: halvoran [--config FILE]", "--each MACRO.scr"},
+      {"halvoran", "usage: halvoran [--config FILE]", "--each MACRO.scr [--out PATTERN] [--files PATTERN] [--replace] IMAGE"},
+      {"halvoran", "usage: halvoran [--config FILE]", "\n--replace replaces the outputs of an earlier run"},
       {"halvoran-headless", "usage: halvoran-headless [--keys FILE", "--each MACRO.scr"},
       {"halvoran-im", "usage: halvoran-im import", "-o DIR"},
       {"hlpc", "usage: hlpc -o OUTPUT.hlp", "SOURCE.txt"},

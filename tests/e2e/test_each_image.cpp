@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 
+#include <limits.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -141,8 +143,16 @@ TEST(EachImage, EveryImageWritesWhatASeparateRunWritesForEverySampleMacro) {
       // The macro's own messages (message, recognize) stay in its output;
       // over the samples only a macro's write with no region reports.
       for (const std::string& r : reports) EXPECT_EQ(r, "No regions found");
-      EXPECT_EQ(each.read("out/" + stem + ".txt"), without_reports(outs[image], reports));
-      EXPECT_EQ(files_under(each.file("files/" + stem)), written[image]);
+      // An image that failed leaves no output and no folder, so that a
+      // run again does it again.
+      if (reports.empty()) {
+        EXPECT_EQ(each.read("out/" + stem + ".txt"), outs[image]);
+        EXPECT_EQ(files_under(each.file("files/" + stem)), written[image]);
+      } else {
+        without_reports(outs[image], reports);   // each reported message is one the separate run showed
+        EXPECT_FALSE(each.exists("out/" + stem + ".txt"));
+        EXPECT_FALSE(each.exists("files/" + stem));
+      }
     }
     EXPECT_EQ(run.status, any_report ? 1 : 0) << run.err;
     // Nothing lands in the folder itself.
@@ -199,8 +209,8 @@ TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   EXPECT_EQ(good.out, "");
   EXPECT_NE(dir.read("out/a.txt"), "");
   EXPECT_NE(dir.read("out/b.txt"), "");
-  // A failed load runs no macro: nothing of it in the image's output.
-  for (const char* name : {"out/missing.txt", "out/text.txt", "out/short.txt"}) EXPECT_EQ(dir.read(name), "") << name;
+  // A failed load runs no macro and leaves no output.
+  for (const char* name : {"out/missing.txt", "out/text.txt", "out/short.txt"}) EXPECT_FALSE(dir.exists(name)) << name;
 
   // A mistake in the macro: named with the macro's line, and the macro goes on.
   e2e::Process bad = e2e::run_process({kHalvoran, "--each", "job.scr", "--out={}.txt", "a.im", "b.im"}, dir.path);
@@ -208,8 +218,8 @@ TEST(EachImage, FailuresAreNamedOnStandardErrorAndEndOnlyTheirImage) {
   EXPECT_EQ(bad.err,
             "a.im: job.scr:3: Error at open (after oops)\nb.im: job.scr:3: Error at open (after oops)\n"
             "2 of 2 images failed\n");
-  EXPECT_EQ(dir.read("a.im.txt"), dir.read("out/a.txt"));
-  EXPECT_EQ(dir.read("b.im.txt"), dir.read("out/b.txt"));
+  EXPECT_FALSE(dir.exists("a.im.txt"));
+  EXPECT_FALSE(dir.exists("b.im.txt"));
 }
 
 // A rejected statement is named by the line of the word the reader
@@ -299,7 +309,7 @@ TEST(EachImage, NamesOnStandardInputRunAsTheSameNamesGivenAsArguments) {
     e2e::Process given = run(all, "", given_files);
     EXPECT_EQ(given.status, 1);
     EXPECT_NE(given.err.find("missing.im: No file(s): missing.im\n"), std::string::npos) << given.err;
-    EXPECT_EQ(given_files.size(), to_files ? 4u : 0u);
+    EXPECT_EQ(given_files.size(), to_files ? 3u : 0u);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (to_files ? ", --out" : ""));
       e2e::Process read = run(c.names, c.input, read_files);
@@ -315,7 +325,7 @@ TEST(EachImage, NamesOnStandardInputRunAsTheSameNamesGivenAsArguments) {
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out + p.err, "halvoran: cannot read the names on standard input: Is a directory\n");
   p = e2e::run_process({kHalvoran, "--each", "job.scr", "a.im", "-"}, dir.path, std::string("a.im\0pics/b.im\0", 15));
-  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.status, 2);
   EXPECT_EQ(p.out + p.err, "halvoran: cannot read the names on standard input: a NUL byte in a name (one name a line)\n");
 }
 
@@ -406,6 +416,230 @@ TEST(EachImage, OutputsAreNeverWrittenOverNorTheInputs) {
   p = e2e::run_process({kHalvoran, "--each", "job.scr", "--out", "{}", "b.im"}, dir.path);
   EXPECT_EQ(p.err, "b.im: b.im exists and is not written over\n1 of 1 images failed\n");
   EXPECT_EQ(dir.read("b.im"), image);
+}
+
+// Whatever an image is called, it is loaded as an image: a name ending in
+// .scr among the images (as an argument or from standard input) is never
+// run as a macro.
+TEST(EachImage, AnImageNamedLikeAMacroIsLoadedAndNeverRun) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.write("evil.scr", "run touch PWNED\n");
+  dir.write("job.scr", kRegionsToConsole);
+  for (bool from_input : {false, true}) {
+    SCOPED_TRACE(from_input ? "standard input" : "argument");
+    e2e::Process p = e2e::run_process({kHalvoran, "--each", "job.scr", from_input ? "-" : "evil.scr"}, dir.path,
+                                      from_input ? "evil.scr\n" : "");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "evil.scr: Error: Incompatible file\n1 of 1 images failed\n");
+    EXPECT_FALSE(dir.exists("PWNED"));
+  }
+}
+
+// The names on standard input are read only as far as a name can go: the
+// first NUL, or a name longer than the longest path, stops the reading with
+// one line and status 2 before any image runs, however long the input.
+TEST(EachImage, NamesOnStandardInputAreReadWithinBounds) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.write("job.scr", kRegionsToConsole);
+  const long path_max = PATH_MAX;
+  // "./././/a.im": the longest name a path may be, and one byte more.
+  std::string longest;
+  while (static_cast<long>(longest.size()) + 2 + 5 <= path_max - 1) longest += "./";
+  longest += std::string(static_cast<std::size_t>(path_max - 1 - 4) - longest.size(), '/') + "a.im";
+  ASSERT_EQ(static_cast<long>(longest.size()), path_max - 1);
+  const std::string too_long = "halvoran: cannot read the names on standard input: a name longer than " +
+                               std::to_string(path_max - 1) + " bytes\n";
+  const std::string nul = "halvoran: cannot read the names on standard input: a NUL byte in a name (one name a line)\n";
+  const std::string each = "exec '" + kHalvoran + "' --each job.scr -";
+  struct Case {
+    const char* what;
+    std::string shell;   // feeds standard input
+    int status;
+    std::string err;
+  } cases[] = {
+      // Taken, and so named by its image's failure.
+      {"the longest name", "printf '%s\\n' '" + longest + "' | " + each, 1,
+       longest + ": File name too long\n1 of 1 images failed\n"},
+      {"one byte more", "printf '%s\\n' '/" + longest + "' | " + each, 2, too_long},
+      {"endless zeros", each + " < /dev/zero", 2, nul},
+      {"endless bytes without a line end", "tr '\\0' x < /dev/zero | " + each, 2, too_long},
+      {"a NUL after a name", "printf 'a.im\\n\\0' | " + each, 2, nul},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Process p = e2e::run_process({"/bin/sh", "-c", c.shell}, dir.path, "", {}, 20);
+    EXPECT_FALSE(p.timed_out);
+    EXPECT_EQ(p.status, c.status);
+    EXPECT_EQ(p.err, c.err);
+  }
+}
+
+// {/} and {/.} standing for "." or ".." (or nothing) would put an image's
+// files or output into a folder of the others: that image fails, and
+// nothing of it is written anywhere.
+TEST(EachImage, APatternThatGivesNoNameOfItsOwnFailsTheImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "...im");
+  fs::create_directories(dir.file("pics/x"));
+  dir.copy_in(sample_data::image("coins.im"), "pics/x/a.im");
+  dir.write("fixed.scr", kFixedNames);
+  struct Case {
+    const char* option;
+    const char* pattern;
+    const char* image;
+  } cases[] = {
+      {"--files", "res/{/.}", "...im"},
+      {"--files", "res/{/}", "pics/x/.."},
+      {"--out", "{/.}", "...im"},
+      {"--out", "pics/{/}", "pics/x/."},
+  };
+  const Files before = files_under(dir.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " " + c.image);
+    e2e::Process p = e2e::run_process({kHalvoran, "--each", "fixed.scr", c.option, c.pattern, c.image}, dir.path);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, std::string(c.image) + ": " + c.pattern + " gives no name of its own for this image\n" +
+                         "1 of 1 images failed\n");
+    EXPECT_EQ(files_under(dir.path), before);
+  }
+}
+
+// An output and a folder of files appear under their names only once their
+// image went through: while it runs there is neither, and a signal that
+// ends the run leaves nothing behind, temporaries included.
+TEST(EachImage, OutputsAppearWholeAndASignalLeavesNone) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.write("nap.scr", std::string(kFixedNames) + "open file CON\nwrite string \"done\\n\"\nclose file\nrun sleep 3\n");
+  const Files before = files_under(dir.path);
+  // (SIGINT and SIGQUIT go to the program the macro runs, as a shell's do.)
+  for (const char* sig : {"TERM", "HUP"}) {
+    SCOPED_TRACE(sig);
+    e2e::Process p = e2e::run_process(
+        {"/bin/sh", "-c",
+         "'" + kHalvoran + "' --each nap.scr --out 'out/{/.}.txt' --files 'res/{/.}' a.im & pid=$!; sleep 1; "
+                           "ls out res > " + (dir.meta / "during").string() + "; kill -" + sig + " $pid; wait $pid"},
+        dir.path, "", {}, 20);
+    EXPECT_NE(p.status, 0);
+    std::vector<std::string> during = e2e::split_lines(e2e::read_file(dir.meta / "during"));
+    ASSERT_FALSE(during.empty());
+    for (const char* name : {"a.txt", "a"}) EXPECT_EQ(std::count(during.begin(), during.end(), name), 0) << name;
+    EXPECT_EQ(files_under(dir.path), before);
+    EXPECT_TRUE(fs::is_empty(dir.file("out")));
+    EXPECT_TRUE(fs::is_empty(dir.file("res")));
+  }
+}
+
+// A folder with a configuration without display, a.im (coins), b.im
+// (shapes) and the macro.
+void two_images(const e2e::TempDir& dir, const std::string& macro_name, const std::string& macro) {
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.copy_in(sample_data::image("shapes.im"), "b.im");
+  dir.write(macro_name, macro);
+}
+
+// A disk that takes no more (the file size limit here) fails each image
+// whose output it cuts short, and leaves no part of that output behind.
+TEST(EachImage, AnOutputCutShortIsNeverLeft) {
+  e2e::TempDir dir;
+  std::string macro;
+  for (int i = 0; i < 12; ++i) macro += "open file CON\nwrite string \"" + std::string(200, 'x') + "\\n\"\nclose file\n";
+  two_images(dir, "big.scr", macro);
+  e2e::Process p = e2e::run_process(
+      {"/bin/sh", "-c", "ulimit -f 2 && exec '" + kHalvoran + "' --each big.scr --out 'out/{/.}.txt' a.im b.im"}, dir.path);
+  EXPECT_EQ(p.status, 1);
+  EXPECT_EQ(p.err, "a.im: cannot write out/a.txt\nb.im: cannot write out/b.txt\n2 of 2 images failed\n");
+  EXPECT_TRUE(fs::is_empty(dir.file("out")));
+}
+
+// Without --replace an output already there fails its image and stays; with
+// it the outputs of an earlier run are replaced, each once its image went
+// through, and an image that fails leaves its earlier outputs as they were.
+TEST(EachImage, ReplaceRunsAFolderAgain) {
+  e2e::TempDir dir;
+  two_images(dir, "fixed.scr", std::string(kFixedNames) + "open file CON\nwrite string \"done\\n\"\nclose file\n");
+  const std::vector<std::string> run = {kHalvoran, "--each", "fixed.scr", "--out", "out/{/.}.txt", "--files", "res/{/.}"};
+  auto each = [&](std::vector<std::string> more) {
+    std::vector<std::string> argv = run;
+    argv.insert(argv.end(), more.begin(), more.end());
+    return e2e::run_process(argv, dir.path);
+  };
+  ASSERT_EQ(each({"a.im", "b.im"}).status, 0);
+  const Files first = files_under(dir.path);
+  EXPECT_EQ(dir.read("out/a.txt"), "done\n");
+  EXPECT_NE(dir.read("res/b/regions.txt"), "");
+  // An earlier output and folder, changed by hand.
+  dir.write("out/a.txt", std::string("old"));
+  dir.write("res/a/mine.txt", std::string("mine"));
+  fs::remove(dir.file("res/a/thr.im"));
+  const Files changed = files_under(dir.path);
+
+  e2e::Process again = each({"a.im"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "a.im: out/a.txt exists and is not written over\n1 of 1 images failed\n");
+  fs::remove(dir.file("out/a.txt"));
+  again = each({"a.im"});
+  EXPECT_EQ(again.err, "a.im: res/a exists and is not written over\n1 of 1 images failed\n");
+  dir.write("out/a.txt", std::string("old"));
+  EXPECT_EQ(files_under(dir.path), changed);
+
+  // A failing image under --replace keeps what the earlier run left.
+  dir.write("b.im", std::string("not an image\n"));
+  e2e::Process replaced = each({"--replace", "a.im", "b.im"});
+  EXPECT_EQ(replaced.status, 1);
+  EXPECT_EQ(replaced.err, "b.im: Error: Incompatible file\n1 of 2 images failed\n");
+  Files now = files_under(dir.path);
+  EXPECT_EQ(now.erase("b.im"), 1u);
+  Files expected = first;
+  expected.erase("b.im");
+  EXPECT_EQ(now, expected);   // res/a as this run made it: mine.txt gone, thr.im back
+
+  // Never the image itself, nor what another image of the same run wrote.
+  const std::string image = dir.read("a.im");
+  e2e::Process itself = e2e::run_process({kHalvoran, "--each", "fixed.scr", "--replace", "--out", "{}", "a.im"}, dir.path);
+  EXPECT_EQ(itself.err, "a.im: a.im is the image itself and is not written over\n1 of 1 images failed\n");
+  EXPECT_EQ(dir.read("a.im"), image);
+  fs::create_directories(dir.file("pics"));
+  dir.copy_in(sample_data::image("shapes.im"), "pics/a.im");
+  e2e::Process twice = each({"--replace", "a.im", "pics/a.im"});
+  EXPECT_EQ(twice.err,
+            "pics/a.im: out/a.txt was written by another image of this run and is not written over\n"
+            "1 of 2 images failed\n");
+}
+
+// Under --files a name the image wrote is found again in its folder
+// whatever its letter case, as DOS finds it; the next image starts with no
+// names written, so its reads find the current folder's files again.
+TEST(EachImage, FilesWrittenAreFoundInAnyCaseAndOnlyByTheirOwnImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.copy_in(sample_data::image("coins.im"), "thr.im");   // an input of the same name
+  dir.write("peek.scr",
+            "open image\nread image thr.im\nthreshold at 100\nwrite result THR.IM\n"
+            "open image\nread image thr.im\nwrite image back.im\n");
+  const std::string input = dir.read("thr.im");
+  e2e::Process p = e2e::run_process({kHalvoran, "--each", "peek.scr", "--files", "res/{/.}", "a.im", "b.im"}, dir.path);
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(dir.read("thr.im"), input);
+  const std::string thresholded = dir.read("res/a/THR.IM");
+  EXPECT_NE(thresholded, "");
+  for (const char* image : {"a", "b"}) {
+    SCOPED_TRACE(image);
+    const std::string folder = std::string("res/") + image + "/";
+    // Both images read the input first, so both wrote the same result.
+    EXPECT_EQ(dir.read(folder + "THR.IM"), thresholded);
+    // The second read found the image's own THR.IM, not the input.
+    EXPECT_EQ(dir.read(folder + "back.im"), thresholded);
+  }
 }
 
 // The README's recipes, run: GNU parallel handing each process many images
@@ -520,6 +754,28 @@ TEST(EachImage, AProgressLineOnATerminalOnlyForARunOverASecond) {
   e2e::Process p = e2e::run_process(slow, dir.path);
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.err, "");
+}
+
+// A run whose first image is slow and the rest quick: the progress line's
+// last state counts every image, even when the last ones came faster than
+// the line is redrawn.
+TEST(EachImage, TheProgressLineEndsCountingEveryImage) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("coins.im"), "a.im");
+  dir.write("slow-once.sh", "[ -e once ] || { sleep 1.2; : > once; }\n");
+  dir.write("first-slow.scr", "run sh slow-once.sh\n");
+  constexpr int kImages = 40;
+  std::vector<std::string> argv = {kHalvoran, "--each", "first-slow.scr"};
+  for (int i = 0; i < kImages; ++i) argv.push_back("a.im");
+  std::string shown = terminal_output(argv, dir.path);
+  std::size_t last = shown.rfind("\r");
+  last = shown.rfind("\r", last == 0 ? 0 : last - 1);   // the terminal's line end is \r\n
+  ASSERT_NE(last, std::string::npos) << shown;
+  const std::string every = std::to_string(kImages) + " of " + std::to_string(kImages) + " images, ";
+  EXPECT_EQ(shown.compare(last + 1, every.size(), every), 0) << shown;
+  // It was drawn before the end too, with fewer.
+  EXPECT_NE(shown.find("\r1 of " + std::to_string(kImages) + " images, "), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -201,6 +201,28 @@ TEST(ImTool, SeveralPicturesGoToAFolderOneLineEach) {
   EXPECT_FALSE(dir.exists("two/notes.im"));
 }
 
+// Outputs that are relative links in another folder are written where the
+// link leads from its own folder, one output alone and into a folder with
+// -o, and stay links.
+TEST(ImTool, OutputsThatAreLinksInAnotherFolderLeadFromThatFolder) {
+  e2e::TempDir dir;
+  dir.write("a.pgm", pgm_bytes(2, 2, {9, 9, 9, 9}));
+  std::filesystem::create_directories(dir.file("sub"));
+  std::filesystem::create_directories(dir.file("out"));
+  std::filesystem::create_directories(dir.file("store"));
+  std::filesystem::create_symlink("x-real.im", dir.file("sub/x.im"));
+  std::filesystem::create_symlink("../store/a.im", dir.file("out/a.im"));
+  ASSERT_EQ(run_tool(dir, {"import", "a.pgm", "sub/x.im"}).status, 0);
+  ToolRun r = run_tool(dir, {"import", "a.pgm", "-o", "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("sub/x.im")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("out/a.im")));
+  const std::string made = dir.read("sub/x-real.im");
+  EXPECT_EQ(made.size(), 128u + 128u * 128u);
+  EXPECT_EQ(dir.read("store/a.im"), made);
+  EXPECT_FALSE(dir.exists("x-real.im"));
+}
+
 TEST(ImTool, HelpPrintsTheUsageAndSucceeds) {
   e2e::TempDir dir;
   ToolRun r = run_tool(dir, {"--help"});

@@ -94,3 +94,30 @@ TEST_F(ImFiles, F2LoadsANameTypedInAnyCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long loop of F3 saves over one file, ended by a signal at moments
+// spread over its first tenth of a second, again and again: the file is
+// always there, old or new, and no temporary is ever left beside it.
+TEST_F(ImFiles, SavesEndedBySignalsLeaveNoTemporary) {
+  std::string keys;
+  for (int i = 0; i < 3000; ++i) keys += " F3 \"saved.im\" Enter \"y\"";
+  dir.write("saves.keys", keys + " A-X");
+  dir.write("saved.im", im_bytes(0));
+  // One shell runs the trials: start, wait, signal, wait, and list what
+  // the folder holds besides the files it always holds.
+  std::string trials;
+  for (int k = 0; k < 40; ++k) {
+    for (const char* sig : {"TERM", "HUP"}) {
+      trials += "'" + e2e::headless_binary() + "' --keys saves.keys -- white.im & sleep 0.0" + std::to_string(1 + k % 9) +
+                "; kill -" + sig + " $! 2>/dev/null; wait $!; ls | grep -v -x -e halvoran.cfg -e white.im -e black.im "
+                "-e saves.keys -e saved.im; ";
+    }
+  }
+  e2e::Process p = e2e::run_process({"/bin/sh", "-c", trials + "true"}, dir.path, "", {}, 120);
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(dir.read("saved.im").size(), im_bytes(0).size());
+}
+
+}  // namespace

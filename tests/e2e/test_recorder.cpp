@@ -417,6 +417,44 @@ TEST(Recorder, AnEarlierRecordingIsReplacedAndTheRunnerRefusesAsTheWindowDoes) {
   EXPECT_FALSE(dir.exists("new.scr"));
 }
 
+// An earlier recording stays until the new one has its first line in
+// place: every far-heap allocation of the start-up failing in turn either
+// lets the session record, or ends it before the recording began, which
+// leaves the earlier file as it was, says so, and ends with status 4.
+TEST(Recorder, AnEarlierRecordingOutlivesAFailedStartUp) {
+  e2e::TempDir base;
+  e2e::Options counted;
+  counted.runner_options = {"--counts", (base.meta / "counts").string()};
+  ASSERT_EQ(e2e::run(base, "A-X", {}, counted).status, 0);
+  std::istringstream counts(e2e::read_file(base.meta / "counts"));
+  std::string word;
+  long allocations = 0;
+  counts >> word >> allocations;
+  ASSERT_GT(allocations, 0);
+  int ended = 0;
+  for (long n = 1; n <= allocations; ++n) {
+    SCOPED_TRACE("--fail-alloc " + std::to_string(n));
+    e2e::TempDir dir;
+    dir.write("session.scr", kEarlierRecording);
+    e2e::Options faulty;
+    faulty.runner_options = {"--record", dir.file("session.scr").string(), "--fail-alloc", std::to_string(n)};
+    e2e::Run r = e2e::run(dir, "A-X", {}, faulty);
+    const std::string now = dir.read("session.scr");
+    for (const auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename(), "session.scr");
+    if (now == kEarlierRecording) {
+      ++ended;
+      EXPECT_EQ(r.status, 4);
+      EXPECT_NE(r.err.find("the program ended before the recording " + dir.file("session.scr").string() +
+                           " began; nothing is recorded"),
+                std::string::npos)
+          << r.err;
+    } else {
+      EXPECT_EQ(now.rfind("-- Halvoran session recorded ", 0), 0u) << now;
+    }
+  }
+  EXPECT_GT(ended, 0) << "some start-up allocation is fatal";
+}
+
 namespace {
 
 // The statements of a recording, comments left out.
@@ -472,8 +510,10 @@ TEST(Recorder, EveryWriteFailingInTurnIsReportedAndNeverLeftClaimingExactness) {
       }
       ++reported;
       EXPECT_EQ(r.status, 4) << r.err << recording;
-      EXPECT_NE(r.err.find("halvoran-headless: cannot write the recording " + dir.file("s.scr").string() + "; it stops here"),
-                std::string::npos)
+      // The first line failing leaves no recording at all.
+      const std::string said = "halvoran-headless: cannot write the recording " + dir.file("s.scr").string();
+      EXPECT_TRUE(r.err.find(said + "; it stops here") != std::string::npos ||
+                  (r.err.find(said + "; nothing is recorded") != std::string::npos && !dir.exists("s.scr")))
           << r.err;
       EXPECT_EQ(recording.find("-- Replays exactly: yes"), std::string::npos) << recording;
       ASSERT_LE(kept.size(), made.size()) << recording;

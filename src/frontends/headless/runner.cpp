@@ -141,7 +141,7 @@ void install_host() {
 void print_usage(std::FILE* to) {
   std::fputs("usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
              "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--config FILE] [--record FILE.scr]\n"
-             "                         [--each MACRO.scr [--out PATTERN] [--files PATTERN]]\n"
+             "                         [--each MACRO.scr [--out PATTERN] [--files PATTERN] [--replace]]\n"
              "                         [--] [program arguments ...]\n"
              "fault tests:             [--fail-alloc N] [--fail-write N] [--counts FILE]\n",
              to);
@@ -210,6 +210,10 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     bool known = is_host_option(opt);
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return usage("unknown option " + opt);
+    if (!joined && is_host_flag(opt)) {
+      host_options.emplace_back(opt, "");
+      continue;
+    }
     if (!joined && i + 1 >= argc) return usage(opt + " needs a value");
     std::string value = joined ? joined_value : argv[++i];
     if (is_host_option(opt)) {

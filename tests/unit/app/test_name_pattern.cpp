@@ -22,6 +22,15 @@ TEST(NamePattern, ReplacesAsParallelDoes) {
       {"{}-{/}", "d/x", "d/x-x"},
       {"{x}{", "a.im", "{x}{"},               // anything else stays as it is
       {"plain", "a.im", "plain"},
+      // No name of the image's own without its folder: refused.
+      {"res/{/.}", "...im", ""},
+      {"res/{/.}", "..", ""},
+      {"res/{/}", "x/..", ""},
+      {"res/{/}", "x/.", ""},
+      {"res/{/}", "x/", ""},
+      {"res/{/.}", ".im", ""},                 // nothing left but the extension
+      {"res/{/.}", "x/...", "res/..."},
+      {"{.}.txt", "x/..", "x/...txt"},         // {} and {.} are the name as the user gave it
   };
   for (const Case& c : cases) EXPECT_EQ(expand_name_pattern(c.pattern, c.name), c.expected) << c.pattern << " " << c.name;
 }

@@ -121,6 +121,18 @@ TEST_F(ConfigFile, WritingALinkedFileKeepsTheLinkAndTheFilesMode) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A relative link in another folder leads from that folder.
+TEST_F(ConfigFile, ALinkInAnotherFolderLeadsFromThatFolder) {
+  std::filesystem::create_directory("sub");
+  write("sub/mine.cfg", "Halvoran V1.7\n");
+  std::filesystem::create_symlink("mine.cfg", "sub/halvoran.cfg");
+  App.PrinterPort = 1;
+  saveconfig("sub/halvoran.cfg");
+  EXPECT_TRUE(std::filesystem::is_symlink("sub/halvoran.cfg"));
+  EXPECT_NE(read("sub/mine.cfg").find("PRINTER = LPT2"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("mine.cfg"));
+}
+
 TEST_F(ConfigFile, KeysAndValuesAreReadWithoutRegardToCase) {
   load("halvoran\ndisplay=vga64\nimage_path = c:\\images\nCOLOR = RED\nPRINTER\n");
   EXPECT_EQ(App.DisplayCode, kDisplayVga64);

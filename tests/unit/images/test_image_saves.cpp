@@ -80,6 +80,26 @@ TEST_F(ImageSaves, ALinkedImageIsWrittenThroughAndKeepsItsMode) {
   EXPECT_EQ(TempFolder::names_in("store"), std::vector<std::string>{"real.im"});
 }
 
+// Relative links in a sub-folder lead from there: one to a file beside it,
+// one up into another folder, one dangling (the file is made at its end).
+TEST_F(ImageSaves, ALinkInASubFolderLeadsFromThatFolder) {
+  fs::create_directory("sub");
+  fs::create_directory("store");
+  im_files::write("sub/real.im", im_files::uniform(1));
+  im_files::write("store/up.im", im_files::uniform(2));
+  fs::create_symlink("real.im", "sub/beside.im");
+  fs::create_symlink("../store/up.im", "sub/up.im");
+  fs::create_symlink("later.im", "sub/dangling.im");
+  for (const char* name : {"sub/beside.im", "sub/up.im", "sub/dangling.im"}) {
+    SCOPED_TRACE(name);
+    test_host::type("y");
+    saveimage(name, Ring.current->plane);
+    EXPECT_TRUE(fs::is_symlink(name));
+  }
+  for (const char* real : {"sub/real.im", "store/up.im", "sub/later.im"}) EXPECT_EQ(bytes_of(real), im_files::file(plane)) << real;
+  EXPECT_EQ(TempFolder::names_in("."), (std::vector<std::string>{"store", "sub"}));
+}
+
 TEST_F(ImageSaves, TheOverwriteQuestionCreatesNothing) {
   // Declined, or failing on a full disk: a new name and a dangling link's
   // end are left as they were, without an empty file.

@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,13 +99,50 @@ TEST_P(SafeFile_, ALinkedTargetHasItsRealFileReplacedAndStaysALink) {
   EXPECT_FALSE(write_text("loop1", "x"));
 }
 
+// A relative link leads from the folder it stands in, not from the current
+// one: links in a sub-folder, one deeper leading up, and one leading to a
+// link in another folder. The real file is replaced (or, for a dangling
+// link, made) where the link leads, and the link stays.
+TEST_P(SafeFile_, RelativeLinksInOtherFoldersLeadFromWhereTheyStand) {
+  fs::create_directories("sub/deep");
+  fs::create_directory("other");
+  fs::create_symlink("c-real.cfg", "other/c-link.cfg");
+  struct Case {
+    const char* link;
+    const char* to;     // what the link says
+    const char* real;   // the file it leads to, from the current folder
+  } const cases[] = {
+      {"sub/a.cfg", "a-real.cfg", "sub/a-real.cfg"},
+      {"sub/deep/b.cfg", "../b-real.cfg", "sub/b-real.cfg"},
+      {"sub/c.cfg", "../other/c-link.cfg", "other/c-real.cfg"},
+  };
+  for (const Case& c : cases) {
+    fs::create_symlink(c.to, c.link);
+    for (bool there : {false, true}) {
+      SCOPED_TRACE(std::string(c.link) + (there ? ", replaced" : ", made"));
+      if (there) im_files::write(c.real, {'o', 'l', 'd'});
+      EXPECT_EQ(safe_probe_host(c.link), there ? SafeProbe::Writable : SafeProbe::Missing);
+      ASSERT_TRUE(write_text(c.link, there ? "again" : "new"));
+      EXPECT_TRUE(fs::is_symlink(c.link));
+      EXPECT_EQ(text_of(c.real), there ? "again" : "new");
+      fs::remove(c.real);
+    }
+  }
+  // Nothing landed where the links would lead from the current folder.
+  EXPECT_EQ(TempFolder::names_in("."), (std::vector<std::string>{"other", "sub"}));
+  EXPECT_EQ(TempFolder::names_in("sub"), (std::vector<std::string>{"a.cfg", "c.cfg", "deep"}));
+}
+
 TEST_P(SafeFile_, AReplacedFileKeepsItsPermissions) {
-  for (unsigned mode : {0600u, 0640u, 0755u}) {
+  // Group and others' write bits too, which the umask would take from a new file.
+  mode_t was = ::umask(022);
+  for (unsigned mode : {0600u, 0640u, 0755u, 0664u, 0666u, 0602u}) {
     im_files::write("p.im", {1});
     fs::permissions("p.im", static_cast<fs::perms>(mode));
     ASSERT_TRUE(write_text("p.im", "again"));
-    EXPECT_EQ(mode_of("p.im"), mode);
+    EXPECT_EQ(mode_of("p.im"), mode) << std::oct << mode;
   }
+  ::umask(was);
   // The owner and group as well, where the program may give them.
   if (::geteuid() == 0) {
     im_files::write("owned.im", {1});
@@ -143,6 +184,50 @@ TEST_P(SafeFile_, AWriteKilledHalfWayLeavesNothingBehind) {
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"keep.txt"}) << target;
     EXPECT_EQ(text_of("keep.txt"), "old");
+  }
+}
+
+// A loop of saves ended by a signal at any moment leaves the file, old or
+// new, and nothing else, whatever the signal: not the name a finished temporary gets on its way
+// to the target, nor one created just before the handler knows it. The
+// folder too, made whole and removed with what it holds.
+TEST_P(SafeFile_, ASignalDuringALoopOfSavesLeavesNoTemporary) {
+  constexpr int kTrials = 60;
+  std::mt19937 draw(7);
+  // A closed pipe, a user's signal and an abort as well as the usual ones.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGABRT}) {
+    for (int trial = 0; trial < kTrials; ++trial) {
+      im_files::write("keep.txt", {'o', 'l', 'd'});
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        struct rlimit none {0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);   // an abort leaves no core here
+        for (int i = 0;; ++i) {
+          if (i % 2) {
+            safe_write_host("keep.txt", "new", 3);
+          } else {
+            SafeFolder d;
+            if (safe_folder_open(d, "res", true)) {
+              safe_write_host((std::string(d.temp) + "/a.txt").c_str(), "a", 1);
+              safe_folder_close(d, true);
+            }
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + draw() % 3000));
+      ::kill(child, sig);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      std::vector<std::string> left = TempFolder::names_in(".");
+      left.erase(std::remove(left.begin(), left.end(), "res"), left.end());
+      ASSERT_EQ(left, std::vector<std::string>{"keep.txt"}) << "signal " << sig << ", trial " << trial;
+      if (fs::exists("res")) {
+        ASSERT_EQ(TempFolder::names_in("res"), std::vector<std::string>{"a.txt"});
+      }
+      fs::remove_all("res");
+    }
   }
 }
 
