@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "images/ring.h"
+#include "ops/byte_simd.h"
 #include "ops/neighbour_ops.h"
 #include "ops/plots.h"
 #include "ops/point_ops.h"
@@ -73,6 +74,26 @@ void BM_vertgrad(benchmark::State& s) { run_op(s, vertgrad); }
 void BM_sobel(benchmark::State& s) { run_op(s, sobel); }
 void BM_prewitt(benchmark::State& s) { run_op(s, prewitt); }
 
+// The memory floor: a copy of the plane in the widest blocks the kernels
+// use, against which every operation above is measured.
+#ifdef HALVORAN_AVX2
+HALVORAN_WIDE void copy_plane(const ImagePlane* s, ImagePlane* d) {
+  for (int x = 0; x < kPlaneBytes; x += 32) wide::store(d + x, wide::load(s + x));
+}
+#else
+void copy_plane(const ImagePlane* s, ImagePlane* d) { std::memcpy(d, s, kPlaneBytes); }
+#endif
+
+void BM_copy_plane(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    copy_plane(source(), result_plane);
+    benchmark::DoNotOptimize(result_plane);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPlaneBytes);
+}
+
 void BM_histogram(benchmark::State& state) {
   setup();
   uint16_t counts[128];
@@ -83,6 +104,7 @@ void BM_histogram(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlaneBytes);
 }
 
+BENCHMARK(BM_copy_plane);
 BENCHMARK(BM_threshold);
 BENCHMARK(BM_invert);
 BENCHMARK(BM_stretch);

@@ -136,7 +136,7 @@ void apply2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, con
 }
 
 // Table lookup; in place is safe, each pixel is read before it is written.
-void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+void lookup_bytes(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
   int x = 0;
   for (; x + 4 <= n; x += 4) {
     uint8_t v0 = table[s[x]], v1 = table[s[x + 1]], v2 = table[s[x + 2]], v3 = table[s[x + 3]];
@@ -146,6 +146,54 @@ void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
     d[x + 3] = v3;
   }
   for (; x < n; ++x) d[x] = table[s[x]];
+}
+
+#ifdef HALVORAN_AVX2
+// The lookup in 32-pixel blocks with the byte shuffle, which looks up 16
+// entries at once and gives 0 where the index has its top bit set. Pixel
+// v with high nibble h: in the half of the table v lies in (v < 128 or
+// not), the index v - 16 i (v - 128 - 16 i in the upper half) keeps its
+// top bit clear exactly for the sixteens i <= h, with v's low nibble; the
+// shuffled sixteens hold each sixteen of the table exclusive-or the one
+// below, so the exclusive-or over i <= h is sixteen h itself.
+struct WideTable {
+  wide::W steps[16];
+  explicit HALVORAN_WIDE WideTable(const uint8_t* table) {
+    for (int i = 0; i < 16; ++i) {
+      alignas(16) uint8_t step[16];
+      for (int l = 0; l < 16; ++l)
+        step[l] = static_cast<uint8_t>(table[16 * i + l] ^ (i % 8 == 0 ? 0 : table[16 * (i - 1) + l]));
+      steps[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(step)));
+    }
+  }
+  HALVORAN_WIDE HALVORAN_INLINE wide::W half(wide::W index, int first) const {
+    wide::W out = _mm256_shuffle_epi8(steps[first], index);
+#pragma GCC unroll 8
+    for (int i = first + 1; i < first + 8; ++i) {
+      index = _mm256_sub_epi8(index, wide::splat(16));
+      out = _mm256_xor_si256(out, _mm256_shuffle_epi8(steps[i], index));
+    }
+    return out;
+  }
+  HALVORAN_WIDE HALVORAN_INLINE wide::W vec32(wide::W v) const {
+    return _mm256_blendv_epi8(half(v, 0), half(_mm256_xor_si256(v, wide::splat(128)), 8), v);
+  }
+};
+
+HALVORAN_WIDE void lookup_wide(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+  if (n < 32) return lookup_bytes(s, d, n, table);
+  const WideTable k(table);
+  const wide::W last = k.vec32(wide::load(s + n - 32));
+  for (int x = 0; x + 32 <= n; x += 32) wide::store(d + x, k.vec32(wide::load(s + x)));
+  wide::store(d + n - 32, last);
+}
+#endif
+
+void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) return lookup_wide(s, d, n, table);
+#endif
+  lookup_bytes(s, d, n, table);
 }
 
 // Threshold: 255 where s >= level (where max(s, level) is s), else 0.
