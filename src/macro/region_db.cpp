@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/buffer_ring.h"
 #include "core/region_table.h"
 #include "macro/macro_reader.h"
 #include "records/record_file.h"
@@ -27,7 +28,8 @@ struct FieldName {
 constexpr FieldName kFieldNames[] = {
     {"id", FieldKind::Id},     {"area", FieldKind::Area}, {"perimeter", FieldKind::Perimeter},
     {"left", FieldKind::Left}, {"top", FieldKind::Top},   {"right", FieldKind::Right},
-    {"bottom", FieldKind::Bottom},
+    {"bottom", FieldKind::Bottom}, {"name", FieldKind::Name}, {"colour", FieldKind::Colour},
+    {"x", FieldKind::X},           {"y", FieldKind::Y},       {"holes", FieldKind::Holes},
 };
 
 FormatList Scratch;   // the list of the statement being run
@@ -88,6 +90,11 @@ int field_value(const RegionRecord* r, FieldKind kind) {
     case FieldKind::Top: return r->miny;
     case FieldKind::Right: return r->maxx;
     case FieldKind::Bottom: return r->maxy;
+    case FieldKind::Colour: return r->colour;   // 1 white, 0 black, as the recognition database counts it
+    case FieldKind::X: return r->xcenter;
+    case FieldKind::Y: return r->ycenter;
+    case FieldKind::Holes: return r->holes;
+    case FieldKind::Name:
     case FieldKind::Literal: break;
   }
   return 0;
@@ -99,6 +106,8 @@ void add_items(std::string& out, const FormatList* list, int index, const Region
     const FormatItem& item = list->items[i];
     if (item.kind == FieldKind::Literal) {
       add_literal(out, item.text);
+    } else if (item.kind == FieldKind::Name) {
+      if (Ring.current && Ring.current->name) out += Ring.current->name;
     } else {
       char number[8];
       std::snprintf(number, sizeof number, "%d", item.kind == FieldKind::Id ? index : field_value(r, item.kind));

@@ -1,6 +1,6 @@
 // The region database of the macro language: format lists (literals with
 // the escapes \n \t \r and the fields id, area, perimeter, left, top, right,
-// bottom), the output file written through the record file table, and the
+// bottom, and name, colour, x, y, holes), the output file written through the record file table, and the
 // recognition database that selected regions are compared with, read
 // strictly forward. Reads the RegionTable; talks through message boxes.
 #pragma once
@@ -8,7 +8,9 @@
 
 struct DosFile;
 
-enum class FieldKind : int16_t { Literal, Id, Area, Perimeter, Left, Top, Right, Bottom };
+// Bottom is the last of the fields the statement always had; Name, the
+// current buffer's name, is the one field that is no number.
+enum class FieldKind : int16_t { Literal, Id, Area, Perimeter, Left, Top, Right, Bottom, Name, Colour, X, Y, Holes };
 
 constexpr int kMaxFormatItems = 19;
 

@@ -297,7 +297,8 @@ TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
 }
 
 // The statement page of write region names every field a format list
-// takes: the words after "fields:" up to a bracket, on that row and the next.
+// takes: the words after "fields:" up to a bracket, on that row and the
+// indented rows after it.
 TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
   const ShippedHelp& help = shipped();
   std::vector<std::string> names;
@@ -307,7 +308,10 @@ TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
     for (std::size_t r = 1; r + 1 < t.rows.size(); ++r) {
       const std::size_t at = t.rows[r].find("fields:");
       if (at == std::string::npos) continue;
-      std::istringstream words(t.rows[r].substr(at + 7) + " " + t.rows[r + 1]);
+      std::string text = t.rows[r].substr(at + 7);
+      for (std::size_t more = r + 1; more < t.rows.size() && starts_with(t.rows[more], "  "); ++more)
+        text += " " + t.rows[more];
+      std::istringstream words(text);
       for (std::string w; words >> w && w[0] != '(';) names.push_back(w);
     }
   }
@@ -319,7 +323,7 @@ TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
     EXPECT_NE(list.items[0].kind, FieldKind::Literal) << name;
     kinds.insert(list.items[0].kind);
   }
-  EXPECT_EQ(kinds.size(), static_cast<std::size_t>(FieldKind::Bottom)) << "fields named: " << names.size();
+  EXPECT_EQ(kinds.size(), static_cast<std::size_t>(FieldKind::Holes)) << "fields named: " << names.size();
 }
 
 // The "How do I" pages: the general help leads to their list, each macro
@@ -328,8 +332,9 @@ TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
 // without an error, writing the files they open. Macro lines are the rows
 // that start with two blanks, from one that starts with two blanks and a
 // small letter (its statement) on. The pages' shell commands ("$ ", going
-// on after "> ") run too, with the programs of the build on PATH, a job.scr
-// that writes to CON and an a.im.
+// on after "> ") run too, with the programs of the build on PATH, an a.im
+// and as job.scr the page's own macro lines (a page without them gets one
+// that writes to CON).
 TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
   const ShippedHelp& help = shipped();
   int list = -1;
@@ -367,7 +372,8 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
       for (const std::string& image : sample_data::image_names()) shell.copy_in(sample_data::image(image));
       shell.copy_in(sample_data::image("coins.im"), "a.im");
       shell.write("halvoran.cfg", e2e::kConfigNone);
-      shell.write("job.scr", "contour at 128\nopen file CON\nwrite region id \" \" area \"\\n\"\nclose file\n");
+      shell.write("job.scr", macro.empty() ? "contour at 128\nopen file CON\nwrite region id \" \" area \"\\n\"\nclose file\n"
+                                           : macro);
       e2e::Process p = e2e::run_process({"/bin/sh", "-c", "PATH=" + std::string(HALVORAN_BIN_DIR) + ":$PATH; " + command},
                                         shell.path);
       EXPECT_EQ(p.status, 0) << "$ " << command << "\n" << p.err;
@@ -387,10 +393,28 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
     e2e::Process p = e2e::run_process(args, dir.path);
     EXPECT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(p.out.find("Error at"), std::string::npos) << macro << p.out;
-    for (const std::string& name : opened) EXPECT_FALSE(dir.read(name).empty()) << name << " not written";
-    // The counting page says its file holds the ground and the 16 coins.
+    for (const std::string& name : opened)
+      if (name != "CON") {
+        EXPECT_FALSE(dir.read(name).empty()) << name << " not written";
+      }
+    // The counting page's count: the 16 bright coins by their colour, the
+    // dark ground (a region, the corner being bright) not among them. The
+    // measuring page writes a header row and a row of as many cells per
+    // region, the image named.
     if (std::find(opened.begin(), opened.end(), "count.txt") != opened.end()) {
-      EXPECT_EQ(e2e::split_lines(dir.read("count.txt")).size(), 17u) << dir.read("count.txt");
+      int bright = 0;
+      for (const std::string& line : e2e::split_lines(dir.read("count.txt"))) bright += starts_with(line, "1 ");
+      EXPECT_EQ(bright, 16) << dir.read("count.txt");
+      EXPECT_NE(dir.read("count.txt").find("0 3"), std::string::npos) << "the ground is region 3";
+    }
+    if (std::find(opened.begin(), opened.end(), "sizes.csv") != opened.end()) {
+      std::vector<std::string> rows = e2e::split_lines(dir.read("sizes.csv"));
+      for (std::string& row : rows)
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+      ASSERT_GT(rows.size(), 2u);
+      EXPECT_EQ(rows[0], "name,id,x,y,area,holes");
+      for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), ','), 5) << row;
+      EXPECT_TRUE(starts_with(rows[1], "COINS.IM,3,")) << rows[1];
     }
   }
   EXPECT_GE(pages_with_macros, 4);
