@@ -1,5 +1,6 @@
 // The region database: format lists byte for byte, the output file, and
 // recognition against a database of reference records.
+#include "images/ring.h"
 #include "macro_fixture.h"
 
 using namespace macro_test;
@@ -29,11 +30,13 @@ TEST_F(RegionDb, FormatListsWriteTheirItemsByteForByte) {
        "350\r\n4150\r\n5300\r\n", {}},
       {"write region \"<\" left \",\" top \",\" right \",\" bottom \",\" perimeter \">\"",
        "<3,13,23,33,12><4,14,24,34,16><5,15,25,35,20>", {}},
+      {"write region colour \",\" x \",\" y \",\" holes \";\"", "1,43,53,0;0,44,54,1;1,45,55,2;", {}},
+      {"write region name id", "345", {}},   // no buffer: an empty name
       {"write string \"Total:\\t\"", "Total:    ", {}},
       {"write string \"a\\rb\\qc\\\\\" id \"50% done %s\"", "ab\\qc\\\\50% done %s", {}},
       {"write string \"x\" ID", "x", {"Invalid field in write", "Invalid field in write"}},
       {"write string \"x\" areas \"y\"", "xy", {"Invalid field"}},
-      {"write string \"x\" colour, \"y\"", "xy", {"Invalid field"}},
+      {"write string \"x\" shade, \"y\"", "xy", {"Invalid field"}},
       {"write string \"x\" -- \"not written\"", "x", {}},
       {"write string \"x\" 12 \"y\"", "xy", {"Invalid field in write", "Invalid field in write"}},
       {"write string \"unclosed", "", {"Syntax Error in Format String", "NULL Field list"}},
@@ -46,6 +49,18 @@ TEST_F(RegionDb, FormatListsWriteTheirItemsByteForByte) {
     EXPECT_EQ(written(c.statements, &m), c.output) << c.statements;
     EXPECT_EQ(m, c.messages) << c.statements;
   }
+}
+
+// The name field writes the current buffer's name, so rows from many
+// images can be told apart; it follows the buffer that is current.
+TEST_F(RegionDb, NameFieldWritesTheCurrentBuffersName) {
+  regions.make({50, 150});
+  ASSERT_EQ(newbuffer(), 1);
+  namebuffer("first.im");
+  ASSERT_EQ(newbuffer(), 1);
+  namebuffer("shapes.im");
+  EXPECT_EQ(written("write region name \" \" id \"\\n\""), "SHAPES.IM 3\r\nSHAPES.IM 4\r\n");
+  EXPECT_EQ(written("display next image\nwrite region name \"\\n\""), "FIRST.IM\r\nFIRST.IM\r\n");
 }
 
 // A full disk is reported at the write statement that met it, once for the
