@@ -397,15 +397,23 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
       if (name != "CON") {
         EXPECT_FALSE(dir.read(name).empty()) << name << " not written";
       }
-    // The counting page's count: the 16 bright coins by their colour, the
-    // dark ground (a region, the corner being bright) not among them. The
-    // measuring page writes a header row and a row of as many cells per
-    // region, the image named.
+    // The counting page counts the coins by their colour on a dark ground
+    // (bright coins, colour 1, the ground a region of colour 0) and on a
+    // light one (the same picture inverted: dark coins, colour 0), 16 each.
+    // The measuring page writes a header row and a row of as many cells
+    // per region, the image named.
     if (std::find(opened.begin(), opened.end(), "count.txt") != opened.end()) {
-      int bright = 0;
-      for (const std::string& line : e2e::split_lines(dir.read("count.txt"))) bright += starts_with(line, "1 ");
-      EXPECT_EQ(bright, 16) << dir.read("count.txt");
-      EXPECT_NE(dir.read("count.txt").find("0 3"), std::string::npos) << "the ground is region 3";
+      std::string inverted = dir.read("coins.im");
+      for (std::size_t i = 128; i < inverted.size(); ++i) inverted[i] = static_cast<char>(255 - static_cast<uint8_t>(inverted[i]));
+      dir.write("light.im", inverted);
+      for (const auto& [image, coin] : {std::pair<std::string, std::string>{"coins.im", "1 "}, {"light.im", "0 "}}) {
+        e2e::Process again = e2e::run_process({args[0], image, "job.scr"}, dir.path);
+        EXPECT_EQ(again.status, 0) << again.err;
+        const std::vector<std::string> lines = e2e::split_lines(dir.read("count.txt"));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return starts_with(l, coin); }), 16)
+            << image << ":\n" << dir.read("count.txt");
+        EXPECT_EQ(lines.size(), 17u) << image << ": the ground is a region of the other colour";
+      }
     }
     if (std::find(opened.begin(), opened.end(), "sizes.csv") != opened.end()) {
       std::vector<std::string> rows = e2e::split_lines(dir.read("sizes.csv"));
