@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -296,34 +297,36 @@ TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
   EXPECT_TRUE(linked) << "Macros does not link to topic " << first_page;
 }
 
-// The statement page of write region names every field a format list
-// takes: the words after "fields:" up to a bracket, on that row and the
-// indented rows after it.
-TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
+// The statement pages name every field a format list takes: after
+// "fields:" up to a bracket, on that row and the indented rows after it,
+// write region's and write lines' each for its own statement.
+TEST(ShippedHelp, WritePagesNameEveryField) {
   const ShippedHelp& help = shipped();
-  std::vector<std::string> names;
+  std::map<FieldUse, std::set<FieldKind>> kinds;
   for (std::size_t n = 0; n < help.topics.size(); ++n) {
     const ShippedHelp::Topic& t = help.topics[n];
     if (!t.present || !starts_with(help.first_row(static_cast<int>(n)), "MACRO STATEMENTS")) continue;
     for (std::size_t r = 1; r + 1 < t.rows.size(); ++r) {
       const std::size_t at = t.rows[r].find("fields:");
       if (at == std::string::npos) continue;
+      const FieldUse use = starts_with(t.rows[r - 1], "write lines") ? FieldUse::Line : FieldUse::Region;
       std::string text = t.rows[r].substr(at + 7);
       for (std::size_t more = r + 1; more < t.rows.size() && starts_with(t.rows[more], "  "); ++more)
         text += " " + t.rows[more];
       std::istringstream words(text);
-      for (std::string w; words >> w && w[0] != '(';) names.push_back(w);
+      for (std::string w; words >> w && w[0] != '(';) {
+        FormatList list;
+        ASSERT_EQ(parse_format_list(w.c_str(), &list, use), 1) << w;
+        ASSERT_EQ(list.count, 1) << w;
+        EXPECT_NE(list.items[0].kind, FieldKind::Literal) << w;
+        kinds[use].insert(list.items[0].kind);
+      }
     }
   }
-  std::set<FieldKind> kinds;
-  for (const std::string& name : names) {
-    FormatList list;
-    ASSERT_EQ(parse_format_list(name.c_str(), &list), 1) << name;
-    ASSERT_EQ(list.count, 1) << name;
-    EXPECT_NE(list.items[0].kind, FieldKind::Literal) << name;
-    kinds.insert(list.items[0].kind);
-  }
-  EXPECT_EQ(kinds.size(), static_cast<std::size_t>(FieldKind::Holes)) << "fields named: " << names.size();
+  // Id to Holes for regions; id, name and X1 to Angle for lines.
+  EXPECT_EQ(kinds[FieldUse::Region].size(), static_cast<std::size_t>(FieldKind::Holes));
+  EXPECT_EQ(kinds[FieldUse::Line].size(),
+            2u + static_cast<std::size_t>(FieldKind::Angle) - static_cast<std::size_t>(FieldKind::X1) + 1u);
 }
 
 // The "How do I" pages: the general help leads to their list, each macro
@@ -423,6 +426,16 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
       EXPECT_EQ(rows[0], "name,id,x,y,area,holes");
       for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), ','), 5) << row;
       EXPECT_TRUE(starts_with(rows[1], "COINS.IM,3,")) << rows[1];
+    }
+    // The lines page: a row of two end points and an angle per segment.
+    if (std::find(opened.begin(), opened.end(), "lines.txt") != opened.end()) {
+      for (const std::string& row : e2e::split_lines(dir.read("lines.txt"))) {
+        std::istringstream cells(row);
+        int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+        double angle = -1;
+        EXPECT_TRUE(cells >> x1 >> y1 >> x2 >> y2 >> angle) << row;
+        EXPECT_TRUE(x1 >= 1 && x1 <= 127 && y2 >= 1 && y2 <= 127 && angle >= 0 && angle < 180) << row;
+      }
     }
   }
   EXPECT_GE(pages_with_macros, 4);

@@ -1,5 +1,6 @@
 // The region database: format lists byte for byte, the output file, and
 // recognition against a database of reference records.
+#include "core/line_table.h"
 #include "images/ring.h"
 #include "macro_fixture.h"
 
@@ -61,6 +62,33 @@ TEST_F(RegionDb, NameFieldWritesTheCurrentBuffersName) {
   namebuffer("shapes.im");
   EXPECT_EQ(written("write region name \" \" id \"\\n\""), "SHAPES.IM 3\r\nSHAPES.IM 4\r\n");
   EXPECT_EQ(written("display next image\nwrite region name \"\\n\""), "FIRST.IM\r\nFIRST.IM\r\n");
+}
+
+// write lines: a row per segment of the last extraction, numbered from 1,
+// the end points, the length and the angle (towards the top of the image,
+// 0 up to 180) with one decimal; its messages in write region's order, and
+// each statement refuses the other's fields.
+TEST_F(RegionDb, WriteLinesWritesARowPerSegment) {
+  const std::string fields = "write lines id \":\" x1 \",\" y1 \",\" x2 \",\" y2 \" \" length \" \" angle \";\"";
+  Messages m;
+  EXPECT_EQ(written(fields, &m), "");
+  EXPECT_EQ(m, Messages{"No lines exist"});
+  Lines.LinesExist = 1;
+  EXPECT_EQ(written(fields, &m), "");
+  EXPECT_EQ(m, Messages{"No lines found"});
+
+  const LineSegment segments[] = {{10, 20, 40, 60}, {64, 1, 64, 127}, {1, 5, 127, 5}, {5, 5, 10, 10}, {20, 30, 10, 40}};
+  for (const LineSegment& l : segments) Lines.lines[Lines.count++] = l;
+  EXPECT_EQ(written(fields, &m),
+            "1:10,20,40,60 50.0 126.9;2:64,1,64,127 126.0 90.0;3:1,5,127,5 126.0 0.0;"
+            "4:5,5,10,10 7.1 135.0;5:20,30,10,40 14.1 45.0;");
+  EXPECT_EQ(m, Messages{});
+  EXPECT_EQ(run("write lines id\n"), Messages{"No file open"});
+  EXPECT_EQ(written("write lines name \" \" area", &m), "     ");   // no buffer: no name; a blank a row
+  EXPECT_EQ(m, (Messages{"Invalid field"}));
+  regions.make({50});
+  EXPECT_EQ(written("write region id length", &m), "3");
+  EXPECT_EQ(m, (Messages{"Invalid field"}));
 }
 
 // A full disk is reported at the write statement that met it, once for the
