@@ -321,26 +321,28 @@ void write_string() {
   rf_flush(rf_current());   // a full disk is told at the statement that met it
 }
 
+namespace {
+// What a row writer checks, in this order, before its rows: its list, that
+// the analysis ran, that it left a row, an open file. False after the
+// message of the first that fails.
+bool rows_writable(FieldUse use, bool exist, const char* not_exist, bool found, const char* not_found) {
+  const char* problem = nullptr;
+  if (!parse_format_list(rest_of_line(), &Scratch, use)) problem = "NULL Field list";
+  else if (!exist) problem = not_exist;
+  else if (!found) problem = not_found;
+  else if (rf_current() == -1) problem = "No file open";
+  if (problem) message_box("%s", problem);
+  return !problem;
+}
+}  // namespace
+
 void write_region() {
-  if (!parse_format_list(rest_of_line(), &Scratch)) {
-    message_box("NULL Field list");
+  const bool exist = Regions.RegionsExist;
+  if (!rows_writable(FieldUse::Region, exist, "No regions exist", exist && next_selected(kRootLabel) != -1,
+                     "No regions found"))
     return;
-  }
-  if (!Regions.RegionsExist) {
-    message_box("No regions exist");
-    return;
-  }
-  int n = next_selected(kRootLabel);
-  if (n == -1) {
-    message_box("No regions found");
-    return;
-  }
-  if (rf_current() == -1) {
-    message_box("No file open");
-    return;
-  }
   std::string out;
-  for (; n != -1; n = next_selected(n)) {
+  for (int n = next_selected(kRootLabel); n != -1; n = next_selected(n)) {
     out.clear();
     const RegionRecord* r = Regions.RegionTable[n];
     add_items(out, &Scratch, n, [r](FieldKind kind) { return std::to_string(field_value(r, kind)); });
@@ -350,22 +352,7 @@ void write_region() {
 }
 
 void write_lines() {
-  if (!parse_format_list(rest_of_line(), &Scratch, FieldUse::Line)) {
-    message_box("NULL Field list");
-    return;
-  }
-  if (!Lines.LinesExist) {
-    message_box("No lines exist");
-    return;
-  }
-  if (Lines.count == 0) {
-    message_box("No lines found");
-    return;
-  }
-  if (rf_current() == -1) {
-    message_box("No file open");
-    return;
-  }
+  if (!rows_writable(FieldUse::Line, Lines.LinesExist, "No lines exist", Lines.count > 0, "No lines found")) return;
   std::string out;
   for (int i = 0; i < Lines.count; ++i) {
     out.clear();
