@@ -196,6 +196,58 @@ void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
   lookup_bytes(s, d, n, table);
 }
 
+// Contrast stretch by arithmetic, byte for byte the table of stretch():
+// with d = v - low and D = high - low > 0, the table holds
+// floor((255 d - c) / D), where c is 1 when the single-precision scale is
+// below 255 / D (then every d whose 255 d is a multiple of D falls one
+// short; the float's error moves no other d across a whole number), and 0
+// for d = 0. As
+// 255 = a D + r, that is a d + floor((r d + D - c) / D) - 1, and the
+// division of m = 2 (r d + D - c) < 2^16 by 2 D is (m x M) >> (16 + s),
+// exact for every such m, with s = ceil(log2 D) and M = ceil(2^(16 + s) /
+// (2 D)) < 2^16. Above high d is held at D + 1, which gives 255 or more.
+struct StretchByArithmetic {
+  const uint8_t* table;
+  uint8_t low, top_d;              // top_d: D + 1, or 255
+  int16_t a, twice_r, twice_rest;  // twice_rest: 2 (D - c)
+  uint16_t magic;
+  int shift;
+
+  StretchByArithmetic(const uint8_t* t, int lo, int hi) : table(t), low(static_cast<uint8_t>(lo)) {
+    const int d = hi - lo, c = 255 - t[hi];
+    int s = 0;
+    while ((1 << s) < d) ++s;
+    top_d = static_cast<uint8_t>(d < 255 ? d + 1 : 255);
+    a = static_cast<int16_t>(255 / d);
+    twice_r = static_cast<int16_t>(2 * (255 % d));
+    twice_rest = static_cast<int16_t>(2 * (d - c));
+    magic = static_cast<uint16_t>(((1u << (16 + s)) + 2u * d - 1) / (2u * d));
+    shift = s;
+  }
+  uint8_t one(uint8_t v) const { return table[v]; }
+  template <class T>
+  HALVORAN_INLINE typename T::S half(typename T::S d) const {
+    using W = typename T::W;
+    const auto q = reinterpret_cast<typename T::S>(reinterpret_cast<W>(mul_high(d * twice_r + twice_rest, magic)) >> shift);
+    const typename T::S out = d * a + q - 1;
+    return out > 255 ? 255 : out < 0 ? 0 : out;   // d = 0 gives -1 when c is 1; its table entry is 0
+  }
+  template <class T>
+  HALVORAN_INLINE typename T::B block(typename T::B v) const {
+    typename T::B d = (v > low ? v : low) - low;
+    d = d < top_d ? d : top_d;
+    return T::join(half<T>(T::even(d)), half<T>(T::odd(d)));
+  }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V v) const { return reinterpret_cast<simd::V>(block<Lanes16>(reinterpret_cast<Lanes16::B>(v))); }
+#endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W vec32(wide::W v) const {
+    return reinterpret_cast<wide::W>(block<Lanes32>(reinterpret_cast<Lanes32::B>(v)));
+  }
+#endif
+};
+
 // Threshold: 255 where s >= level (where max(s, level) is s), else 0.
 struct Threshold {
   uint8_t level;
@@ -352,8 +404,10 @@ int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, in
   }
 
   const WorkAreaRect wa = work_area();
-  if (!progress) {
-    each_span(wa, [=](int at, int n) { lookup(src + at, dst + at, n, table); });
+  if (!progress && low == high) {
+    apply1(src, dst, Threshold{static_cast<uint8_t>(low)});   // the same table: 255 from low up
+  } else if (!progress) {
+    apply1(src, dst, StretchByArithmetic(table, low, high));
   } else {
     int n = wa.end_col - wa.first_col;
     for (int y = wa.first_row; y < wa.end_row && n > 0; ++y) {

@@ -23,7 +23,7 @@ struct PointCase {
 
 int stretch_ref(int v, int low, int high) {
   if (v < low) return 0;
-  if (v > high) return 255;
+  if (v > high || low == high) return 255;   // low = high: every level from low up
   float scale = 255.0f / static_cast<float>(high - low);
   return static_cast<int>(static_cast<double>(v - low) * scale);
 }
@@ -97,6 +97,31 @@ TEST(PointOps, RandomAreasOfRandomPlanesFollowTheFormula) {
     for (bool wide : {true, false})
       for (const PointCase& op : point_cases())
         for (bool in_place : {false, true}) check_point(op, plane, "random plane", marked, area, wide, in_place);
+  }
+  set_ops_wide_vectors(true);
+}
+
+// Every range of the stretch, every level, at both vector widths: the
+// blocks compute the table's bytes, also where the single-precision scale
+// takes a level one short.
+TEST(PointOps, StretchGivesTheTableForEveryRange) {
+  Plane levels(kPlaneBytes, 0);
+  for (int v = 0; v < 256; ++v) levels[v] = static_cast<uint8_t>(v);
+  for (bool wide : {true, false}) {
+    system_state::reset(false);
+    set_ops_wide_vectors(wide);
+    ImageBuffer* cur = add_buffer(levels);
+    App.WorkArea = {0, 2, 0, 128};
+    int wrong = 0;
+    for (int low = 0; low < 256; ++low)
+      for (int high = low; high < 256; ++high) {
+        ASSERT_EQ(stretch(App.ResultWindow, cur->plane, App.ResultImage, low, high), 1);
+        for (int v = 0; v < 256; ++v)
+          if (App.ResultImage[v] != stretch_ref(v, low, high) && wrong++ < 3)
+            ADD_FAILURE() << "stretch " << low << ".." << high << " of " << v << ": " << int{App.ResultImage[v]}
+                          << (wide ? ", wide" : ", narrow");
+      }
+    EXPECT_EQ(wrong, 0);
   }
   set_ops_wide_vectors(true);
 }
