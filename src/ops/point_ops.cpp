@@ -232,18 +232,28 @@ struct StretchByArithmetic {
     const typename T::S out = d * a + q - 1;
     return out > 255 ? 255 : out < 0 ? 0 : out;   // d = 0 gives -1 when c is 1; its table entry is 0
   }
+  // In and out through pointers: a function built for AVX may hand no
+  // vector to one built without it (clang refuses), and this one is built
+  // for both.
   template <class T>
-  HALVORAN_INLINE typename T::B block(typename T::B v) const {
+  HALVORAN_INLINE void block(const typename T::B* in, typename T::B* out) const {
+    const typename T::B v = *in;
     typename T::B d = (v > low ? v : low) - low;
     d = d < top_d ? d : top_d;
-    return T::join(half<T>(T::even(d)), half<T>(T::odd(d)));
+    *out = T::join(half<T>(T::even(d)), half<T>(T::odd(d)));
   }
 #ifdef HALVORAN_SSE2
-  simd::V vec(simd::V v) const { return reinterpret_cast<simd::V>(block<Lanes16>(reinterpret_cast<Lanes16::B>(v))); }
+  simd::V vec(simd::V v) const {
+    Lanes16::B in = reinterpret_cast<Lanes16::B>(v), out;
+    block<Lanes16>(&in, &out);
+    return reinterpret_cast<simd::V>(out);
+  }
 #endif
 #ifdef HALVORAN_AVX2
   HALVORAN_WIDE wide::W vec32(wide::W v) const {
-    return reinterpret_cast<wide::W>(block<Lanes32>(reinterpret_cast<Lanes32::B>(v)));
+    Lanes32::B in = reinterpret_cast<Lanes32::B>(v), out;
+    block<Lanes32>(&in, &out);
+    return reinterpret_cast<wide::W>(out);
   }
 #endif
 };
