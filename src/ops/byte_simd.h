@@ -90,6 +90,18 @@ HALVORAN_INLINE S mul_high(S a, uint16_t m) {
   using D = typename Lanes<sizeof(S)>::D;
   return reinterpret_cast<S>(__builtin_convertvector((__builtin_convertvector(reinterpret_cast<W>(a), D) * m) >> 16, W));
 }
+// Each pixel pair's sum, p[2i] + p[2i + 1], in 16-bit lanes.
+template <class B>
+HALVORAN_INLINE auto pair_sum(B v) {
+  using T = Lanes<sizeof(B)>;
+  return T::even(v) + T::odd(v);
+}
+// w0 p[2i] + w1 p[2i + 1] in 16-bit lanes, for small signed weights.
+template <int W0, int W1, class B>
+HALVORAN_INLINE auto weighted_pairs(B v) {
+  using T = Lanes<sizeof(B)>;
+  return T::even(v) * W0 + T::odd(v) * W1;
+}
 #ifdef HALVORAN_SSE2
 template <>
 HALVORAN_INLINE Lanes16::B mean_up(Lanes16::B a, Lanes16::B b) {
@@ -104,6 +116,15 @@ HALVORAN_INLINE Lanes16::S mul_high(Lanes16::S a, uint16_t m) {
 template <>
 HALVORAN_WIDE inline Lanes32::B mean_up(Lanes32::B a, Lanes32::B b) {
   return reinterpret_cast<Lanes32::B>(_mm256_avg_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+}
+template <int W0, int W1>
+HALVORAN_WIDE inline Lanes32::S weighted_pairs(Lanes32::B v) {
+  return reinterpret_cast<Lanes32::S>(
+      _mm256_maddubs_epi16(reinterpret_cast<__m256i>(v), _mm256_set1_epi16(static_cast<short>((W1 << 8) | (W0 & 0xFF)))));
+}
+template <>
+HALVORAN_WIDE inline auto pair_sum(Lanes32::B v) {
+  return reinterpret_cast<Lanes32::S>(_mm256_maddubs_epi16(reinterpret_cast<__m256i>(v), _mm256_set1_epi8(1)));
 }
 template <>
 HALVORAN_WIDE inline Lanes32::S mul_high(Lanes32::S a, uint16_t m) {

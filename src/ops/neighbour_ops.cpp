@@ -72,10 +72,12 @@ HALVORAN_INLINE typename T::B not_absdiff(typename T::B a, typename T::B b) {
   return ~T::absdiff(a, b);
 }
 
-// Sharpen: min(|5p - N - S - E - W|, 255), in 16-bit lanes. The west
-// neighbour of an even pixel is the even pixel of the block one to the
-// left; the east neighbour of an odd pixel the odd one of the block one
-// to the right.
+// Sharpen: min(|5p - N - S - E - W|, 255), in 16-bit lanes. An even
+// pixel and its west neighbour are a pair of the block one to the left
+// (5p - W in one weighted pair sum), its east neighbour the odd pixel of
+// its own pair; an odd pixel and its west neighbour are a pair of the
+// block itself, its east neighbour the odd pixel of the block one to the
+// right.
 struct Sharpen {
   static uint8_t one(Row a, Row b, Row c) {
     int v = 5 * b[0] - a[0] - c[0] - b[1] - b[-1];
@@ -85,10 +87,9 @@ struct Sharpen {
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
     using S = typename T::S;
-    const typename T::B n = T::load(a), p = T::load(b), s = T::load(c);
-    const S pe = T::even(p), po = T::odd(p);
-    S ve = pe * 5 - (T::even(n) + T::even(s)) - (T::even(T::load(b - 1)) + po);
-    S vo = po * 5 - (T::odd(n) + T::odd(s)) - (pe + T::odd(T::load(b + 1)));
+    const typename T::B n = T::load(a), s = T::load(c);
+    S ve = weighted_pairs<-1, 5>(T::load(b - 1)) - T::odd(T::load(b)) - (T::even(n) + T::even(s));
+    S vo = weighted_pairs<-1, 5>(T::load(b)) - T::odd(T::load(b + 1)) - (T::odd(n) + T::odd(s));
     ve = ve < 0 ? -ve : ve;
     vo = vo < 0 ? -vo : vo;
     return T::join(ve > 255 ? 255 : ve, vo > 255 ? 255 : vo);
@@ -109,7 +110,7 @@ struct Average {
     const typename T::B z = T::load(r);
     *west += T::even(T::load(r - 1));
     *east += T::odd(T::load(r + 1));
-    return T::even(z) + T::odd(z);
+    return pair_sum(z);
   }
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
@@ -187,8 +188,7 @@ struct Prewitt {
     using S = typename T::S;
     S ho = {};
     const S he = across<T>(a, &ho) + across<T>(b, &ho) + across<T>(c, &ho);
-    const typename T::B mid = T::absdiff(T::load(a), T::load(c));
-    const S both = T::even(mid) + T::odd(mid);
+    const S both = pair_sum(T::absdiff(T::load(a), T::load(c)));
     const S ve = T::even(T::absdiff(T::load(a - 1), T::load(c - 1))) + both;
     const S vo = both + T::odd(T::absdiff(T::load(a + 1), T::load(c + 1)));
     return T::join((third(he) + third(ve)) >> 1, (third(ho) + third(vo)) >> 1);
