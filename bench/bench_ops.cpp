@@ -94,6 +94,14 @@ void BM_copy_plane(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlaneBytes);
 }
 
+// The same in 16-pixel blocks, as where the processor lacks AVX2 (and as
+// the web page has them).
+void BM_narrow(benchmark::State& state, Op op) {
+  set_ops_wide_vectors(false);
+  run_op(state, op);
+  set_ops_wide_vectors(true);
+}
+
 void BM_histogram(benchmark::State& state) {
   setup();
   uint16_t counts[128];
@@ -121,6 +129,13 @@ BENCHMARK(BM_vertgrad);
 BENCHMARK(BM_sobel);
 BENCHMARK(BM_prewitt);
 BENCHMARK(BM_histogram);
+BENCHMARK_CAPTURE(BM_narrow, stretch, stretch50);
+BENCHMARK_CAPTURE(BM_narrow, log, logimage);
+BENCHMARK_CAPTURE(BM_narrow, sharpen, sharpen);
+BENCHMARK_CAPTURE(BM_narrow, average, average);
+BENCHMARK_CAPTURE(BM_narrow, roberts, roberts);
+BENCHMARK_CAPTURE(BM_narrow, sobel, sobel);
+BENCHMARK_CAPTURE(BM_narrow, prewitt, prewitt);
 
 #ifdef HALVORAN_HAVE_OPENCV
 
