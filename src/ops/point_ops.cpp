@@ -209,7 +209,7 @@ void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
 struct StretchByArithmetic {
   const uint8_t* table;
   uint8_t low, top_d;              // top_d: D + 1, or 255
-  int16_t a, twice_r, twice_rest;  // twice_rest: 2 (D - c)
+  uint16_t a, twice_r, twice_rest;  // twice_rest: 2 (D - c)
   uint16_t magic;
   int shift;
 
@@ -218,18 +218,22 @@ struct StretchByArithmetic {
     int s = 0;
     while ((1 << s) < d) ++s;
     top_d = static_cast<uint8_t>(d < 255 ? d + 1 : 255);
-    a = static_cast<int16_t>(255 / d);
-    twice_r = static_cast<int16_t>(2 * (255 % d));
-    twice_rest = static_cast<int16_t>(2 * (d - c));
+    a = static_cast<uint16_t>(255 / d);
+    twice_r = static_cast<uint16_t>(2 * (255 % d));
+    twice_rest = static_cast<uint16_t>(2 * (d - c));
     magic = static_cast<uint16_t>(((1u << (16 + s)) + 2u * d - 1) / (2u * d));
     shift = s;
   }
   uint8_t one(uint8_t v) const { return table[v]; }
   template <class T>
   HALVORAN_INLINE typename T::S half(typename T::S d) const {
+    // m reaches past 2^15: unsigned lanes, where it wraps by definition.
+    using S = typename T::S;
     using W = typename T::W;
-    const auto q = reinterpret_cast<typename T::S>(reinterpret_cast<W>(mul_high(d * twice_r + twice_rest, magic)) >> shift);
-    const typename T::S out = d * a + q - 1;
+    const W u = reinterpret_cast<W>(d);
+    const W m = u * twice_r + twice_rest;
+    const W q = reinterpret_cast<W>(mul_high(reinterpret_cast<S>(m), magic)) >> shift;
+    const S out = reinterpret_cast<S>(u * a + q) - 1;
     return out > 255 ? 255 : out < 0 ? 0 : out;   // d = 0 gives -1 when c is 1; its table entry is 0
   }
   // In and out through pointers: a function built for AVX may hand no
