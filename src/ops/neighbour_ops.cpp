@@ -174,9 +174,10 @@ struct Prewitt {
     int v = (absdiff(a[1], c[1]) + absdiff(a[0], c[0]) + absdiff(a[-1], c[-1])) / 3;
     return static_cast<uint8_t>((h + v) / 2);
   }
-  // Sums reach 3 x 255 = 765, where (sum x 43691) >> 17 equals sum div 3.
+  // Sums reach 3 x 255 = 765, where (sum x 21846) >> 16 equals sum div 3
+  // (21846 x 3 passes 2^16 by 2, and 765 x 2 stays below 2^16).
   template <class S>
-  HALVORAN_INLINE static S third(S sum) { return mul_high(sum, 43691) >> 1; }
+  HALVORAN_INLINE static S third(S sum) { return mul_high(sum, 21846); }
   template <class T>
   HALVORAN_INLINE static typename T::S across(Row r, typename T::S* odd) {
     const typename T::B d = T::absdiff(T::load(r + 1), T::load(r - 1));
