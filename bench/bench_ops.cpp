@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "images/ring.h"
+#include "ops/byte_simd.h"
 #include "ops/neighbour_ops.h"
 #include "ops/plots.h"
 #include "ops/point_ops.h"
@@ -73,6 +74,34 @@ void BM_vertgrad(benchmark::State& s) { run_op(s, vertgrad); }
 void BM_sobel(benchmark::State& s) { run_op(s, sobel); }
 void BM_prewitt(benchmark::State& s) { run_op(s, prewitt); }
 
+// The memory floor: a copy of the plane in the widest blocks the kernels
+// use, against which every operation above is measured.
+#ifdef HALVORAN_AVX2
+HALVORAN_WIDE void copy_plane(const ImagePlane* s, ImagePlane* d) {
+  for (int x = 0; x < kPlaneBytes; x += 32) wide::store(d + x, wide::load(s + x));
+}
+#else
+void copy_plane(const ImagePlane* s, ImagePlane* d) { std::memcpy(d, s, kPlaneBytes); }
+#endif
+
+void BM_copy_plane(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    copy_plane(source(), result_plane);
+    benchmark::DoNotOptimize(result_plane);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPlaneBytes);
+}
+
+// The same in 16-pixel blocks, as where the processor lacks AVX2 (and as
+// the web page has them).
+void BM_narrow(benchmark::State& state, Op op) {
+  set_ops_wide_vectors(false);
+  run_op(state, op);
+  set_ops_wide_vectors(true);
+}
+
 void BM_histogram(benchmark::State& state) {
   setup();
   uint16_t counts[128];
@@ -83,6 +112,7 @@ void BM_histogram(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlaneBytes);
 }
 
+BENCHMARK(BM_copy_plane);
 BENCHMARK(BM_threshold);
 BENCHMARK(BM_invert);
 BENCHMARK(BM_stretch);
@@ -99,6 +129,13 @@ BENCHMARK(BM_vertgrad);
 BENCHMARK(BM_sobel);
 BENCHMARK(BM_prewitt);
 BENCHMARK(BM_histogram);
+BENCHMARK_CAPTURE(BM_narrow, stretch, stretch50);
+BENCHMARK_CAPTURE(BM_narrow, log, logimage);
+BENCHMARK_CAPTURE(BM_narrow, sharpen, sharpen);
+BENCHMARK_CAPTURE(BM_narrow, average, average);
+BENCHMARK_CAPTURE(BM_narrow, roberts, roberts);
+BENCHMARK_CAPTURE(BM_narrow, sobel, sobel);
+BENCHMARK_CAPTURE(BM_narrow, prewitt, prewitt);
 
 #ifdef HALVORAN_HAVE_OPENCV
 

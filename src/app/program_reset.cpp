@@ -4,6 +4,7 @@
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
 #include "core/hooks.h"
+#include "core/line_table.h"
 #include "core/menu_table.h"
 #include "core/name_list.h"
 #include "core/region_table.h"
@@ -42,6 +43,7 @@ void reset_program_state() {
   // The region records are the heap's; their reuse ends here.
   for (RegionRecord* r : Regions.RegionTable) far_free(r);
   Regions = RegionTableState{};
+  Lines = LineTableState{};
   FindConditions = FindConditionTable{};
   ProfileStep = kDefaultProfileStep;
   reset_menu_table();

@@ -131,6 +131,7 @@ int write_statement(const char* word) {
     return accept();
   }
   if (is(word, "string")) write_string();
+  else if (is(word, "lines")) write_lines();
   else write_region();
   // The list owns the rest of its (last) line.
   skip_line_rest();
@@ -475,7 +476,7 @@ const MacroStatement kMacroStatements[] = {
     {"contour", nullptr, contour_statement},
     {"average", nullptr, average_statement},
     {"read", "image", read_statement},
-    {"write", "image string region result", write_statement},
+    {"write", "image string region result lines", write_statement},
     {"wait", nullptr, wait_statement},
     {"message", nullptr, message_statement},
     {"profile", nullptr, profile_statement},

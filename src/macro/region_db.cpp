@@ -4,11 +4,14 @@
 // comes out as written.
 #include "macro/region_db.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/app_state.h"
+#include "core/buffer_ring.h"
+#include "core/line_table.h"
 #include "core/region_table.h"
 #include "macro/macro_reader.h"
 #include "records/record_file.h"
@@ -22,12 +25,20 @@ namespace {
 struct FieldName {
   const char* name;
   FieldKind kind;
+  int uses;   // bit 0 regions, bit 1 lines
 };
-// Tried in this order, each over its own length only.
+constexpr int kRegionField = 1, kLineField = 2, kEveryField = 3;
+// Tried in this order, each over its own length only (x1 before x).
 constexpr FieldName kFieldNames[] = {
-    {"id", FieldKind::Id},     {"area", FieldKind::Area}, {"perimeter", FieldKind::Perimeter},
-    {"left", FieldKind::Left}, {"top", FieldKind::Top},   {"right", FieldKind::Right},
-    {"bottom", FieldKind::Bottom},
+    {"id", FieldKind::Id, kEveryField},          {"area", FieldKind::Area, kRegionField},
+    {"perimeter", FieldKind::Perimeter, kRegionField}, {"left", FieldKind::Left, kRegionField},
+    {"top", FieldKind::Top, kRegionField},       {"right", FieldKind::Right, kRegionField},
+    {"bottom", FieldKind::Bottom, kRegionField}, {"name", FieldKind::Name, kEveryField},
+    {"colour", FieldKind::Colour, kRegionField}, {"x1", FieldKind::X1, kLineField},
+    {"y1", FieldKind::Y1, kLineField},           {"x2", FieldKind::X2, kLineField},
+    {"y2", FieldKind::Y2, kLineField},           {"length", FieldKind::Length, kLineField},
+    {"angle", FieldKind::Angle, kLineField},     {"x", FieldKind::X, kRegionField},
+    {"y", FieldKind::Y, kRegionField},           {"holes", FieldKind::Holes, kRegionField},
 };
 
 FormatList Scratch;   // the list of the statement being run
@@ -81,29 +92,55 @@ void write_text(const std::string& text) {
 
 int field_value(const RegionRecord* r, FieldKind kind) {
   switch (kind) {
-    case FieldKind::Id: return r->label;
     case FieldKind::Area: return r->area;
     case FieldKind::Perimeter: return r->perimeter;
     case FieldKind::Left: return r->minx;
     case FieldKind::Top: return r->miny;
     case FieldKind::Right: return r->maxx;
     case FieldKind::Bottom: return r->maxy;
-    case FieldKind::Literal: break;
+    case FieldKind::Colour: return r->colour;   // 1 white, 0 black, as the recognition database counts it
+    case FieldKind::X: return r->xcenter;
+    case FieldKind::Y: return r->ycenter;
+    case FieldKind::Holes: return r->holes;
+    default: break;   // the list's own items and the fields of a line
   }
   return 0;
 }
 
-// The label written for `id` is the record's table index; numbers as "%d".
-void add_items(std::string& out, const FormatList* list, int index, const RegionRecord* r) {
+// The text of one segment's line field: end points as "%d", the length
+// and the angle (degrees from the rightward column axis, counted towards
+// the top of the image, 0 up to but not including 180) with one decimal.
+std::string line_field(const LineSegment& l, FieldKind kind) {
+  const double dx = l.x2 - l.x1, dy = l.y1 - l.y2;   // rows grow downwards
+  double value = 0;
+  switch (kind) {
+    case FieldKind::X1: return std::to_string(l.x1);
+    case FieldKind::Y1: return std::to_string(l.y1);
+    case FieldKind::X2: return std::to_string(l.x2);
+    case FieldKind::Y2: return std::to_string(l.y2);
+    case FieldKind::Length: value = std::sqrt(dx * dx + dy * dy); break;
+    case FieldKind::Angle:
+      value = std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
+      if (value < 0) value += 180.0;
+      if (value >= 179.95) value = 0;   // what would print as 180.0 is the same direction as 0
+      break;
+    default: break;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// The list's items for one row: literals, the current buffer's name, the
+// row's number for `id`, and the other fields through `field`.
+template <class Field>
+void add_items(std::string& out, const FormatList* list, int id, Field field) {
   for (int i = 0; i < list->count; ++i) {
     const FormatItem& item = list->items[i];
-    if (item.kind == FieldKind::Literal) {
-      add_literal(out, item.text);
-    } else {
-      char number[8];
-      std::snprintf(number, sizeof number, "%d", item.kind == FieldKind::Id ? index : field_value(r, item.kind));
-      out += number;
-    }
+    if (item.kind == FieldKind::Literal) add_literal(out, item.text);
+    else if (item.kind == FieldKind::Name) out += Ring.current && Ring.current->name ? Ring.current->name : "";
+    else if (item.kind == FieldKind::Id) out += std::to_string(id);
+    else out += field(item.kind);
   }
 }
 
@@ -214,7 +251,8 @@ bool read_record(Record* record) {
 }
 }  // namespace
 
-int parse_format_list(const char* text, FormatList* list) {
+int parse_format_list(const char* text, FormatList* list, FieldUse use) {
+  const int uses = use == FieldUse::Line ? kLineField : kRegionField;
   list->count = 0;
   const char* p = text ? text : "";
   for (;;) {
@@ -249,7 +287,7 @@ int parse_format_list(const char* text, FormatList* list) {
     } else if (c >= 'a' && c <= 'z') {
       const FieldName* found = nullptr;
       for (const FieldName& f : kFieldNames)
-        if (std::strncmp(p, f.name, std::strlen(f.name)) == 0) {
+        if ((f.uses & uses) && std::strncmp(p, f.name, std::strlen(f.name)) == 0) {
           found = &f;
           break;
         }
@@ -283,28 +321,43 @@ void write_string() {
   rf_flush(rf_current());   // a full disk is told at the statement that met it
 }
 
+namespace {
+// What a row writer checks, in this order, before its rows: its list, that
+// the analysis ran, that it left a row, an open file. False after the
+// message of the first that fails.
+bool rows_writable(FieldUse use, bool exist, const char* not_exist, bool found, const char* not_found) {
+  const char* problem = nullptr;
+  if (!parse_format_list(rest_of_line(), &Scratch, use)) problem = "NULL Field list";
+  else if (!exist) problem = not_exist;
+  else if (!found) problem = not_found;
+  else if (rf_current() == -1) problem = "No file open";
+  if (problem) message_box("%s", problem);
+  return !problem;
+}
+}  // namespace
+
 void write_region() {
-  if (!parse_format_list(rest_of_line(), &Scratch)) {
-    message_box("NULL Field list");
+  const bool exist = Regions.RegionsExist;
+  if (!rows_writable(FieldUse::Region, exist, "No regions exist", exist && next_selected(kRootLabel) != -1,
+                     "No regions found"))
     return;
-  }
-  if (!Regions.RegionsExist) {
-    message_box("No regions exist");
-    return;
-  }
-  int n = next_selected(kRootLabel);
-  if (n == -1) {
-    message_box("No regions found");
-    return;
-  }
-  if (rf_current() == -1) {
-    message_box("No file open");
-    return;
-  }
   std::string out;
-  for (; n != -1; n = next_selected(n)) {
+  for (int n = next_selected(kRootLabel); n != -1; n = next_selected(n)) {
     out.clear();
-    add_items(out, &Scratch, n, Regions.RegionTable[n]);
+    const RegionRecord* r = Regions.RegionTable[n];
+    add_items(out, &Scratch, n, [r](FieldKind kind) { return std::to_string(field_value(r, kind)); });
+    write_text(out);
+  }
+  rf_flush(rf_current());
+}
+
+void write_lines() {
+  if (!rows_writable(FieldUse::Line, Lines.LinesExist, "No lines exist", Lines.count > 0, "No lines found")) return;
+  std::string out;
+  for (int i = 0; i < Lines.count; ++i) {
+    out.clear();
+    const LineSegment& l = Lines.lines[i];
+    add_items(out, &Scratch, i + 1, [&l](FieldKind kind) { return line_field(l, kind); });
     write_text(out);
   }
   rf_flush(rf_current());

@@ -1,14 +1,25 @@
 // The region database of the macro language: format lists (literals with
 // the escapes \n \t \r and the fields id, area, perimeter, left, top, right,
-// bottom), the output file written through the record file table, and the
+// bottom, and name, colour, x, y, holes; for lines x1 y1 x2 y2 length
+// angle), the output file written through the record file table, and the
 // recognition database that selected regions are compared with, read
-// strictly forward. Reads the RegionTable; talks through message boxes.
+// strictly forward. Reads the RegionTable and the segment table; talks
+// through message boxes.
 #pragma once
 #include <cstdint>
 
 struct DosFile;
 
-enum class FieldKind : int16_t { Literal, Id, Area, Perimeter, Left, Top, Right, Bottom };
+// Bottom is the last of the fields the statement always had; Name, the
+// current buffer's name, is the one field that is no number. X1 to Angle
+// are the fields of a line, for `write lines`.
+enum class FieldKind : int16_t {
+  Literal, Id, Area, Perimeter, Left, Top, Right, Bottom, Name, Colour, X, Y, Holes,
+  X1, Y1, X2, Y2, Length, Angle
+};
+// Which statement a format list is for: each takes its own fields (and
+// id, name and the literals); another's field is an invalid field.
+enum class FieldUse : int16_t { Region, Line };
 
 constexpr int kMaxFormatItems = 19;
 
@@ -39,10 +50,11 @@ extern RecognitionDatabase Database;
 
 // Parses a format list from text (the rest of a statement's line), reading
 // continuation lines from the macro file after a final comma. 1 on success.
-int parse_format_list(const char* text, FormatList* list);
+int parse_format_list(const char* text, FormatList* list, FieldUse use = FieldUse::Region);
 
 void write_string();    // `write string` list; the list's lines are consumed
 void write_region();    // `write region` list
+void write_lines();     // `write lines` list: a row per segment of the last line extraction
 int open_file(const char* name);     // 1, or 0 (statement rejected)
 void close_file();
 int open_database(const char* name); // 1, or 0 (statement rejected)

@@ -1,7 +1,8 @@
 // The Burns driver and the gradient step: takes every table from the far
 // heap, computes the orientation codes into the ScratchPlane, shows the two
 // orientation pictures, labels both partitions, selects the line-support
-// regions and draws the fitted segments. Every failure frees all tables and
+// regions, draws the fitted segments and keeps them in the segment table
+// (core/line_table.h) for `write lines`. Every failure frees all tables and
 // shows its one message.
 #include "ops/burns.h"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/line_table.h"
 #include "ops/burns_fit.h"
 #include "ops/burns_label.h"
 #include "platform/heap.h"
@@ -140,14 +142,24 @@ int burns(DisplayWindow window, const ImagePlane* source, ImagePlane* destinatio
   t.release_labelling();
 
   if (App.DisplayOn == 1) fill(window, 0);
+  Lines.count = 0;
+  Lines.LinesExist = 1;
   for (int k = 1; k <= kept; ++k) {
     const BurnsSegment seg = burns_fit(t.pixel_list + t.line_start[k], t.line_count[k], t.magnitude, codes);
-    if (!seg.valid || App.DisplayOn != 1) continue;
+    if (!seg.valid) continue;
     // A segment touching row 0 or column 0 is not drawn.
     if (seg.x1 < 1 || seg.x1 > 127 || seg.y1 < 1 || seg.y1 > 127 || seg.x2 < 1 || seg.x2 > 127 ||
         seg.y2 < 1 || seg.y2 > 127)
       continue;
-    dline(window, seg.y1, seg.x1, seg.y2, seg.x2, 255);
+    // Kept for `write lines` also while nothing is drawn (a batch run).
+    if (Lines.count < kLineTableSize) {
+      LineSegment& line = Lines.lines[Lines.count++];
+      line.x1 = static_cast<int16_t>(seg.x1);
+      line.y1 = static_cast<int16_t>(seg.y1);
+      line.x2 = static_cast<int16_t>(seg.x2);
+      line.y2 = static_cast<int16_t>(seg.y2);
+    }
+    if (App.DisplayOn == 1) dline(window, seg.y1, seg.x1, seg.y2, seg.x2, 255);
   }
   t.release();
   return 1;

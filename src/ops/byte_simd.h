@@ -17,15 +17,6 @@ inline void store(uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v
 inline V splat(uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
 // |a - b| of unsigned bytes.
 inline V absdiff(V a, V b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
-// (a + b) div 2 of unsigned bytes: the rounded mean less the lost half.
-inline V half_sum(V a, V b) {
-  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), splat(1)));
-}
-// Bytes widened to two halves of 16-bit lanes.
-inline V lo16(V v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-inline V hi16(V v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-// Two halves of 16-bit lanes narrowed to bytes, limited to 0..255.
-inline V pack(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
 }  // namespace simd
 #endif
 
@@ -42,9 +33,6 @@ HALVORAN_WIDE inline W load(const uint8_t* p) { return _mm256_loadu_si256(reinte
 HALVORAN_WIDE inline void store(uint8_t* p, W v) { _mm256_storeu_si256(reinterpret_cast<W*>(p), v); }
 HALVORAN_WIDE inline W splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
 HALVORAN_WIDE inline W absdiff(W a, W b) { return _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a)); }
-HALVORAN_WIDE inline W half_sum(W a, W b) {
-  return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), splat(1)));
-}
 }  // namespace wide
 #endif
 
@@ -52,3 +40,95 @@ HALVORAN_WIDE inline W half_sum(W a, W b) {
 // turn it off to check the 16-pixel blocks as well.
 bool ops_wide_vectors();
 void set_ops_wide_vectors(bool on);
+
+// Blocks as compiler vectors, N bytes wide, for kernels written once for
+// both widths: Lanes<16> everywhere (the compiler lowers it to what the
+// target has, WebAssembly SIMD included), Lanes<32> inside HALVORAN_WIDE
+// functions. The helpers are always inlined, so a 32-byte vector never
+// crosses a call and the ABI note about passing one does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#include <cstring>
+#define HALVORAN_INLINE inline __attribute__((always_inline))
+
+template <int N>
+struct Lanes {
+  static constexpr int width = N;
+  typedef uint8_t B __attribute__((vector_size(N)));   // N pixels
+  typedef uint16_t W __attribute__((vector_size(N)));  // N / 2 pixel pairs
+  typedef int16_t S __attribute__((vector_size(N)));
+  typedef uint32_t D __attribute__((vector_size(2 * N)));  // the pairs widened
+  HALVORAN_INLINE static B load(const uint8_t* p) {
+    B v;
+    std::memcpy(&v, p, N);
+    return v;
+  }
+  HALVORAN_INLINE static void store(uint8_t* p, B v) { std::memcpy(p, &v, N); }
+  // The even pixels (0, 2, 4 ...) and the odd ones as 16-bit lanes, and
+  // back: join takes lanes that each hold 0..255.
+  HALVORAN_INLINE static S even(B v) { return reinterpret_cast<S>(reinterpret_cast<W>(v) & 0xFF); }
+  HALVORAN_INLINE static S odd(B v) { return reinterpret_cast<S>(reinterpret_cast<W>(v) >> 8); }
+  HALVORAN_INLINE static B join(S e, S o) {
+    return reinterpret_cast<B>(reinterpret_cast<W>(e) | static_cast<W>(reinterpret_cast<W>(o) << 8));
+  }
+  HALVORAN_INLINE static B absdiff(B a, B b) { return (a > b ? a : b) - (a > b ? b : a); }
+};
+
+using Lanes16 = Lanes<16>;
+using Lanes32 = Lanes<32>;
+
+// (a + b + 1) div 2 of bytes, and the high half of 16-bit products, where
+// the generic vector forms compile poorly: by the block's type. The generic
+// forms serve every other block (clang refuses a call that passes a 32-byte
+// vector from a function built without AVX, which the kernels' templates are).
+template <class B>
+HALVORAN_INLINE B mean_up(B a, B b) {
+  return (a | b) - ((a ^ b) >> 1);
+}
+template <class S>
+HALVORAN_INLINE S mul_high(S a, uint16_t m) {
+  using W = typename Lanes<sizeof(S)>::W;
+  using D = typename Lanes<sizeof(S)>::D;
+  return reinterpret_cast<S>(__builtin_convertvector((__builtin_convertvector(reinterpret_cast<W>(a), D) * m) >> 16, W));
+}
+// Each pixel pair's sum, p[2i] + p[2i + 1], in 16-bit lanes.
+template <class B>
+HALVORAN_INLINE auto pair_sum(B v) {
+  using T = Lanes<sizeof(B)>;
+  return T::even(v) + T::odd(v);
+}
+// w0 p[2i] + w1 p[2i + 1] in 16-bit lanes, for small signed weights.
+template <int W0, int W1, class B>
+HALVORAN_INLINE auto weighted_pairs(B v) {
+  using T = Lanes<sizeof(B)>;
+  return T::even(v) * W0 + T::odd(v) * W1;
+}
+#ifdef HALVORAN_SSE2
+template <>
+HALVORAN_INLINE Lanes16::B mean_up(Lanes16::B a, Lanes16::B b) {
+  return reinterpret_cast<Lanes16::B>(_mm_avg_epu8(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+template <>
+HALVORAN_INLINE Lanes16::S mul_high(Lanes16::S a, uint16_t m) {
+  return reinterpret_cast<Lanes16::S>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(a), _mm_set1_epi16(static_cast<short>(m))));
+}
+#endif
+#if defined(HALVORAN_AVX2) && !defined(__clang__)
+template <>
+HALVORAN_WIDE inline Lanes32::B mean_up(Lanes32::B a, Lanes32::B b) {
+  return reinterpret_cast<Lanes32::B>(_mm256_avg_epu8(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+}
+template <int W0, int W1>
+HALVORAN_WIDE inline Lanes32::S weighted_pairs(Lanes32::B v) {
+  return reinterpret_cast<Lanes32::S>(
+      _mm256_maddubs_epi16(reinterpret_cast<__m256i>(v), _mm256_set1_epi16(static_cast<short>((W1 << 8) | (W0 & 0xFF)))));
+}
+template <>
+HALVORAN_WIDE inline auto pair_sum(Lanes32::B v) {
+  return reinterpret_cast<Lanes32::S>(_mm256_maddubs_epi16(reinterpret_cast<__m256i>(v), _mm256_set1_epi8(1)));
+}
+template <>
+HALVORAN_WIDE inline Lanes32::S mul_high(Lanes32::S a, uint16_t m) {
+  return reinterpret_cast<Lanes32::S>(
+      _mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), _mm256_set1_epi16(static_cast<short>(m))));
+}
+#endif

@@ -1,14 +1,16 @@
 // Neighbourhood operations. A kernel gets the three source rows around an
-// interior row and writes that row's interior: sixteen pixels at a time
-// where the machine has vectors (32 for the gradients where the processor
-// has AVX2), exactly the bytes of the scalar formula, and one by one in
-// rows too short for a block. Every value is non-negative before each
-// division, so the integer divisions truncate as the formulas mean.
+// interior row and writes that row's interior: a block of 16 pixels at a
+// time (32 where the processor has AVX2), exactly the bytes of the scalar
+// formula, and one by one in rows too short for a block. Each kernel is
+// written once over Lanes<N>: bytes where the formula stays in 0..255 (the
+// differences and their halved sums), else the even and the odd pixels in
+// 16-bit lanes. Every value is non-negative before each division, so the
+// integer divisions truncate as the formulas mean.
 #include "ops/neighbour_ops.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "core/app_state.h"
 #include "core/buffer_ring.h"
@@ -23,186 +25,175 @@ using Row = const uint8_t*;
 
 inline int absdiff(int a, int b) { return a > b ? a - b : b - a; }
 
-#ifdef HALVORAN_SSE2
-using simd::V;
-using simd::absdiff;
-using simd::lo16;
-using simd::hi16;
-inline V at(Row r, int dx) { return simd::load(r + dx); }
-#endif
-
 // A kernel gets the rows above (a), at (b) and below (c) an interior row,
-// each pointing at the first interior column, and writes n pixels to d:
-// vec 16 at a time where the machine has vectors, one for rows shorter
-// than 16. A row whose length is no multiple of 16 ends with a block that
-// overlaps the one before; it is computed first and stored last. Blocks
-// load everything before they store and read only columns at and right of
-// the ones they write in row b, so d may be b (the gradients).
+// each pointing at the first interior column, and writes n pixels to d.
+// The first block goes where d starts, the next ones where the
+// destination's memory holds whole blocks (a store across them costs
+// twice), and the last ends at n; the blocks that overlap another are
+// computed first and stored later, so every block still reads an untouched
+// source. A block reads row b only at and right of the columns it writes,
+// so d may be b for the kernels that read no row above (the gradients).
+template <class K, class T>
+HALVORAN_INLINE void blocks(Row a, Row b, Row c, uint8_t* d, int n) {
+  constexpr int w = T::width;
+  const typename T::B last = K::template vec<T>(a + n - w, b + n - w, c + n - w);
+  typename T::B pending = K::template vec<T>(a, b, c);
+  int at = 0;
+  const int skew = static_cast<int>(-reinterpret_cast<std::uintptr_t>(d) & (w - 1));
+  for (int x = skew ? skew : w; x + w <= n; x += w) {
+    const typename T::B v = K::template vec<T>(a + x, b + x, c + x);
+    T::store(d + at, pending);
+    pending = v;
+    at = x;
+  }
+  T::store(d + at, pending);
+  T::store(d + n - w, last);
+}
+
 template <class K>
 void kernel_row(Row a, Row b, Row c, uint8_t* d, int n) {
-  int x = 0;
-#ifdef HALVORAN_SSE2
-  if (n >= 16) {
-    const V last = K::vec(a + n - 16, b + n - 16, c + n - 16);
-    for (; x + 32 <= n; x += 32) {
-      V v0 = K::vec(a + x, b + x, c + x), v1 = K::vec(a + x + 16, b + x + 16, c + x + 16);
-      simd::store(d + x, v0);
-      simd::store(d + x + 16, v1);
-    }
-    if (x + 16 <= n) simd::store(d + x, K::vec(a + x, b + x, c + x));
-    simd::store(d + n - 16, last);
-    return;
-  }
-#endif
-  for (; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
+  if (n >= Lanes16::width) return blocks<K, Lanes16>(a, b, c, d, n);
+  for (int x = 0; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
 }
 
 #ifdef HALVORAN_AVX2
-// The same with 32-pixel blocks, for the kernels that have a wide form.
 template <class K>
 HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n) {
-  if (n < 32) return kernel_row<K>(a, b, c, d, n);
-  const wide::W last = K::vec32(a + n - 32, b + n - 32, c + n - 32);
-  int x = 0;
-  for (; x + 64 <= n; x += 64) {
-    wide::W v0 = K::vec32(a + x, b + x, c + x), v1 = K::vec32(a + x + 32, b + x + 32, c + x + 32);
-    wide::store(d + x, v0);
-    wide::store(d + x + 32, v1);
-  }
-  if (x + 32 <= n) wide::store(d + x, K::vec32(a + x, b + x, c + x));
-  wide::store(d + n - 32, last);
+  if (n >= Lanes32::width) return blocks<K, Lanes32>(a, b, c, d, n);
+  kernel_row<K>(a, b, c, d, n);
 }
 #endif
 
-// Sharpen: min(|5p - N - S - E - W|, 255).
+// floor((x + y) / 2) of bytes is the complement of the rounded-up mean of
+// the complements; a kernel that halves sums of halved sums keeps its
+// values complemented between the steps.
+template <class T>
+HALVORAN_INLINE typename T::B not_absdiff(typename T::B a, typename T::B b) {
+  return ~T::absdiff(a, b);
+}
+
+// Sharpen: min(|5p - N - S - E - W|, 255), in 16-bit lanes. An even
+// pixel and its west neighbour are a pair of the block one to the left
+// (5p - W in one weighted pair sum), its east neighbour the odd pixel of
+// its own pair; an odd pixel and its west neighbour are a pair of the
+// block itself, its east neighbour the odd pixel of the block one to the
+// right.
 struct Sharpen {
   static uint8_t one(Row a, Row b, Row c) {
     int v = 5 * b[0] - a[0] - c[0] - b[1] - b[-1];
     if (v < 0) v = -v;
     return static_cast<uint8_t>(v > 255 ? 255 : v);
   }
-#ifdef HALVORAN_SSE2
-  static V half(V p, V n, V s, V e, V w) {
-    V v = _mm_sub_epi16(_mm_add_epi16(_mm_slli_epi16(p, 2), p),
-                        _mm_add_epi16(_mm_add_epi16(n, s), _mm_add_epi16(e, w)));
-    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));   // |v|; the pack limits to 255
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+    using S = typename T::S;
+    const typename T::B n = T::load(a), s = T::load(c);
+    S ve = weighted_pairs<-1, 5>(T::load(b - 1)) - T::odd(T::load(b)) - (T::even(n) + T::even(s));
+    S vo = weighted_pairs<-1, 5>(T::load(b)) - T::odd(T::load(b + 1)) - (T::odd(n) + T::odd(s));
+    ve = ve < 0 ? -ve : ve;
+    vo = vo < 0 ? -vo : vo;
+    return T::join(ve > 255 ? 255 : ve, vo > 255 ? 255 : vo);
   }
-  static V vec(Row a, Row b, Row c) {
-    V p = at(b, 0), n = at(a, 0), s = at(c, 0), e = at(b, 1), w = at(b, -1);
-    return simd::pack(half(lo16(p), lo16(n), lo16(s), lo16(e), lo16(w)),
-                      half(hi16(p), hi16(n), hi16(s), hi16(e), hi16(w)));
-  }
-#endif
 };
 
-// Average: (p + N + S + E + W + NE + NW + SE + SW) div 9.
+// Average: (p + N + S + E + W + NE + NW + SE + SW) div 9, as column sums
+// in 16-bit lanes: an even pixel's columns are the even ones of the blocks
+// at -1 and 0 and the odd one at 0; an odd pixel's the even and odd at 0
+// and the odd at +1.
 struct Average {
   static uint8_t one(Row a, Row b, Row c) {
     unsigned sum = 0u + a[-1] + a[0] + a[1] + b[-1] + b[0] + b[1] + c[-1] + c[0] + c[1];
     return static_cast<uint8_t>(sum / 9);
   }
-#ifdef HALVORAN_SSE2
-  // Sums reach 9 x 255 = 2295, where (sum x 7282) >> 16 equals sum div 9.
-  static V ninth(V sum) { return _mm_mulhi_epu16(sum, _mm_set1_epi16(7282)); }
-  static V vec(Row a, Row b, Row c) {
-    V lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
-    for (Row r : {a, b, c})
-      for (int dx = -1; dx <= 1; ++dx) {
-        V v = at(r, dx);
-        lo = _mm_add_epi16(lo, lo16(v));
-        hi = _mm_add_epi16(hi, hi16(v));
-      }
-    return simd::pack(ninth(lo), ninth(hi));
+  template <class T>
+  HALVORAN_INLINE static typename T::S columns(Row r, typename T::S* west, typename T::S* east) {
+    const typename T::B z = T::load(r);
+    *west += T::even(T::load(r - 1));
+    *east += T::odd(T::load(r + 1));
+    return pair_sum(z);
   }
-#endif
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+    typename T::S west = {}, east = {};
+    const typename T::S mid = columns<T>(a, &west, &east) + columns<T>(b, &west, &east) + columns<T>(c, &west, &east);
+    // Sums reach 9 x 255 = 2295, where (sum x 7282) >> 16 equals sum div 9.
+    return T::join(mul_high(west + mid, 7282), mul_high(mid + east, 7282));
+  }
 };
 
 // Roberts cross: (|p - SE| + |E - S|) div 2.
 struct Roberts {
   static uint8_t one(Row, Row b, Row c) { return static_cast<uint8_t>((absdiff(b[0], c[1]) + absdiff(b[1], c[0])) / 2); }
-#ifdef HALVORAN_SSE2
-  static V vec(Row, Row b, Row c) { return simd::half_sum(absdiff(at(b, 0), at(c, 1)), absdiff(at(b, 1), at(c, 0))); }
-#endif
-#ifdef HALVORAN_AVX2
-  HALVORAN_WIDE static wide::W vec32(Row, Row b, Row c) {
-    return wide::half_sum(wide::absdiff(wide::load(b), wide::load(c + 1)), wide::absdiff(wide::load(b + 1), wide::load(c)));
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) {
+    return ~mean_up(not_absdiff<T>(T::load(b), T::load(c + 1)), not_absdiff<T>(T::load(b + 1), T::load(c)));
   }
-#endif
 };
 
 // horizgrad: |p - S|.
 struct HorizGrad {
   static uint8_t one(Row, Row b, Row c) { return static_cast<uint8_t>(absdiff(b[0], c[0])); }
-#ifdef HALVORAN_SSE2
-  static V vec(Row, Row b, Row c) { return absdiff(at(b, 0), at(c, 0)); }
-#endif
-#ifdef HALVORAN_AVX2
-  HALVORAN_WIDE static wide::W vec32(Row, Row b, Row c) { return wide::absdiff(wide::load(b), wide::load(c)); }
-#endif
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) { return T::absdiff(T::load(b), T::load(c)); }
 };
 
 // vertgrad: |p - E|.
 struct VertGrad {
   static uint8_t one(Row, Row b, Row) { return static_cast<uint8_t>(absdiff(b[0], b[1])); }
-#ifdef HALVORAN_SSE2
-  static V vec(Row, Row b, Row) { return absdiff(at(b, 0), at(b, 1)); }
-#endif
-#ifdef HALVORAN_AVX2
-  HALVORAN_WIDE static wide::W vec32(Row, Row b, Row) { return wide::absdiff(wide::load(b), wide::load(b + 1)); }
-#endif
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row) { return T::absdiff(T::load(b), T::load(b + 1)); }
 };
 
 // Sobel: ((|NE - NW| + 2|E - W| + |SE - SW|) div 4
-//       + (|NW - SW| + 2|N - S| + |NE - SE|) div 4) div 2
+//       + (|NW - SW| + 2|N - S| + |NE - SE|) div 4) div 2,
+// in bytes: (x + 2y + z) div 4 is ((x + z) div 2 + y) div 2.
 struct Sobel {
   static uint8_t one(Row a, Row b, Row c) {
     int h = (absdiff(a[1], a[-1]) + 2 * absdiff(b[1], b[-1]) + absdiff(c[1], c[-1])) / 4;
     int v = (absdiff(a[-1], c[-1]) + 2 * absdiff(a[0], c[0]) + absdiff(a[1], c[1])) / 4;
     return static_cast<uint8_t>((h + v) / 2);
   }
-#ifdef HALVORAN_SSE2
-  // One half of the lanes from the six pair differences (bytes, exact).
-  template <V (*Half)(V)>
-  static V half(V h1, V h2, V h3, V v1, V v2, V v3) {
-    V h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Half(h1), Half(h3)), _mm_slli_epi16(Half(h2), 1)), 2);
-    V v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Half(v1), Half(v3)), _mm_slli_epi16(Half(v2), 1)), 2);
-    return _mm_srli_epi16(_mm_add_epi16(h, v), 1);
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+    const typename T::B nw = T::load(a - 1), ne = T::load(a + 1), sw = T::load(c - 1), se = T::load(c + 1);
+    const typename T::B h = mean_up(mean_up(not_absdiff<T>(ne, nw), not_absdiff<T>(se, sw)),
+                                    not_absdiff<T>(T::load(b + 1), T::load(b - 1)));
+    const typename T::B v = mean_up(mean_up(not_absdiff<T>(nw, sw), not_absdiff<T>(ne, se)),
+                                    not_absdiff<T>(T::load(a), T::load(c)));
+    return ~mean_up(h, v);
   }
-  static V vec(Row a, Row b, Row c) {
-    V nw = at(a, -1), n = at(a, 0), ne = at(a, 1), w = at(b, -1), e = at(b, 1), sw = at(c, -1), s = at(c, 0),
-      se = at(c, 1);
-    V h1 = absdiff(ne, nw), h2 = absdiff(e, w), h3 = absdiff(se, sw);
-    V v1 = absdiff(nw, sw), v2 = absdiff(n, s), v3 = absdiff(ne, se);
-    return simd::pack(half<lo16>(h1, h2, h3, v1, v2, v3), half<hi16>(h1, h2, h3, v1, v2, v3));
-  }
-#endif
 };
 
 // Prewitt: ((|SE - SW| + |E - W| + |NE - NW|) div 3
-//         + (|NE - SE| + |N - S| + |NW - SW|) div 3) div 2
+//         + (|NE - SE| + |N - S| + |NW - SW|) div 3) div 2,
+// the sums of the byte differences in 16-bit lanes; the vertical
+// differences' columns are taken as Average takes its columns.
 struct Prewitt {
   static uint8_t one(Row a, Row b, Row c) {
     int h = (absdiff(c[1], c[-1]) + absdiff(b[1], b[-1]) + absdiff(a[1], a[-1])) / 3;
     int v = (absdiff(a[1], c[1]) + absdiff(a[0], c[0]) + absdiff(a[-1], c[-1])) / 3;
     return static_cast<uint8_t>((h + v) / 2);
   }
-#ifdef HALVORAN_SSE2
-  // Sums reach 3 x 255 = 765, where (sum x 43691) >> 17 equals sum div 3.
-  static V third(V sum) { return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(43691))), 1); }
-  template <V (*Half)(V)>
-  static V half(V h1, V h2, V h3, V v1, V v2, V v3) {
-    V h = third(_mm_add_epi16(_mm_add_epi16(Half(h1), Half(h2)), Half(h3)));
-    V v = third(_mm_add_epi16(_mm_add_epi16(Half(v1), Half(v2)), Half(v3)));
-    return _mm_srli_epi16(_mm_add_epi16(h, v), 1);
+  // Sums reach 3 x 255 = 765, where (sum x 21846) >> 16 equals sum div 3
+  // (21846 x 3 passes 2^16 by 2, and 765 x 2 stays below 2^16).
+  template <class S>
+  HALVORAN_INLINE static S third(S sum) { return mul_high(sum, 21846); }
+  template <class T>
+  HALVORAN_INLINE static typename T::S across(Row r, typename T::S* odd) {
+    const typename T::B d = T::absdiff(T::load(r + 1), T::load(r - 1));
+    *odd += T::odd(d);
+    return T::even(d);
   }
-  static V vec(Row a, Row b, Row c) {
-    V nw = at(a, -1), n = at(a, 0), ne = at(a, 1), w = at(b, -1), e = at(b, 1), sw = at(c, -1), s = at(c, 0),
-      se = at(c, 1);
-    V h1 = absdiff(se, sw), h2 = absdiff(e, w), h3 = absdiff(ne, nw);
-    V v1 = absdiff(ne, se), v2 = absdiff(n, s), v3 = absdiff(nw, sw);
-    return simd::pack(half<lo16>(h1, h2, h3, v1, v2, v3), half<hi16>(h1, h2, h3, v1, v2, v3));
+  template <class T>
+  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+    using S = typename T::S;
+    S ho = {};
+    const S he = across<T>(a, &ho) + across<T>(b, &ho) + across<T>(c, &ho);
+    const S both = pair_sum(T::absdiff(T::load(a), T::load(c)));
+    const S ve = T::even(T::absdiff(T::load(a - 1), T::load(c - 1))) + both;
+    const S vo = both + T::odd(T::absdiff(T::load(a + 1), T::load(c + 1)));
+    return T::join((third(he) + third(ve)) >> 1, (third(ho) + third(vo)) >> 1);
   }
-#endif
 };
 
 using Kernel = void (*)(Row, Row, Row, uint8_t*, int);
@@ -231,33 +222,48 @@ void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
   }
 }
 
+// The row loop of a kernel in the widest blocks the processor has.
+template <class K>
+Kernel row_loop() {
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) return kernel_row_wide<K>;
+#endif
+  return kernel_row<K>;
+}
+
 // The gradients: written straight into the destination, then the border.
 template <class K>
 int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
-  Kernel kernel = kernel_row<K>;
-#ifdef HALVORAN_AVX2
-  if (ops_wide_vectors()) kernel = kernel_row_wide<K>;
-#endif
   status_box("Calculating Gradient...");
-  interior(src, dst, kernel);
+  interior(src, dst, row_loop<K>());
   close_status();
   set_border(dst, work_area(), 0);
   showplane(w, dst);
   return 1;
 }
 
-// Sobel and Prewitt: through a temporary plane from the far heap.
-int edge(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, Kernel kernel, const char* status) {
+// A kernel that reads the row above: straight into the destination, or,
+// when that is the source itself (whose rows must stay as they were until
+// read), into the spare plane and from there into the area.
+template <class K>
+void through(const ImagePlane* src, ImagePlane* dst, ImagePlane* spare) {
+  ImagePlane* out = dst == src ? spare : dst;
+  interior(src, out, row_loop<K>());
+  set_border(out, work_area(), 0);   // after the interior, which may run across the border columns
+  copy_area(dst, out, work_area());
+}
+
+// Sobel and Prewitt: the temporary plane from the far heap is the spare.
+template <class K>
+int edge(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, const char* status) {
   ImagePlane* temp = static_cast<ImagePlane*>(far_alloc(kPlaneBytes));
   if (!temp) {
     message_box("Not Enough Memory");
     return 0;
   }
   status_box("%s", status);
-  interior(src, temp, kernel);
+  through<K>(src, dst, temp);
   close_status();
-  set_border(temp, work_area(), 0);
-  copy_area(dst, temp, work_area());
   showplane(w, dst);
   far_free(temp);
   return 1;
@@ -289,19 +295,13 @@ void copy_area(ImagePlane* dst, const ImagePlane* src, const WorkAreaRect& given
 }
 
 int sharpen(DisplayWindow, const ImagePlane* src, ImagePlane* dst) {
-  ImagePlane* scratch = App.ScratchPlane;
-  interior(src, scratch, kernel_row<Sharpen>);
-  set_border(scratch, work_area(), 0);   // after the interior, which may run across the border columns
-  copy_area(dst, scratch, work_area());
+  through<Sharpen>(src, dst, App.ScratchPlane);
   return 1;
 }
 
 int average(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
-  ImagePlane* scratch = App.ScratchPlane;
   status_box(" Averaging Image...");
-  interior(src, scratch, kernel_row<Average>);
-  set_border(scratch, work_area(), 0);
-  copy_area(dst, scratch, work_area());
+  through<Average>(src, dst, App.ScratchPlane);
   close_status();
   showplane(w, dst);
   return 1;
@@ -311,10 +311,8 @@ int roberts(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gr
 int horizgrad(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient<HorizGrad>(w, src, dst); }
 int vertgrad(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return gradient<VertGrad>(w, src, dst); }
 
-int sobel(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
-  return edge(w, src, dst, kernel_row<Sobel>, "Calculating Sobel...");
-}
+int sobel(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) { return edge<Sobel>(w, src, dst, "Calculating Sobel..."); }
 
 int prewitt(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
-  return edge(w, src, dst, kernel_row<Prewitt>, "Calculating Prewitt...");
+  return edge<Prewitt>(w, src, dst, "Calculating Prewitt...");
 }

@@ -1,9 +1,10 @@
 // Neighbourhood operations over App.WorkArea: sharpen, 3 x 3 average,
 // Roberts cross, horizgrad, vertgrad, Sobel, Prewitt. The formula covers the
 // area's interior; its border becomes 0; pixels outside it are neither read
-// nor written. Source and destination may be the same plane. Sharpen and
-// average work through App.ScratchPlane; Sobel and Prewitt take a temporary
-// plane from the far heap. Each returns 1 when it produced an image.
+// nor written. Source and destination may be the same plane; in place,
+// sharpen and average work through App.ScratchPlane, Sobel and Prewitt
+// through a temporary plane that they take from the far heap in any case.
+// Each returns 1 when it produced an image.
 #pragma once
 #include "core/plane.h"
 #include "display/window_table.h"

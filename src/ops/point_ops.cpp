@@ -136,7 +136,7 @@ void apply2(const ImagePlane* src, const ImagePlane* other, ImagePlane* dst, con
 }
 
 // Table lookup; in place is safe, each pixel is read before it is written.
-void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+void lookup_bytes(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
   int x = 0;
   for (; x + 4 <= n; x += 4) {
     uint8_t v0 = table[s[x]], v1 = table[s[x + 1]], v2 = table[s[x + 2]], v3 = table[s[x + 3]];
@@ -147,6 +147,120 @@ void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
   }
   for (; x < n; ++x) d[x] = table[s[x]];
 }
+
+#ifdef HALVORAN_AVX2
+// The lookup in 32-pixel blocks with the byte shuffle, which looks up 16
+// entries at once and gives 0 where the index has its top bit set. Pixel
+// v with high nibble h: in the half of the table v lies in (v < 128 or
+// not), the index v - 16 i (v - 128 - 16 i in the upper half) keeps its
+// top bit clear exactly for the sixteens i <= h, with v's low nibble; the
+// shuffled sixteens hold each sixteen of the table exclusive-or the one
+// below, so the exclusive-or over i <= h is sixteen h itself.
+struct WideTable {
+  wide::W steps[16];
+  explicit HALVORAN_WIDE WideTable(const uint8_t* table) {
+    for (int i = 0; i < 16; ++i) {
+      alignas(16) uint8_t step[16];
+      for (int l = 0; l < 16; ++l)
+        step[l] = static_cast<uint8_t>(table[16 * i + l] ^ (i % 8 == 0 ? 0 : table[16 * (i - 1) + l]));
+      steps[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(step)));
+    }
+  }
+  HALVORAN_WIDE HALVORAN_INLINE wide::W half(wide::W index, int first) const {
+    wide::W out = _mm256_shuffle_epi8(steps[first], index);
+#pragma GCC unroll 8
+    for (int i = first + 1; i < first + 8; ++i) {
+      index = _mm256_sub_epi8(index, wide::splat(16));
+      out = _mm256_xor_si256(out, _mm256_shuffle_epi8(steps[i], index));
+    }
+    return out;
+  }
+  HALVORAN_WIDE HALVORAN_INLINE wide::W vec32(wide::W v) const {
+    return _mm256_blendv_epi8(half(v, 0), half(_mm256_xor_si256(v, wide::splat(128)), 8), v);
+  }
+};
+
+HALVORAN_WIDE void lookup_wide(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+  if (n < 32) return lookup_bytes(s, d, n, table);
+  const WideTable k(table);
+  const wide::W last = k.vec32(wide::load(s + n - 32));
+  for (int x = 0; x + 32 <= n; x += 32) wide::store(d + x, k.vec32(wide::load(s + x)));
+  wide::store(d + n - 32, last);
+}
+#endif
+
+void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) return lookup_wide(s, d, n, table);
+#endif
+  lookup_bytes(s, d, n, table);
+}
+
+// Contrast stretch by arithmetic, byte for byte the table of stretch():
+// with d = v - low and D = high - low > 0, the table holds
+// floor((255 d - c) / D), where c is 1 when the single-precision scale is
+// below 255 / D (then every d whose 255 d is a multiple of D falls one
+// short; the float's error moves no other d across a whole number), and 0
+// for d = 0. As
+// 255 = a D + r, that is a d + floor((r d + D - c) / D) - 1, and the
+// division of m = 2 (r d + D - c) < 2^16 by 2 D is (m x M) >> (16 + s),
+// exact for every such m, with s = ceil(log2 D) and M = ceil(2^(16 + s) /
+// (2 D)) < 2^16. Above high d is held at D + 1, which gives 255 or more.
+struct StretchByArithmetic {
+  const uint8_t* table;
+  uint8_t low, top_d;              // top_d: D + 1, or 255
+  uint16_t a, twice_r, twice_rest;  // twice_rest: 2 (D - c)
+  uint16_t magic;
+  int shift;
+
+  StretchByArithmetic(const uint8_t* t, int lo, int hi) : table(t), low(static_cast<uint8_t>(lo)) {
+    const int d = hi - lo, c = 255 - t[hi];
+    int s = 0;
+    while ((1 << s) < d) ++s;
+    top_d = static_cast<uint8_t>(d < 255 ? d + 1 : 255);
+    a = static_cast<uint16_t>(255 / d);
+    twice_r = static_cast<uint16_t>(2 * (255 % d));
+    twice_rest = static_cast<uint16_t>(2 * (d - c));
+    magic = static_cast<uint16_t>(((1u << (16 + s)) + 2u * d - 1) / (2u * d));
+    shift = s;
+  }
+  uint8_t one(uint8_t v) const { return table[v]; }
+  template <class T>
+  HALVORAN_INLINE typename T::S half(typename T::S d) const {
+    // m reaches past 2^15: unsigned lanes, where it wraps by definition.
+    using S = typename T::S;
+    using W = typename T::W;
+    const W u = reinterpret_cast<W>(d);
+    const W m = u * twice_r + twice_rest;
+    const W q = reinterpret_cast<W>(mul_high(reinterpret_cast<S>(m), magic)) >> shift;
+    const S out = reinterpret_cast<S>(u * a + q) - 1;
+    return out > 255 ? 255 : out < 0 ? 0 : out;   // d = 0 gives -1 when c is 1; its table entry is 0
+  }
+  // In and out through pointers: a function built for AVX may hand no
+  // vector to one built without it (clang refuses), and this one is built
+  // for both.
+  template <class T>
+  HALVORAN_INLINE void block(const typename T::B* in, typename T::B* out) const {
+    const typename T::B v = *in;
+    typename T::B d = (v > low ? v : low) - low;
+    d = d < top_d ? d : top_d;
+    *out = T::join(half<T>(T::even(d)), half<T>(T::odd(d)));
+  }
+#ifdef HALVORAN_SSE2
+  simd::V vec(simd::V v) const {
+    Lanes16::B in = reinterpret_cast<Lanes16::B>(v), out;
+    block<Lanes16>(&in, &out);
+    return reinterpret_cast<simd::V>(out);
+  }
+#endif
+#ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W vec32(wide::W v) const {
+    Lanes32::B in = reinterpret_cast<Lanes32::B>(v), out;
+    block<Lanes32>(&in, &out);
+    return reinterpret_cast<wide::W>(out);
+  }
+#endif
+};
 
 // Threshold: 255 where s >= level (where max(s, level) is s), else 0.
 struct Threshold {
@@ -304,8 +418,10 @@ int stretch(DisplayWindow w, const ImagePlane* src, ImagePlane* dst, int low, in
   }
 
   const WorkAreaRect wa = work_area();
-  if (!progress) {
-    each_span(wa, [=](int at, int n) { lookup(src + at, dst + at, n, table); });
+  if (!progress && low == high) {
+    apply1(src, dst, Threshold{static_cast<uint8_t>(low)});   // the same table: 255 from low up
+  } else if (!progress) {
+    apply1(src, dst, StretchByArithmetic(table, low, high));
   } else {
     int n = wa.end_col - wa.first_col;
     for (int y = wa.first_row; y < wa.end_row && n > 0; ++y) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -321,30 +322,36 @@ TEST(ShippedHelp, StatementPagesListExactlyTheInterpretersStatements) {
   EXPECT_TRUE(linked) << "Macros does not link to topic " << first_page;
 }
 
-// The statement page of write region names every field a format list
-// takes: the words after "fields:" up to a bracket, on that row and the next.
-TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
+// The statement pages name every field a format list takes: after
+// "fields:" up to a bracket, on that row and the indented rows after it,
+// write region's and write lines' each for its own statement.
+TEST(ShippedHelp, WritePagesNameEveryField) {
   const ShippedHelp& help = shipped();
-  std::vector<std::string> names;
+  std::map<FieldUse, std::set<FieldKind>> kinds;
   for (std::size_t n = 0; n < help.topics.size(); ++n) {
     const ShippedHelp::Topic& t = help.topics[n];
     if (!t.present || !starts_with(help.first_row(static_cast<int>(n)), "MACRO STATEMENTS")) continue;
     for (std::size_t r = 1; r + 1 < t.rows.size(); ++r) {
       const std::size_t at = t.rows[r].find("fields:");
       if (at == std::string::npos) continue;
-      std::istringstream words(t.rows[r].substr(at + 7) + " " + t.rows[r + 1]);
-      for (std::string w; words >> w && w[0] != '(';) names.push_back(w);
+      const FieldUse use = starts_with(t.rows[r - 1], "write lines") ? FieldUse::Line : FieldUse::Region;
+      std::string text = t.rows[r].substr(at + 7);
+      for (std::size_t more = r + 1; more < t.rows.size() && starts_with(t.rows[more], "  "); ++more)
+        text += " " + t.rows[more];
+      std::istringstream words(text);
+      for (std::string w; words >> w && w[0] != '(';) {
+        FormatList list;
+        ASSERT_EQ(parse_format_list(w.c_str(), &list, use), 1) << w;
+        ASSERT_EQ(list.count, 1) << w;
+        EXPECT_NE(list.items[0].kind, FieldKind::Literal) << w;
+        kinds[use].insert(list.items[0].kind);
+      }
     }
   }
-  std::set<FieldKind> kinds;
-  for (const std::string& name : names) {
-    FormatList list;
-    ASSERT_EQ(parse_format_list(name.c_str(), &list), 1) << name;
-    ASSERT_EQ(list.count, 1) << name;
-    EXPECT_NE(list.items[0].kind, FieldKind::Literal) << name;
-    kinds.insert(list.items[0].kind);
-  }
-  EXPECT_EQ(kinds.size(), static_cast<std::size_t>(FieldKind::Bottom)) << "fields named: " << names.size();
+  // Id to Holes for regions; id, name and X1 to Angle for lines.
+  EXPECT_EQ(kinds[FieldUse::Region].size(), static_cast<std::size_t>(FieldKind::Holes));
+  EXPECT_EQ(kinds[FieldUse::Line].size(),
+            2u + static_cast<std::size_t>(FieldKind::Angle) - static_cast<std::size_t>(FieldKind::X1) + 1u);
 }
 
 // The "How do I" pages: the general help leads to their list, each macro
@@ -353,8 +360,9 @@ TEST(ShippedHelp, WriteRegionPageNamesEveryField) {
 // without an error, writing the files they open. Macro lines are the rows
 // that start with two blanks, from one that starts with two blanks and a
 // small letter (its statement) on. The pages' shell commands ("$ ", going
-// on after "> ") run too, with the programs of the build on PATH, a job.scr
-// that writes to CON and an a.im.
+// on after "> ") run too, with the programs of the build on PATH, an a.im
+// and as job.scr the page's own macro lines (a page without them gets one
+// that writes to CON).
 TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
   const ShippedHelp& help = shipped();
   int list = -1;
@@ -392,7 +400,8 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
       for (const std::string& image : sample_data::image_names()) shell.copy_in(sample_data::image(image));
       shell.copy_in(sample_data::image("coins.im"), "a.im");
       shell.write("halvoran.cfg", e2e::kConfigNone);
-      shell.write("job.scr", "contour at 128\nopen file CON\nwrite region id \" \" area \"\\n\"\nclose file\n");
+      shell.write("job.scr", macro.empty() ? "contour at 128\nopen file CON\nwrite region id \" \" area \"\\n\"\nclose file\n"
+                                           : macro);
       e2e::Process p = e2e::run_process({"/bin/sh", "-c", "PATH=" + std::string(HALVORAN_BIN_DIR) + ":$PATH; " + command},
                                         shell.path);
       EXPECT_EQ(p.status, 0) << "$ " << command << "\n" << p.err;
@@ -412,10 +421,46 @@ TEST(ShippedHelp, TaskPagesHoldMacroLinesThatRun) {
     e2e::Process p = e2e::run_process(args, dir.path);
     EXPECT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(p.out.find("Error at"), std::string::npos) << macro << p.out;
-    for (const std::string& name : opened) EXPECT_FALSE(dir.read(name).empty()) << name << " not written";
-    // The counting page says its file holds the ground and the 16 coins.
+    for (const std::string& name : opened)
+      if (name != "CON") {
+        EXPECT_FALSE(dir.read(name).empty()) << name << " not written";
+      }
+    // The counting page counts the coins by their colour on a dark ground
+    // (bright coins, colour 1, the ground a region of colour 0) and on a
+    // light one (the same picture inverted: dark coins, colour 0), 16 each.
+    // The measuring page writes a header row and a row of as many cells
+    // per region, the image named.
     if (std::find(opened.begin(), opened.end(), "count.txt") != opened.end()) {
-      EXPECT_EQ(e2e::split_lines(dir.read("count.txt")).size(), 17u) << dir.read("count.txt");
+      std::string inverted = dir.read("coins.im");
+      for (std::size_t i = 128; i < inverted.size(); ++i) inverted[i] = static_cast<char>(255 - static_cast<uint8_t>(inverted[i]));
+      dir.write("light.im", inverted);
+      for (const auto& [image, coin] : {std::pair<std::string, std::string>{"coins.im", "1 "}, {"light.im", "0 "}}) {
+        e2e::Process again = e2e::run_process({args[0], image, "job.scr"}, dir.path);
+        EXPECT_EQ(again.status, 0) << again.err;
+        const std::vector<std::string> lines = e2e::split_lines(dir.read("count.txt"));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return starts_with(l, coin); }), 16)
+            << image << ":\n" << dir.read("count.txt");
+        EXPECT_EQ(lines.size(), 17u) << image << ": the ground is a region of the other colour";
+      }
+    }
+    if (std::find(opened.begin(), opened.end(), "sizes.csv") != opened.end()) {
+      std::vector<std::string> rows = e2e::split_lines(dir.read("sizes.csv"));
+      for (std::string& row : rows)
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+      ASSERT_GT(rows.size(), 2u);
+      EXPECT_EQ(rows[0], "name,id,x,y,area,holes");
+      for (const std::string& row : rows) EXPECT_EQ(std::count(row.begin(), row.end(), ','), 5) << row;
+      EXPECT_TRUE(starts_with(rows[1], "COINS.IM,3,")) << rows[1];
+    }
+    // The lines page: a row of two end points and an angle per segment.
+    if (std::find(opened.begin(), opened.end(), "lines.txt") != opened.end()) {
+      for (const std::string& row : e2e::split_lines(dir.read("lines.txt"))) {
+        std::istringstream cells(row);
+        int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+        double angle = -1;
+        EXPECT_TRUE(cells >> x1 >> y1 >> x2 >> y2 >> angle) << row;
+        EXPECT_TRUE(x1 >= 1 && x1 <= 127 && y2 >= 1 && y2 <= 127 && angle >= 0 && angle < 180) << row;
+      }
     }
   }
   EXPECT_GE(pages_with_macros, 4);

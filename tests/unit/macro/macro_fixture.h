@@ -78,6 +78,8 @@ struct FakeRegions {
       r.maxy = static_cast<int16_t>(label + 30);
       r.colour = static_cast<int16_t>(label % 2);
       r.holes = static_cast<int16_t>(label % 3);
+      r.xcenter = static_cast<int16_t>(label + 40);
+      r.ycenter = static_cast<int16_t>(label + 50);
       r.selected = 1;
       ++label;
     }

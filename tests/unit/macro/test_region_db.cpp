@@ -2,6 +2,8 @@
 // recognition against a database of reference records.
 #include <sys/stat.h>
 
+#include "core/line_table.h"
+#include "images/ring.h"
 #include "macro_fixture.h"
 
 using namespace macro_test;
@@ -31,11 +33,13 @@ TEST_F(RegionDb, FormatListsWriteTheirItemsByteForByte) {
        "350\r\n4150\r\n5300\r\n", {}},
       {"write region \"<\" left \",\" top \",\" right \",\" bottom \",\" perimeter \">\"",
        "<3,13,23,33,12><4,14,24,34,16><5,15,25,35,20>", {}},
+      {"write region colour \",\" x \",\" y \",\" holes \";\"", "1,43,53,0;0,44,54,1;1,45,55,2;", {}},
+      {"write region name id", "345", {}},   // no buffer: an empty name
       {"write string \"Total:\\t\"", "Total:    ", {}},
       {"write string \"a\\rb\\qc\\\\\" id \"50% done %s\"", "ab\\qc\\\\50% done %s", {}},
       {"write string \"x\" ID", "x", {"Invalid field in write", "Invalid field in write"}},
       {"write string \"x\" areas \"y\"", "xy", {"Invalid field"}},
-      {"write string \"x\" colour, \"y\"", "xy", {"Invalid field"}},
+      {"write string \"x\" shade, \"y\"", "xy", {"Invalid field"}},
       {"write string \"x\" -- \"not written\"", "x", {}},
       {"write string \"x\" 12 \"y\"", "xy", {"Invalid field in write", "Invalid field in write"}},
       {"write string \"unclosed", "", {"Syntax Error in Format String", "NULL Field list"}},
@@ -48,6 +52,45 @@ TEST_F(RegionDb, FormatListsWriteTheirItemsByteForByte) {
     EXPECT_EQ(written(c.statements, &m), c.output) << c.statements;
     EXPECT_EQ(m, c.messages) << c.statements;
   }
+}
+
+// The name field writes the current buffer's name, so rows from many
+// images can be told apart; it follows the buffer that is current.
+TEST_F(RegionDb, NameFieldWritesTheCurrentBuffersName) {
+  regions.make({50, 150});
+  ASSERT_EQ(newbuffer(), 1);
+  namebuffer("first.im");
+  ASSERT_EQ(newbuffer(), 1);
+  namebuffer("shapes.im");
+  EXPECT_EQ(written("write region name \" \" id \"\\n\""), "SHAPES.IM 3\r\nSHAPES.IM 4\r\n");
+  EXPECT_EQ(written("display next image\nwrite region name \"\\n\""), "FIRST.IM\r\nFIRST.IM\r\n");
+}
+
+// write lines: a row per segment of the last extraction, numbered from 1,
+// the end points, the length and the angle (towards the top of the image,
+// 0 up to 180) with one decimal; its messages in write region's order, and
+// each statement refuses the other's fields.
+TEST_F(RegionDb, WriteLinesWritesARowPerSegment) {
+  const std::string fields = "write lines id \":\" x1 \",\" y1 \",\" x2 \",\" y2 \" \" length \" \" angle \";\"";
+  Messages m;
+  EXPECT_EQ(written(fields, &m), "");
+  EXPECT_EQ(m, Messages{"No lines exist"});
+  Lines.LinesExist = 1;
+  EXPECT_EQ(written(fields, &m), "");
+  EXPECT_EQ(m, Messages{"No lines found"});
+
+  const LineSegment segments[] = {{10, 20, 40, 60}, {64, 1, 64, 127}, {1, 5, 127, 5}, {5, 5, 10, 10}, {20, 30, 10, 40}};
+  for (const LineSegment& l : segments) Lines.lines[Lines.count++] = l;
+  EXPECT_EQ(written(fields, &m),
+            "1:10,20,40,60 50.0 126.9;2:64,1,64,127 126.0 90.0;3:1,5,127,5 126.0 0.0;"
+            "4:5,5,10,10 7.1 135.0;5:20,30,10,40 14.1 45.0;");
+  EXPECT_EQ(m, Messages{});
+  EXPECT_EQ(run("write lines id\n"), Messages{"No file open"});
+  EXPECT_EQ(written("write lines name \" \" area", &m), "     ");   // no buffer: no name; a blank a row
+  EXPECT_EQ(m, (Messages{"Invalid field"}));
+  regions.make({50});
+  EXPECT_EQ(written("write region id length", &m), "3");
+  EXPECT_EQ(m, (Messages{"Invalid field"}));
 }
 
 // A full disk is reported at the write statement that met it, once for the

@@ -50,6 +50,19 @@ inline std::vector<Fixture> fixtures() {
 inline std::vector<WorkAreaRect> work_areas() {
   return {{0, 128, 0, 128}, {10, 57, 21, 100}, {40, 70, 100, 121}, {30, 31, 0, 128}, {0, 128, 64, 65}, {5, 8, 9, 12}};
 }
+// Work areas with edges anywhere in the plane (down to empty ones), so the
+// vector blocks meet every row length and every place in memory.
+inline std::vector<WorkAreaRect> random_areas(unsigned seed, int count) {
+  std::mt19937 gen(seed);
+  std::vector<WorkAreaRect> areas;
+  for (int i = 0; i < count; ++i) {
+    int r0 = static_cast<int>(gen() % 129), r1 = static_cast<int>(gen() % 129);
+    int c0 = static_cast<int>(gen() % 129), c1 = static_cast<int>(gen() % 129);
+    areas.push_back({static_cast<int16_t>(std::min(r0, r1)), static_cast<int16_t>(std::max(r0, r1)),
+                     static_cast<int16_t>(std::min(c0, c1)), static_cast<int16_t>(std::max(c0, c1))});
+  }
+  return areas;
+}
 inline std::string area_name(const WorkAreaRect& a) {
   return "rows " + std::to_string(a.first_row) + ".." + std::to_string(a.end_row) + " cols " +
          std::to_string(a.first_col) + ".." + std::to_string(a.end_col);

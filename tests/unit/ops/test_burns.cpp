@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "core/line_table.h"
+#include "display/window_table.h"
 #include "ops/burns.h"
 #include "ops/burns_fit.h"
 #include "ops/burns_label.h"
@@ -259,4 +261,51 @@ TEST(Burns, AnyImageAndWorkAreaEndsCleanly) {
       EXPECT_EQ(burns(App.RightWindow, p.data(), App.ResultImage), 1) << area_name(wa);
       EXPECT_EQ(heap_in_use(), before);
     }
+}
+
+// The segment table holds exactly what is drawn: the segments drawn again
+// from it on a black window give the window the extraction left, and a run
+// with the display off keeps the same segments.
+TEST(Burns, SegmentTableHoldsTheDrawnSegments) {
+  int segments = 0;
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::mt19937 gen(seed);
+    Plane p(kPlaneBytes);
+    const int block = 8 << (seed % 2);   // blocks of 8 or 16 pixels: many straight edges
+    for (int y = 0; y < kPlaneSide; ++y)
+      for (int x = 0; x < kPlaneSide; ++x)
+        p[y * 128 + x] = (x % block || y % block) ? p[(y - y % block) * 128 + x - x % block]
+                                                  : static_cast<uint8_t>(gen() & 255);
+    system_state::reset(true);
+    ASSERT_EQ(burns(App.RightWindow, p.data(), App.ResultImage), 1);
+    const std::vector<int> drawn = right_window();
+    ASSERT_GT(Lines.count, 0) << "seed " << seed;
+    const std::vector<LineSegment> kept(Lines.lines, Lines.lines + Lines.count);
+    fill(App.RightWindow, 0);
+    for (const LineSegment& l : kept) dline(App.RightWindow, l.y1, l.x1, l.y2, l.x2, 255);
+    EXPECT_EQ(right_window(), drawn) << "seed " << seed;
+    segments += Lines.count;
+
+    system_state::reset(false);
+    ASSERT_EQ(burns(App.RightWindow, p.data(), App.ResultImage), 1);
+    ASSERT_EQ(Lines.count, static_cast<int>(kept.size())) << "seed " << seed;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const LineSegment& l = Lines.lines[i];
+      EXPECT_TRUE(l.x1 == kept[i].x1 && l.y1 == kept[i].y1 && l.x2 == kept[i].x2 && l.y2 == kept[i].y2) << i;
+    }
+  }
+  EXPECT_GT(segments, 40);
+}
+
+// A new extraction starts an empty table: a flat image leaves no segment.
+TEST(Burns, EachExtractionReplacesTheSegments) {
+  system_state::reset(false);
+  const Plane edge = step_edge(128);
+  burns(App.RightWindow, edge.data(), App.ResultImage);
+  ASSERT_EQ(Lines.count, 1);
+  EXPECT_TRUE(Lines.lines[0].x1 == 64 && Lines.lines[0].x2 == 64) << Lines.lines[0].x1 << " " << Lines.lines[0].x2;
+  const Plane flat = uniform(90);
+  burns(App.RightWindow, flat.data(), App.ResultImage);
+  EXPECT_EQ(Lines.count, 0);
+  EXPECT_EQ(Lines.LinesExist, 1);
 }

@@ -1,6 +1,7 @@
 // Neighbourhood operations: the formula on the work area's interior, 0 on
 // its border, nothing outside, into a separate plane and in place, over the
-// fixtures and work areas (down to one row, one column and 3 x 3); and the
+// fixtures and work areas (down to one row, one column and 3 x 3) and over
+// random planes and random work areas, at both vector widths; and the
 // temporary plane of Sobel and Prewitt.
 #include <functional>
 
@@ -59,34 +60,55 @@ bool interior(const WorkAreaRect& a, int x, int y) {
 
 }  // namespace
 
+namespace {
+
+// One operation over one plane and area, at one vector width, into a
+// separate plane or in place: the formula on the interior, 0 on the
+// border, every other pixel as it was.
+void check_neighbour(const NeighbourCase& op, const Plane& plane, const std::string& plane_name,
+                     const WorkAreaRect& area, bool wide, bool in_place) {
+  system_state::reset(false);
+  set_ops_wide_vectors(wide);
+  ImageBuffer* cur = add_buffer(plane);
+  App.WorkArea = area;
+  std::memset(App.ResultImage, 77, kPlaneBytes);
+  ImagePlane* dst = in_place ? cur->plane : App.ResultImage;
+  const Plane before = copy_of(dst);
+
+  ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
+  SCOPED_TRACE(std::string(op.name) + ", " + plane_name + ", " + area_name(area) + (in_place ? ", in place" : "") +
+               (wide ? ", wide" : ", narrow"));
+  EXPECT_EQ(wrong_pixels(dst, [&](int x, int y) {
+              if (interior(area, x, y))
+                return op.formula([&](int dx, int dy) { return plane[(y + dy) * kPlaneSide + x + dx]; });
+              return inside(area, x, y) ? 0 : int{before[y * kPlaneSide + x]};
+            }),
+            0);
+  if (!in_place) {
+    EXPECT_EQ(copy_of(cur->plane), plane) << "the source must stay as it was";
+  }
+}
+
+}  // namespace
+
 TEST(NeighbourOps, FormulaOnTheInteriorZeroOnTheBorderNothingOutside) {
   // Every vector width the machine offers (32- and 16-pixel blocks) must give the same bytes.
   for (bool wide : {true, false})
-  for (const NeighbourCase& op : neighbour_cases())
-    for (const Fixture& f : fixtures())
-      for (const WorkAreaRect& area : work_areas())
-        for (bool in_place : {false, true}) {
-          system_state::reset(false);
-          set_ops_wide_vectors(wide);
-          ImageBuffer* cur = add_buffer(f.plane);
-          App.WorkArea = area;
-          std::memset(App.ResultImage, 77, kPlaneBytes);
-          ImagePlane* dst = in_place ? cur->plane : App.ResultImage;
-          const Plane before = copy_of(dst);
+    for (const NeighbourCase& op : neighbour_cases())
+      for (const Fixture& f : fixtures())
+        for (const WorkAreaRect& area : work_areas())
+          for (bool in_place : {false, true}) check_neighbour(op, f.plane, f.name, area, wide, in_place);
+  set_ops_wide_vectors(true);
+}
 
-          ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
-          SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : "") +
-                       (wide ? ", wide" : ", narrow"));
-          EXPECT_EQ(wrong_pixels(dst, [&](int x, int y) {
-                      if (interior(area, x, y))
-                        return op.formula([&](int dx, int dy) { return f.plane[(y + dy) * kPlaneSide + x + dx]; });
-                      return inside(area, x, y) ? 0 : int{before[y * kPlaneSide + x]};
-                    }),
-                    0);
-          if (!in_place) {
-            EXPECT_EQ(copy_of(cur->plane), f.plane) << "the source must stay as it was";
-          }
-        }
+TEST(NeighbourOps, RandomAreasOfRandomPlanesFollowTheFormula) {
+  int round = 0;
+  for (const WorkAreaRect& area : random_areas(2027, 40)) {
+    const Plane plane = random_plane(static_cast<unsigned>(500 + round++));
+    for (bool wide : {true, false})
+      for (const NeighbourCase& op : neighbour_cases())
+        for (bool in_place : {false, true}) check_neighbour(op, plane, "random plane", area, wide, in_place);
+  }
   set_ops_wide_vectors(true);
 }
 

@@ -23,7 +23,7 @@ struct PointCase {
 
 int stretch_ref(int v, int low, int high) {
   if (v < low) return 0;
-  if (v > high) return 255;
+  if (v > high || low == high) return 255;   // low = high: every level from low up
   float scale = 255.0f / static_cast<float>(high - low);
   return static_cast<int>(static_cast<double>(v - low) * scale);
 }
@@ -46,36 +46,83 @@ std::vector<PointCase> point_cases() {
 
 }  // namespace
 
+namespace {
+
+// One operation over one plane and area, at one vector width, into a
+// separate plane or in place: the formula inside the area, every other
+// pixel as it was.
+void check_point(const PointCase& op, const Plane& plane, const std::string& plane_name, const Plane& marked,
+                 const WorkAreaRect& area, bool wide, bool in_place) {
+  system_state::reset(false);
+  set_ops_wide_vectors(wide);
+  add_buffer(marked, "MARKED");
+  ImageBuffer* cur = add_buffer(plane, "CUR");
+  App.MarkedImage = Ring.first->plane;
+  App.WorkArea = area;
+  ImagePlane* dst = in_place ? cur->plane : App.ResultImage;
+  std::memset(App.ResultImage, 77, kPlaneBytes);
+  const Plane before = copy_of(dst);
+
+  ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
+  SCOPED_TRACE(std::string(op.name) + ", " + plane_name + ", " + area_name(area) + (in_place ? ", in place" : "") +
+               (wide ? ", wide" : ", narrow"));
+  EXPECT_EQ(wrong_pixels(dst, [&](int x, int y) {
+              int at = y * kPlaneSide + x;
+              return inside(area, x, y) ? op.formula(plane[at], marked[at]) : before[at];
+            }),
+            0);
+  if (!in_place) {
+    EXPECT_EQ(copy_of(cur->plane), plane) << "the source must stay as it was";
+  }
+}
+
+}  // namespace
+
 TEST(PointOps, EveryPixelFollowsTheFormulaInsideTheWorkAreaAndNothingOutside) {
   const Plane marked = random_plane(99);
   // Every vector width the machine offers (32- and 16-pixel blocks) must give the same bytes.
   for (bool wide : {true, false})
-  for (const PointCase& op : point_cases())
-    for (const Fixture& f : fixtures())
-      for (const WorkAreaRect& area : work_areas())
-        for (bool in_place : {false, true}) {
-          system_state::reset(false);
-          set_ops_wide_vectors(wide);
-          add_buffer(marked, "MARKED");
-          ImageBuffer* cur = add_buffer(f.plane, "CUR");
-          App.MarkedImage = Ring.first->plane;
-          App.WorkArea = area;
-          ImagePlane* dst = in_place ? cur->plane : App.ResultImage;
-          std::memset(App.ResultImage, 77, kPlaneBytes);
-          const Plane before = copy_of(dst);
+    for (const PointCase& op : point_cases())
+      for (const Fixture& f : fixtures())
+        for (const WorkAreaRect& area : work_areas())
+          for (bool in_place : {false, true}) check_point(op, f.plane, f.name, marked, area, wide, in_place);
+  set_ops_wide_vectors(true);
+}
 
-          ASSERT_EQ(op.run(App.ResultWindow, cur->plane, dst), 1);
-          SCOPED_TRACE(std::string(op.name) + ", " + f.name + ", " + area_name(area) + (in_place ? ", in place" : "") +
-                       (wide ? ", wide" : ", narrow"));
-          EXPECT_EQ(wrong_pixels(dst, [&](int x, int y) {
-                      int at = y * kPlaneSide + x;
-                      return inside(area, x, y) ? op.formula(f.plane[at], marked[at]) : before[at];
-                    }),
-                    0);
-          if (!in_place) {
-            EXPECT_EQ(copy_of(cur->plane), f.plane) << "the source must stay as it was";
-          }
-        }
+TEST(PointOps, RandomAreasOfRandomPlanesFollowTheFormula) {
+  const Plane marked = random_plane(98);
+  int round = 0;
+  for (const WorkAreaRect& area : random_areas(2028, 40)) {
+    const Plane plane = random_plane(static_cast<unsigned>(700 + round++));
+    for (bool wide : {true, false})
+      for (const PointCase& op : point_cases())
+        for (bool in_place : {false, true}) check_point(op, plane, "random plane", marked, area, wide, in_place);
+  }
+  set_ops_wide_vectors(true);
+}
+
+// Every range of the stretch, every level, at both vector widths: the
+// blocks compute the table's bytes, also where the single-precision scale
+// takes a level one short.
+TEST(PointOps, StretchGivesTheTableForEveryRange) {
+  Plane levels(kPlaneBytes, 0);
+  for (int v = 0; v < 256; ++v) levels[v] = static_cast<uint8_t>(v);
+  for (bool wide : {true, false}) {
+    system_state::reset(false);
+    set_ops_wide_vectors(wide);
+    ImageBuffer* cur = add_buffer(levels);
+    App.WorkArea = {0, 2, 0, 128};
+    int wrong = 0;
+    for (int low = 0; low < 256; ++low)
+      for (int high = low; high < 256; ++high) {
+        ASSERT_EQ(stretch(App.ResultWindow, cur->plane, App.ResultImage, low, high), 1);
+        for (int v = 0; v < 256; ++v)
+          if (App.ResultImage[v] != stretch_ref(v, low, high) && wrong++ < 3)
+            ADD_FAILURE() << "stretch " << low << ".." << high << " of " << v << ": " << int{App.ResultImage[v]}
+                          << (wide ? ", wide" : ", narrow");
+      }
+    EXPECT_EQ(wrong, 0);
+  }
   set_ops_wide_vectors(true);
 }
 

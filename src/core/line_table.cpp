@@ -1,0 +1,4 @@
+// The single definition of the segment table.
+#include "core/line_table.h"
+
+LineTableState Lines;
