@@ -1,6 +1,6 @@
 // The host's own options, given before the program's command line
 // (`--config FILE`, `--record FILE`, `--each MACRO.scr` with `--out` and
-// `--files`). Set by the front-end before the program starts and kept for
+// `--files`, `--camera SOURCE`). Set by the front-end before the program starts and kept for
 // the whole run: the reset of the program-wide state at start-up leaves
 // them alone.
 #pragma once
@@ -16,6 +16,7 @@ struct HostOptions {
   std::string each_macro;
   std::string out_pattern;
   std::string files_pattern;
+  std::string camera;        // --camera: the camera's source, over the configuration's CAMERA
 };
 
 extern HostOptions HostOpts;

@@ -25,6 +25,10 @@ void host_log(const char* line) {
   if (Host.log_event) Host.log_event(line);
 }
 
+void host_present() {
+  if (Host.present) Host.present();
+}
+
 void host_report(const char* text) {
   if (Host.report) Host.report(text);
   else std::fprintf(stderr, "halvoran: %s\n", text);

@@ -11,6 +11,8 @@ struct HostHooks {
   void (*wait_key)() = nullptr;
   // Called by kb_hit when the queue is empty: push any key already typed.
   void (*poll_keys)() = nullptr;
+  // Show the screen as it is now, without waiting for a key (a live picture).
+  void (*present)() = nullptr;
   // Called each time a read finds the input ended and gives Esc instead.
   void (*ended_key)() = nullptr;
   // A graphics mode is being set: false when no display can be shown
@@ -43,6 +45,7 @@ extern HostHooks Host;
 // Ends the process through the host's at_exit hook.
 [[noreturn]] void host_exit(int code);
 void host_log(const char* line);
+void host_present();
 void host_report(const char* text);
 long long host_now_s();
 

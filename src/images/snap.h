@@ -1,0 +1,19 @@
+// Snap: with a camera set up (App.CameraSource), its picture live in the
+// LeftWindow until Enter keeps it in the current buffer, as Load Image
+// puts a file there, or Esc leaves buffers and window as they were; and
+// one picture without the live view for the macro statement. Without a
+// camera, the system's own answer. Talks through tui/, draws through
+// display/, takes pictures through platform/camera.h.
+#pragma once
+
+// How many pictures were kept, for their names SNAP1.IM, SNAP2.IM, ...
+// Lives for the whole run (reset with the program's state).
+struct SnapState {
+  long kept = 0;
+};
+extern SnapState Snaps;
+
+void snapcmd();
+// One picture into the current buffer: 1 when it was taken (also when the
+// overwrite question then kept the buffer), 0 when no camera could give one.
+int snapimage();
