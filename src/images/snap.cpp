@@ -29,23 +29,6 @@ namespace {
 constexpr int kPictureWaitMs = 200;
 const char kNoCamera[] = " Camera Not Supported in Halvoran";
 
-// The grey picture's values as the fitting takes them; kept between
-// pictures so that a live view allocates once.
-GreyImage fitted;
-
-void fit_picture(const CameraPicture& picture, uint8_t* plane) {
-  fitted.width = picture.width;
-  fitted.height = picture.height;
-  fitted.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
-  float* out = fitted.pixels.data();
-  const int step = picture.channels;
-  for (int y = 0; y < picture.height; ++y) {
-    const uint8_t* p = picture.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.stride);
-    for (int x = 0; x < picture.width; ++x, p += step) *out++ = luma(p[0], p[1], p[2]);
-  }
-  fit_to_plane(fitted, FitMode::Fit, plane);
-}
-
 bool start_camera() {
   CameraFault fault;
   status_box("Starting Camera");
@@ -78,7 +61,7 @@ bool first_picture(uint8_t* plane) {
   CameraPicture picture;
   CameraFault fault = CameraFault::None;
   int got = camera_next(kPictureWaitMs * 10, picture, fault);
-  if (got > 0) fit_picture(picture, plane);
+  if (got > 0) snap_fit(picture, plane);
   else message_box("%s", camera_fault_text(got < 0 ? fault : CameraFault::NoPicture));
   return got > 0;
 }
@@ -107,7 +90,7 @@ LiveEnd live_view(uint8_t* plane, CameraFault& fault) {
     int got = camera_next(kPictureWaitMs, picture, fault);
     if (got < 0) return LiveEnd::Fault;
     if (got > 0) {
-      fit_picture(picture, plane);
+      snap_fit(picture, plane);
       showplane(left, plane);
       host_present();
     }
@@ -147,6 +130,22 @@ void snapcmd() {
   }
   camera_stop();
   far_free(plane);
+}
+
+// The grey picture's values as the fitting takes them; kept between
+// pictures so that a live view allocates once.
+void snap_fit(const CameraPicture& picture, uint8_t* plane) {
+  static GreyImage fitted;
+  fitted.width = picture.width;
+  fitted.height = picture.height;
+  fitted.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  float* out = fitted.pixels.data();
+  const int step = picture.channels;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* p = picture.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.stride);
+    for (int x = 0; x < picture.width; ++x, p += step) *out++ = luma(p[0], p[1], p[2]);
+  }
+  fit_to_plane(fitted, FitMode::Fit, plane);
 }
 
 int snapimage() {

@@ -5,6 +5,7 @@
 // camera, the system's own answer. Talks through tui/, draws through
 // display/, takes pictures through platform/camera.h.
 #pragma once
+#include <cstdint>
 
 // How many pictures were kept, for their names SNAP1.IM, SNAP2.IM, ...
 // Lives for the whole run (reset with the program's state).
@@ -12,6 +13,11 @@ struct SnapState {
   long kept = 0;
 };
 extern SnapState Snaps;
+
+// A camera's picture made grey and fitted whole into a plane, as Load
+// Image makes a picture file.
+struct CameraPicture;
+void snap_fit(const CameraPicture& picture, uint8_t* plane);
 
 void snapcmd();
 // One picture into the current buffer: 1 when it was taken (also when the
