@@ -29,10 +29,13 @@ namespace {
 constexpr int kPictureWaitMs = 200;
 const char kNoCamera[] = " Camera Not Supported in Halvoran";
 
-bool start_camera() {
+// The configured camera, else the host's own (the page's); null for none.
+const char* camera_source() { return *App.CameraSource ? App.CameraSource : host_camera_source(); }
+
+bool start_camera(const char* source) {
   CameraFault fault;
   status_box("Starting Camera");
-  bool started = camera_start(App.CameraSource, fault);
+  bool started = camera_start(source, fault);
   close_status();
   if (!started) message_box("%s", camera_fault_text(fault));
   return started;
@@ -104,7 +107,8 @@ LiveEnd live_view(uint8_t* plane, CameraFault& fault) {
 }  // namespace
 
 void snapcmd() {
-  if (!*App.CameraSource) {
+  const char* source = camera_source();
+  if (!source) {
     message_box(kNoCamera);
     return;
   }
@@ -116,8 +120,8 @@ void snapcmd() {
   }
   if (!App.DisplayOn) {
     // Nothing to watch: the picture is taken at once.
-    if (start_camera() && first_picture(plane)) keep(plane);
-  } else if (start_camera()) {
+    if (start_camera(source) && first_picture(plane)) keep(plane);
+  } else if (start_camera(source)) {
     // The left window's pixels, put back when the view ends.
     Savewindow(20, 0, 147, 127);
     CameraFault fault = CameraFault::None;
@@ -149,7 +153,8 @@ void snap_fit(const CameraPicture& picture, uint8_t* plane) {
 }
 
 int snapimage() {
-  if (!*App.CameraSource) {
+  const char* source = camera_source();
+  if (!source) {
     message_box(kNoCamera);
     return 0;
   }
@@ -158,7 +163,7 @@ int snapimage() {
     message_box("Not Enough Memory");
     return 0;
   }
-  bool taken = start_camera() && first_picture(plane);
+  bool taken = start_camera(source) && first_picture(plane);
   camera_stop();
   if (taken) keep(plane);
   far_free(plane);

@@ -1,4 +1,5 @@
-// Snap: with a camera set up (App.CameraSource), its picture live in the
+// Snap: with a camera set up (App.CameraSource, else the host's own: the
+// page's camera once switched on), its picture live in the
 // LeftWindow until Enter keeps it in the current buffer, as Load Image
 // puts a file there, or Esc leaves buffers and window as they were; and
 // one picture without the live view for the macro statement. Without a

@@ -29,6 +29,8 @@ void host_present() {
   if (Host.present) Host.present();
 }
 
+const char* host_camera_source() { return Host.camera_source ? Host.camera_source() : nullptr; }
+
 void host_report(const char* text) {
   if (Host.report) Host.report(text);
   else std::fprintf(stderr, "halvoran: %s\n", text);

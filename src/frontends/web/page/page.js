@@ -8,6 +8,7 @@ import {arrivedText, downloadFile, downloadPng, nextPicture, readIncoming} from 
 import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
 import {setUpTouch} from './touch.js';
+import {setUpCamera} from './camera.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
 
@@ -339,4 +340,5 @@ async function start() {
 
 watchLayout();
 setUpTouch(Halvoran);
+setUpCamera(Halvoran, $('camera'), status);
 start();
