@@ -104,6 +104,19 @@ TEST(CameraLiveView, MovingPatternUpdatesTheLeftWindowWithEveryPicture) {
   EXPECT_NE(live.find("Enter keeps the picture, Esc leaves"), std::string::npos) << live;
 }
 
+// Shift-F1 shows Snap's help page and the view goes on; Alt-X leaves the
+// program from the view as from any dialog.
+TEST(CameraLiveView, HelpAndAltXWorkAsInAnyDialog) {
+  e2e::TempDir dir;
+  std::string help = dir.meta.string() + "/help.txt", after = dir.meta.string() + "/after.txt";
+  e2e::Run r = snap_run(dir, "videotestsrc pattern=ball",
+                        kToSnap + "S-F1 @text " + help + " Esc @text " + after + " A-X");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.logged("exit 0"));
+  EXPECT_NE(e2e::read_file(help).find("SNAP"), std::string::npos) << e2e::read_file(help);
+  EXPECT_NE(e2e::read_file(after).find("Enter keeps the picture"), std::string::npos) << e2e::read_file(after);
+}
+
 TEST(CameraLiveView, EscLeavesBuffersAndLeftWindowAsTheyWere) {
   e2e::TempDir dir;
   fs::copy_file(sample_data::image("coins.im"), dir.file("coins.im"));
