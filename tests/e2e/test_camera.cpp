@@ -177,6 +177,23 @@ TEST(CameraNames, EachKeptPictureIsTheNextSnap) {
   EXPECT_NE(list.find("SNAP1.IM"), std::string::npos) << list;
 }
 
+// A session's recording takes a kept picture as `snap image`, which cannot
+// replay the same picture; a view left with Esc changed nothing.
+TEST(CameraRecording, AKeptPictureIsRecordedAsSnapImageNotExact) {
+  for (const char* end : {"Enter", "Esc"}) {
+    SCOPED_TRACE(end);
+    e2e::TempDir dir;
+    dir.write("halvoran.cfg", e2e::kConfigVga64);
+    e2e::Options o;
+    o.runner_options = {"--camera", "videotestsrc", "--record", "rec.scr"};
+    e2e::run(dir, kToSnap + end + " A-X", {}, o);
+    std::string rec = e2e::read_file(dir.file("rec.scr"));
+    bool kept = std::string(end) == "Enter";
+    EXPECT_EQ(rec.find("\nsnap image\r\n") != std::string::npos, kept) << rec;
+    EXPECT_EQ(rec.find("Replays exactly: yes") != std::string::npos, !kept) << rec;
+  }
+}
+
 struct FaultCase {
   const char* name;
   const char* source;
