@@ -18,7 +18,7 @@ constexpr int kConfigNameMax = 39;
 constexpr int kInputNameMax = 79;
 constexpr int kMacroNameMax = 39;
 // A camera's source description: what a configuration line can hold after "CAMERA = ".
-constexpr int kCameraSourceMax = 240;
+constexpr int kCameraSourceMax = 245;
 
 struct AppState {
   // Drawing happens only while DisplayOn is 1; status texts also need InformFlag.

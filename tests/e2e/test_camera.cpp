@@ -167,6 +167,17 @@ TEST_P(SnapOverwrite, AnImageInTheBufferIsAskedAbout) {
 INSTANTIATE_TEST_SUITE_P(Camera, SnapOverwrite, ::testing::ValuesIn(kOverwrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CameraLiveView, WithoutADisplaySnapTakesOnePictureAtOnce) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  e2e::Options o;
+  o.runner_options = {"--camera", "videotestsrc pattern=white"};
+  e2e::Run r = e2e::run(dir, "Esc \"s\" F3 \"out.im\" Enter A-X", {}, o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("SNAP1.IM"), std::string::npos) << r.out;
+  EXPECT_EQ(plane_of(dir.file("out.im")), fitted_solid(255));
+}
+
 TEST(CameraNames, EachKeptPictureIsTheNextSnap) {
   e2e::TempDir dir;
   e2e::Run r = snap_run(dir, "videotestsrc pattern=white", kToSnap + "Enter \"s\" Enter \"n\" A-B @text " +
