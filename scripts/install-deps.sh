@@ -11,6 +11,8 @@ build=(
   cmake ninja-build g++ make pkg-config
   libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libtiff-dev libstb-dev
   console-setup-linux scdoc dpkg-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
 )
 # test: the unit and end-to-end tests, the window tests under a virtual
 # display, and the parallel batch runs (rsync carries parallel's transfers

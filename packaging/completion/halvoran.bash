@@ -44,7 +44,7 @@ _halvoran() {
             --keys) _halvoran_files "$cur" keys; return ;;
             --dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
             --text | --log | --counts) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-            --out | --files | --type | --heap-limit | --fail-alloc | --fail-write) return ;;
+            --camera | --out | --files | --type | --heap-limit | --fail-alloc | --fail-write) return ;;
         esac
         if [[ $cur == -* ]]; then
             _halvoran_options "$cur" "$program"

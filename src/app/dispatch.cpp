@@ -11,6 +11,7 @@
 #include "display/window_table.h"
 #include "images/file_commands.h"
 #include "images/ring.h"
+#include "images/snap.h"
 #include "images/workarea.h"
 #include "macro/macro_reader.h"
 #include "macro/recorder.h"
@@ -74,7 +75,6 @@ int closed_then_done(int*) {
   return kResultDone;
 }
 
-void camera() { message_box(" Camera Not Supported in Halvoran"); }
 void threshold() { thresholdcmd(1); }
 void contour() { contourcmd(1); }
 void contrast() { stretchcmd(1); }
@@ -118,7 +118,7 @@ constexpr Handler kHandlers[] = {
     {kCodeCloseImage, closed_then_done<close_image>},
     {kCodeNextImage, closed_then_done<nextbuffer>},
     {kCodeRenameImage, done<rename_image>},
-    {kCodeSnap, done<camera>},
+    {kCodeSnap, done<snapcmd>},
     {kCodePixelValues, done<pixel_values>},
     {kCodePrintScreen, closed_then_done<print_screen>},
     {kCodeClearResult, closed_then_done<clear_result>},

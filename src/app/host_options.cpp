@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "app/name_pattern.h"
+#include "core/app_state.h"
 #include "core/host_options.h"
 #include "macro/recorder.h"
 #include "platform/dos_file.h"
 
 namespace {
 
-const char* const kHostOptions[] = {"--config", "--record", "--each", "--out", "--files", "--replace"};
+const char* const kHostOptions[] = {"--config", "--record", "--each", "--out", "--files", "--replace", "--camera"};
 const char* const kHostFlags[] = {"--replace"};   // options without a value
 
 // An ordinary file that can be read: a FIFO or a device would hang or
@@ -34,7 +35,7 @@ void print_usage(std::FILE* to, const FrontEndOption* own, int own_count) {
   std::string extra;
   for (int i = 0; i < own_count; ++i) extra += std::string(" [") + own[i].name + " " + own[i].value_name + "]";
   std::fprintf(to,
-               "usage: halvoran [--config FILE] [--record FILE.scr]%s [IMAGE ...] [MACRO.scr]\n"
+               "usage: halvoran [--config FILE] [--camera SOURCE] [--record FILE.scr]%s [IMAGE ...] [MACRO.scr]\n"
                "       halvoran [--config FILE] --each MACRO.scr [--out PATTERN] [--files PATTERN] [--replace] IMAGE ...\n"
                "IMAGE - stands for the names on standard input, one a line\n"
                "PATTERN names one file or folder per image: {} the image, {.} without its extension,\n"
@@ -96,6 +97,13 @@ bool set_host_option(const std::string& option, const std::string& value, std::s
     }
     (option == "--out" ? HostOpts.out_pattern : HostOpts.files_pattern) = value;
     return true;
+  }
+  if (option == "--camera") {
+    // The source as a configuration line could hold it.
+    if (value.empty() || value.size() > kCameraSourceMax)
+      why = "--camera takes a GStreamer source of 1 to " + std::to_string(kCameraSourceMax) + " characters";
+    else HostOpts.camera = value;
+    return why.empty();
   }
   if (!HostOpts.each_macro.empty()) {
     why = "--record does not go with --each";

@@ -226,6 +226,7 @@ void start_program(bool display_allowed) {
   init_globals();
   wire_up_calls();
   startconfig();
+  startcamera();
   if (!display_allowed) App.DisplayOn = 0;
   if (!App.DisplayOn) ts_end();
   if (App.DisplayOn) dinit(App.DisplayCode);

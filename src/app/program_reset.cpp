@@ -12,6 +12,7 @@
 #include "display/window_table.h"
 #include "images/imio.h"
 #include "images/ring.h"
+#include "images/snap.h"
 #include "macro/interpreter.h"
 #include "macro/region_db.h"
 #include "ops/plots.h"
@@ -40,6 +41,7 @@ void reset_program_state() {
   App.ResultImage = result;
   App.ScratchPlane = scratch;
   Ring = BufferRing{};
+  Snaps = SnapState{};
   // The region records are the heap's; their reuse ends here.
   for (RegionRecord* r : Regions.RegionTable) far_free(r);
   Regions = RegionTableState{};

@@ -1,8 +1,11 @@
 // Reading and writing the configuration file into and out of App.
 #include "config/config.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "core/app_state.h"
 #include "core/command_table.h"
@@ -103,11 +106,27 @@ void apply(const char* key, const char* value, bool messages) {
   }
 }
 
+// CAMERA = SOURCE: the source is the rest of the line as written, blanks,
+// equal signs and case kept (a GStreamer description has all three).
+bool camera_line(const char* line) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* key = p;
+  while (!ends_word(*p)) ++p;
+  if (p - key != 6 || strncasecmp(key, "CAMERA", 6) != 0) return false;
+  while (*p == ' ' || *p == '\t' || *p == '=') ++p;
+  std::size_t n = std::strlen(p);
+  while (n > 0 && std::isspace(static_cast<unsigned char>(p[n - 1]))) --n;
+  if (n > 0) set_text(App.CameraSource, std::string(p, n).c_str());
+  return true;
+}
+
 // Reads the lines after the first; a line longer than the limit is read on
 // as further lines, as a fixed-size line reader does.
 void read_entries(DosFile* f, bool messages) {
   char line[kLineMax + 1];
   while (dos_fgets(line, sizeof line, f)) {
+    if (camera_line(line)) continue;
     char *key, *value;
     if (!split_line(line, &key, &value)) continue;
     upcase(key);
@@ -140,6 +159,10 @@ void startconfig() {
   readconfig(f);
   App.DisplayOn = display_none_read ? 0 : display_on;
   dos_fclose(f);
+}
+
+void startcamera() {
+  if (!HostOpts.camera.empty()) set_text(App.CameraSource, HostOpts.camera.c_str());
 }
 
 void loadconfig(const char* name) {
@@ -188,6 +211,7 @@ void saveconfig(const char* name) {
   dos_fprintf(f, "COMMAND_PATH = %s\n", path(App.CommandPath));
   dos_fprintf(f, "CURRENT_PATH = %s\n", path(App.CurrentPath));
   dos_fprintf(f, "PRINTER = %s\n", App.PrinterPort == 0 ? "LPT1" : "LPT2");
+  if (*App.CameraSource) dos_fprintf(f, "CAMERA = %s\n", App.CameraSource);
   // A write that did not reach the disk is not reported as done.
   if (!safe_close(out)) message_box("Cannot write configuration file");
 }

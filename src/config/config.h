@@ -7,6 +7,7 @@ struct DosFile;
 
 void readconfig(DosFile* stream);     // start-up reader of an open file, silent
 void startconfig();                   // halvoran.cfg in the current folder, if present
+void startcamera();                   // --camera, over the configuration's CAMERA line
 void loadconfig(const char* name);    // the menu reader, with messages
 void saveconfig(const char* name);
 void loadconfigcmd();

@@ -17,6 +17,8 @@ constexpr int kCurrentPathMax = 79;
 constexpr int kConfigNameMax = 39;
 constexpr int kInputNameMax = 79;
 constexpr int kMacroNameMax = 39;
+// A camera's source description: what a configuration line can hold after "CAMERA = ".
+constexpr int kCameraSourceMax = 245;
 
 struct AppState {
   // Drawing happens only while DisplayOn is 1; status texts also need InformFlag.
@@ -53,6 +55,8 @@ struct AppState {
   char CurrentPath[kCurrentPathMax + 1] = "";
   int16_t PrinterPort = 0;  // 0 LPT1, 1 LPT2
   char ConfigName[kConfigNameMax + 1] = "halvoran.cfg";
+  // The camera's GStreamer source (CAMERA, --camera); empty: no camera.
+  char CameraSource[kCameraSourceMax + 1] = "";
 
   // Default answer of the input image prompt.
   char InputName[kInputNameMax + 1] = "*.im";

@@ -15,7 +15,7 @@ const Command kCommands[] = {
     {kCodeRenameImage, kMenuFile, 6, "Rename Image ", 'r', 41, Record::Rename, nullptr},
     {kCodeDirectory, kMenuFile, 7, "Directory", 'd', 26, Record::Directory, "File / Directory: the load prompt now offers"},
 
-    {kCodeSnap, 0, 0, nullptr, 0, kTopicSnap, Record::Nothing, nullptr},
+    {kCodeSnap, 0, 0, nullptr, 0, kTopicSnap, Record::Camera, "snap image"},
 
     {kCodeAverage, kMenuExec, 5, "aVerage  ", 'v', 4, Record::WhenChanged, "average"},
     {kCodeContrast, kMenuExec, 0, "coNtrast ", 'n', 20, Record::Range, "stretch from"},

@@ -49,6 +49,7 @@ enum class Record : char {
   ResultSide,    // the side the result moved to
   Copy,          // which copy it was, from what it changed
   Burns,         // the statement, or not exact where the statement differs
+  Camera,        // the statement when a picture was kept, never exact
   Directory,     // a comment with the name the load prompt now offers
   Pathnames,     // a comment with the four paths
   Config,        // a comment with the configuration file

@@ -1,8 +1,8 @@
 // The host's own options, given before the program's command line
 // (`--config FILE`, `--record FILE`, `--each MACRO.scr` with `--out`,
-// `--files` and `--replace`). Set by the front-end before the program
-// starts and kept for the whole run: the reset of the program-wide state
-// at start-up leaves them alone.
+// `--files` and `--replace`, `--camera SOURCE`). Set by the front-end
+// before the program starts and kept for the whole run: the reset of the
+// program-wide state at start-up leaves them alone.
 #pragma once
 #include <string>
 
@@ -17,6 +17,7 @@ struct HostOptions {
   std::string out_pattern;
   std::string files_pattern;
   bool replace_outputs = false;   // --replace: earlier outputs are replaced, each once its new one is whole
+  std::string camera;             // --camera: the camera's source, over the configuration's CAMERA
 };
 
 extern HostOptions HostOpts;

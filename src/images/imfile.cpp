@@ -142,18 +142,22 @@ void loadimage(int redraw, int window, const char* name) {
   }
 }
 
-void readfile(const char* shortname, const char* path, int redraw, int window) {
-  if (current_has_image()) {
-    int key;
-    do {
-      key = message_box2("Image Exists in Buffer", "Overwrite? [y/n/ESC]");
-    } while (key != 'y' && key != 'n' && key != Ascii::Esc);
-    if (key == Ascii::Esc) return;
-    if (key == 'n' && newbuffer() < 0) {
-      message_box("Not Enough Memory For New Buffer");
-      return;
-    }
+bool take_current_buffer() {
+  if (!current_has_image()) return true;
+  int key;
+  do {
+    key = message_box2("Image Exists in Buffer", "Overwrite? [y/n/ESC]");
+  } while (key != 'y' && key != 'n' && key != Ascii::Esc);
+  if (key == Ascii::Esc) return false;
+  if (key == 'n' && newbuffer() < 0) {
+    message_box("Not Enough Memory For New Buffer");
+    return false;
   }
+  return true;
+}
+
+void readfile(const char* shortname, const char* path, int redraw, int window) {
+  if (!take_current_buffer()) return;
   int slot = imopen(path, 'r', 0);
   if (slot < 0) return;
   status_box("Reading %s", shortname);

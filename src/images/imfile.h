@@ -18,6 +18,10 @@ struct SavedImages {
 extern SavedImages Saved;
 
 void loadimage(int redraw, int window, const char* name);
+// Before an image goes into the current buffer: when it holds one, asks
+// "Overwrite? [y/n/ESC]" (n: a new buffer takes the image instead). False
+// when nothing is to be put there.
+bool take_current_buffer();
 void readfile(const char* shortname, const char* path, int redraw, int window);
 void saveimage(const char* name, const uint8_t* plane);
 int probefile(const char* path, int forwriting);   // 1 usable, 0 not

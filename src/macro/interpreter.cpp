@@ -15,6 +15,7 @@
 #include "images/file_commands.h"
 #include "images/imfile.h"
 #include "images/ring.h"
+#include "images/snap.h"
 #include "macro/macro_reader.h"
 #include "records/record_file.h"
 #include "macro/region_db.h"
@@ -442,6 +443,9 @@ int run_statement_run(const char*) {
   return 0;
 }
 
+// `snap image`: one picture from the camera into the current buffer.
+int snap_statement(const char*) { return snapimage() ? accept() : reject(); }
+
 int roberts_statement(const char*) { return command(robertscmd); }
 int horizgrad_statement(const char*) { return command(horizgradcmd); }
 int vertgrad_statement(const char*) { return command(vertgradcmd); }
@@ -504,6 +508,7 @@ const MacroStatement kMacroStatements[] = {
     {"add", nullptr, add_statement},
     {"and", nullptr, and_statement},
     {"or", nullptr, or_statement},
+    {"snap", "image", snap_statement},
 };
 const std::size_t kMacroStatementCount = sizeof kMacroStatements / sizeof kMacroStatements[0];
 

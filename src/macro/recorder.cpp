@@ -326,6 +326,11 @@ void record_command(char code, const State& now) {
     case Record::ResultSide: result_side(now); return;
     case Record::Copy: copied(now); return;
     case Record::Burns: burns_lines(now, statement); return;
+    case Record::Camera:
+      if (now == before) return;
+      put(statement);
+      not_exact("snap image takes a new picture from the camera");
+      return;
     case Record::Directory: comment(statement + " " + App.InputName); return;
     case Record::Pathnames:
       comment(statement + ": image path \"" + App.ImagePath + "\", working path \"" + App.WorkingPath

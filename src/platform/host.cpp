@@ -25,6 +25,12 @@ void host_log(const char* line) {
   if (Host.log_event) Host.log_event(line);
 }
 
+void host_present() {
+  if (Host.present) Host.present();
+}
+
+const char* host_camera_source() { return Host.camera_source ? Host.camera_source() : nullptr; }
+
 void host_report(const char* text) {
   std::fflush(stdout);   // held console output comes before the report
   if (Host.report) Host.report(text);

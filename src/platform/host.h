@@ -12,6 +12,11 @@ struct HostHooks {
   void (*wait_key)() = nullptr;
   // Called by kb_hit when the queue is empty: push any key already typed.
   void (*poll_keys)() = nullptr;
+  // Show the screen as it is now, without waiting for a key (a live picture).
+  void (*present)() = nullptr;
+  // The host's own camera when one is on (the page's): a source for the
+  // camera module where no CAMERA is set up; null for none.
+  const char* (*camera_source)() = nullptr;
   // Called each time a read finds the input ended and gives Esc instead.
   void (*ended_key)() = nullptr;
   // A graphics mode is being set: false when no display can be shown
@@ -44,6 +49,8 @@ extern HostHooks Host;
 // Ends the process through the host's at_exit hook.
 [[noreturn]] void host_exit(int code);
 void host_log(const char* line);
+void host_present();
+const char* host_camera_source();
 void host_report(const char* text);
 long long host_now_s();
 

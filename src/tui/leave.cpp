@@ -6,6 +6,7 @@
 
 #include "core/app_state.h"
 #include "display/window_table.h"
+#include "platform/camera.h"
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/pc_ports.h"
@@ -17,6 +18,8 @@ constexpr int kSquareWave = 0xB6;
 }  // namespace
 
 void quit(int code) {
+  // Alt-X in the live view: the camera is let go before the process ends.
+  camera_stop();
   if (App.DisplayOn) {
     dclose(0);
     gr_setvideomode(kModeText);

@@ -22,7 +22,7 @@ struct OptionCase {
 };
 
 TEST(CommandOptions, EveryProgramSaysWhatIsWrongInOneLineWithItsStatus) {
-  const std::string usage = "usage: halvoran [--config FILE] [--record FILE.scr] [--aspect 4:3|square] [IMAGE ...] [MACRO.scr]";
+  const std::string usage = "usage: halvoran [--config FILE] [--camera SOURCE] [--record FILE.scr] [--aspect 4:3|square] [IMAGE ...] [MACRO.scr]";
   const std::string headless_usage =
       "usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]";
   const std::string im_usage = "usage: halvoran-im import [--fit | --crop | --stretch] [--force] IN OUT.im";

@@ -715,4 +715,35 @@ TEST_F(WindowTest, AStartUpMessageBeforeDisplayNoneClosesTheWindowAfterItsKey) {
   EXPECT_NE(out.find("Invalid printer name in config file\nPress Any Key To Continue"), std::string::npos) << out;
 }
 
+// Snap with a camera in the window: the left window follows the moving
+// test picture on its own, with no key pressed, and Enter keeps one.
+TEST_F(WindowTest, SnapShowsTheCameraLiveAndEnterKeepsThePicture) {
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  start_program({"--camera", "videotestsrc pattern=ball"});
+  send_key("Escape");
+  send_key("Escape");
+  send_key("s");
+  std::vector<e2e::Image> shots;
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shots.push_back(window_shot());
+  }
+  EXPECT_NE(shots[0].rgb, shots[1].rgb) << "the window did not change by itself";
+  EXPECT_NE(shots[1].rgb, shots[2].rgb) << "the window did not change by itself";
+  send_key("Return");
+  send_key("F3");
+  send_text("out.im");
+  send_key("Return");
+  std::string im;
+  for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until && im.size() != 16512;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    im = e2e::read_file(dir.file("out.im"));
+  }
+  ASSERT_EQ(im.size(), 16512u) << "Enter kept no picture that F3 saved";
+  // The 4:3 picture fitted whole: black above it, the ball's picture in it.
+  EXPECT_EQ(im.substr(128, 16 * 128), std::string(16 * 128, '\0'));
+  EXPECT_NE(im.substr(128 + 16 * 128, 96 * 128), std::string(96 * 128, '\0'));
+  end_program();
+}
+
 }  // namespace

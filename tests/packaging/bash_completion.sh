@@ -25,7 +25,7 @@ complete_line() {
 while IFS='|' read -r line expected; do
   expect_same "completing [$line]" "$expected" "$(complete_line "$line")"
 done <<'CASES'
-halvoran --c|--config 
+halvoran --c|--camera --config 
 halvoran --config |d.cfg sub 
 halvoran --record |c.scr sub 
 halvoran --each |c.scr sub 
@@ -44,7 +44,7 @@ halvoran-im import --|--crop --fit --force --stretch
 halvoran-im import a.png -|--crop --fit --force --stretch -o 
 halvoran-im export --|--as --force 
 halvoran-im export --as |bmp jpg pgm png tif 
-halvoran --|--aspect --config --each --files --help --out --record --replace 
+halvoran --|--aspect --camera --config --each --files --help --out --record --replace 
 halvoran-im import -o |sub 
 halvoran-im export |B.IM a.im sub 
 halvoran-im export a.im |e.png sub 

@@ -13,6 +13,7 @@ import path from 'node:path';
 import {settled, typeScript} from './key_script.mjs';
 import {assert, check, checkIn, differingPixels, failures, nativeScreen as nativeScreenOf, pageFolder, runCheck} from './harness.mjs';
 import {run as barChecks} from './bar_checks.mjs';
+import {run as cameraChecks} from './camera_checks.mjs';
 import {run as loadChecks} from './load_checks.mjs';
 import {run as pictureChecks} from './picture_checks.mjs';
 import {run as screenChecks} from './screen_checks.mjs';
@@ -336,6 +337,7 @@ await loadChecks(session);
 await barChecks(session);
 await screenChecks(session);
 await siteChecks(session);
+await cameraChecks(session);
 
 await session.close();
 if (failures.length) {

@@ -27,6 +27,8 @@ function launch(work) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // A camera that needs none: a moving test picture, allowed without asking.
+  args.push('--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream');
   return puppeteer.launch({
     executablePath: chromiumPath(), headless: true, args, userDataDir: fs.mkdtempSync(path.join(work, 'profile-')),
   });

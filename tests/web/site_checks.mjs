@@ -9,8 +9,8 @@ import {settled, typeScript} from './key_script.mjs';
 import {assert, check, eventually} from './harness.mjs';
 import {newTab} from './session.mjs';
 
-const PUBLISHED = ['index.html', 'page.js', 'loader.js', 'folder.js', 'files.js', 'png.js', 'layout.js', 'touch.js', 'sw.js',
-                   'manifest.webmanifest', 'halvoran.js', 'halvoran.wasm', 'halvoran.data'];
+const PUBLISHED = ['index.html', 'page.js', 'loader.js', 'folder.js', 'files.js', 'png.js', 'layout.js', 'touch.js',
+                   'camera.js', 'sw.js', 'manifest.webmanifest', 'halvoran.js', 'halvoran.wasm', 'halvoran.data'];
 const PICTURES = ['icon-192.png', 'icon-512.png'];
 // What a first visit may transfer, all files together.
 const COLD_LOAD_BYTES = 250 * 1024;

@@ -110,6 +110,18 @@ void host_wait_key() {
   kb_push_key(step.ascii, step.scan);
 }
 
+// A live view looks for keys between pictures: each look hands over one
+// step, so that captures in a row are taken one picture apart.
+void host_poll_keys() {
+  if (runner.next < runner.steps.size() && runner.steps[runner.next].kind != ScriptStep::Kind::Key) {
+    const ScriptStep& step = runner.steps[runner.next++];
+    if (step.kind == ScriptStep::Kind::Shot) write_shot(step.file);
+    else write_text(step.file);
+    return;
+  }
+  host_wait_key();
+}
+
 void host_console_write(const char* text, std::size_t length) { std::fwrite(text, 1, length, stdout); }
 
 void host_at_exit(int code) {
@@ -121,6 +133,7 @@ void host_at_exit(int code) {
 void install_host() {
   Host = HostHooks{};
   Host.wait_key = host_wait_key;
+  Host.poll_keys = host_poll_keys;
   Host.open_display = [] { return true; };
   Host.beep = [](int) { log_line("beep"); };
   Host.console_write = host_console_write;
@@ -141,6 +154,7 @@ void install_host() {
 void print_usage(std::FILE* to) {
   std::fputs("usage: halvoran-headless [--keys FILE | --type SCRIPT] [--shot FILE.png] [--text FILE]\n"
              "                         [--log FILE] [--heap-limit BYTES] [--dir DIR] [--config FILE] [--record FILE.scr]\n"
+             "                         [--camera SOURCE]\n"
              "                         [--each MACRO.scr [--out PATTERN] [--files PATTERN] [--replace]]\n"
              "                         [--] [program arguments ...]\n"
              "fault tests:             [--fail-alloc N] [--fail-write N] [--counts FILE]\n",
@@ -217,7 +231,8 @@ int headless_run(int argc, char** argv, ProgramMain program) {
     if (!joined && i + 1 >= argc) return usage(opt + " needs a value");
     std::string value = joined ? joined_value : argv[++i];
     if (is_host_option(opt)) {
-      host_options.emplace_back(opt, from_start(start, value));
+      // A camera's source is a description, not a file name.
+      host_options.emplace_back(opt, opt == "--camera" ? value : from_start(start, value));
     } else if (opt == "--keys") {
       keys_file = value;
       have_keys = true;

@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
     if (const SdlWindowApi* w = window()) w->poll_keys();
     else console_poll_keys();
   };
+  Host.present = [] {
+    if (const SdlWindowApi* w = window()) w->present();
+  };
   // With the window open and no sound device, the beep is silent.
   Host.beep = [](int freq_hz) {
     if (const SdlWindowApi* w = window()) w->beep(freq_hz);

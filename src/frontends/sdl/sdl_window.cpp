@@ -395,5 +395,6 @@ void sdl_shutdown() {
 
 extern "C" __attribute__((visibility("default"))) void halvoran_sdl_window_api(SdlWindowApi* api) {
   *api = SdlWindowApi{sdl_prefer_shape, sdl_window_open, sdl_open_error, sdl_window_is_open, sdl_wait_key,
-                      sdl_poll_keys, sdl_beep, sdl_hide_for_child, sdl_show_after_child, sdl_shutdown};
+                      sdl_poll_keys, sdl_beep, sdl_hide_for_child, sdl_show_after_child, sdl_shutdown,
+                      sdl_present};
 }

@@ -41,5 +41,6 @@ struct SdlWindowApi {
   void (*hide_for_child)();
   void (*show_after_child)();
   void (*shutdown)();
+  void (*present)();   // the screen now, without waiting (a live picture)
 };
 extern "C" void halvoran_sdl_window_api(SdlWindowApi* api);

@@ -11,6 +11,7 @@
 #include <emscripten.h>
 
 #include "app/main_loop.h"
+#include "frontends/web/web_camera.h"
 #include "frontends/web/web_keys.h"
 #include "frontends/web/web_page.h"
 #include "frontends/web/web_picture.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
   Host = HostHooks{};
   Host.wait_key = wait_key;
   Host.poll_keys = [] { take_keys(); };
+  Host.present = present;
+  Host.camera_source = web_camera_source;
   Host.open_display = [] { return true; };
   Host.beep = page_beep;
   Host.console_write = page_console;

@@ -9,6 +9,7 @@ import {LoadError, cannotStart, fetchProgram, startProgram} from './loader.js';
 import {fitScreen, watchLayout} from './layout.js';
 import {encodePng} from './png.js';
 import {setUpTouch} from './touch.js';
+import {setUpCamera} from './camera.js';
 
 const SCREEN_W = 320, SCREEN_H = 200;
 
@@ -363,4 +364,5 @@ async function start() {
 
 watchLayout();
 setUpTouch(Halvoran);
+setUpCamera(Halvoran, $('camera'), status);
 start();

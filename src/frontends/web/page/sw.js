@@ -4,7 +4,8 @@
 // (asked with its ETag, so an unchanged file is not downloaded again).
 const CACHE = 'halvoran';
 const FILES = ['./', 'index.html', 'page.js', 'loader.js', 'folder.js', 'files.js', 'png.js', 'layout.js', 'touch.js',
-               'halvoran.js', 'halvoran.wasm', 'halvoran.data', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+               'camera.js', 'halvoran.js', 'halvoran.wasm', 'halvoran.data', 'manifest.webmanifest', 'icon-192.png',
+               'icon-512.png'];
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(CACHE).then(cache => cache.addAll(FILES)).then(() => self.skipWaiting()));
