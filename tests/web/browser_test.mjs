@@ -139,7 +139,7 @@ await check('Picture.OpenedLikeImImport', async () => {
   const cases = [[png, 0, '--fit'], [png, 1, '--crop'], [png, 2, '--stretch'], [jpeg, 1, '--crop']];
   for (const [picture, mode, flag] of cases) {
     const name = path.basename(picture).replace(/\..*/, '').toUpperCase() + '.IM';
-    const expected = path.join(work, `expected${mode}.im`);
+    const expected = path.join(work, `expected-${path.basename(picture)}-${mode}.im`);
     execFileSync(session.imTool, ['import', flag, picture, expected]);
     await page.evaluate(() => { document.getElementById('status').textContent = ''; });
     await page.select('#fit', String(mode));
