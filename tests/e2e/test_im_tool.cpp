@@ -1059,6 +1059,10 @@ std::string padded(std::string file, std::size_t size) {
   return file;
 }
 
+std::string import_seed(const char* name) {
+  return e2e::read_file(std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/" + name);
+}
+
 // A JPEG is bounded by its work. One in a single scan, decoded a few rows
 // at a time at the reduced scale: 150 million pixels in colour, any grey
 // picture within the sides, whatever its file's length. One in several
@@ -1066,14 +1070,13 @@ std::string padded(std::string file, std::size_t size) {
 // million pixels times scans with each byte of the file counted as 30.
 TEST(ImTool, JpegsAreBoundedByTheirWork) {
   e2e::TempDir dir;
-  const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
-  const std::string grey = e2e::read_file(seeds + "grey.jpg"), colour = e2e::read_file(seeds + "red.jpg");
-  const std::string colour_progressive = e2e::read_file(seeds + "ramp-progressive.jpg");
-  dir.write("colour-most.jpg", claiming(colour, 15000, 10000));
-  dir.write("colour-more.jpg", claiming(colour, 15000, 10001));
-  dir.write("grey-sides.jpg", claiming(grey, 20000, 20000));
-  dir.write("progressive-most.jpg", claiming(colour_progressive, 6000, 4000));
-  dir.write("progressive-more.jpg", claiming(colour_progressive, 4001, 6000));
+  // Headers of these sizes over a small picture's data, which the library
+  // decodes for as long as it lasts.
+  dir.write("colour-most.jpg", claiming(import_seed("red.jpg"), 15000, 10000));
+  dir.write("colour-more.jpg", claiming(import_seed("red.jpg"), 15000, 10001));
+  dir.write("grey-sides.jpg", claiming(import_seed("grey.jpg"), 20000, 20000));
+  dir.write("progressive-most.jpg", claiming(import_seed("ramp-progressive.jpg"), 6000, 4000));
+  dir.write("progressive-more.jpg", claiming(import_seed("ramp-progressive.jpg"), 4001, 6000));
   // 2000 x 2000 pixels: from 2,000,000 bytes 165 scans, in 150 scans
   // 4,000,000 bytes.
   const std::string progressive = grey_jpeg(2000, 2000, true, false);
