@@ -948,7 +948,7 @@ std::string claiming(std::string file, uint32_t width, uint32_t height) {
     for (int b = 0; b < bytes; ++b) file[at + b] = static_cast<char>(v >> (8 * (big ? bytes - 1 - b : b)) & 0xFF);
   };
   if (file.compare(0, 2, "\xFF\xD8") == 0) {
-    const std::size_t sof = file.find("\xFF\xC0");
+    const std::size_t sof = std::min(file.find("\xFF\xC0"), file.find("\xFF\xC2"));
     put(sof + 5, height, 2, true);
     put(sof + 7, width, 2, true);
   } else if (file.compare(0, 3, "GIF") == 0) {
@@ -1010,8 +1010,8 @@ std::string grey_jpeg(int width, int height, bool progressive, bool arithmetic) 
 }
 
 // The bounds the README states: 20,000 pixels a side, 4096 x 4096 pixels
-// in all, and for progressive JPEG 120 million pixels times scans; the
-// first picture beyond each is refused by its size before it is decoded.
+// in all (JPEG aside); the first picture beyond each is refused by its size
+// before it is decoded.
 TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   e2e::TempDir dir;
   const std::string seeds = std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/";
@@ -1024,30 +1024,22 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   dir.write("vast.pgm", std::string("P5\n999999999 999999999\n255\n"));
   ASSERT_TRUE(write_grey_png(dir.file("most.png"), 4096, 4096, true));
   ASSERT_TRUE(write_grey_png(dir.file("more.png"), 4096, 4097, false));
-  dir.write("more.jpg", claiming(jpg, 4097, 4096));
   dir.write("wider.jpg", claiming(jpg, 20001, 8));
   dir.write("more.gif", claiming(gif, 4096, 4097));
   dir.write("more.bmp", claiming(bmp, 4097, 4096));
   dir.write("more.tif", tiff_claiming(4096, 4097));
-  // 1000 x 1000 pixels: 120 scans are the most.
-  const std::string progressive = grey_jpeg(1000, 1000, true, false);
-  dir.write("scans120.jpg", with_empty_scans(progressive, 120 - scans_in(progressive)));
-  dir.write("scans121.jpg", with_empty_scans(progressive, 121 - scans_in(progressive)));
   const std::vector<ImportCase> cases = {
       {"most.pgm", ""},
       {"row.pgm", ""},
       {"most.png", ""},
-      {"scans120.jpg", ""},
       {"more.pgm", "too large: 4097 x 4096"},
       {"wider.pgm", "too large: 20001 x 1"},
       {"vast.pgm", "too large: 999999999 x 999999999"},
       {"more.png", "too large: 4096 x 4097"},
-      {"more.jpg", "too large: 4097 x 4096"},
       {"wider.jpg", "too large: 20001 x 8"},
       {"more.gif", "too large: 4096 x 4097"},
       {"more.bmp", "too large: 4097 x 4096"},
       {"more.tif", "too large: 4096 x 4097"},
-      {"scans121.jpg", "too large: 1000 x 1000 in 121 scans"},
   };
   expect_imports(dir, cases);
   // An interlaced picture, read pass by pass, gives the pixels of the same
@@ -1059,6 +1051,57 @@ TEST(ImTool, PicturesBeyondTheBoundsAreRefusedAsTooLarge) {
   EXPECT_TRUE(dir.read("plain.im") == dir.read("interlaced.im"));
   ASSERT_TRUE(write_grey_png(dir.file("one.png"), 1, 1, true, true));   // passes 2 to 7 empty
   EXPECT_EQ(run_tool(dir, {"import", "one.png", "one.im"}).status, 0);
+}
+
+// A file padded after its end marker to exactly this many bytes.
+std::string padded(std::string file, std::size_t size) {
+  file.resize(size, '\0');
+  return file;
+}
+
+std::string import_seed(const char* name) {
+  return e2e::read_file(std::string(HALVORAN_SOURCE_DIR) + "/fuzz/corpus/fuzz_import/" + name);
+}
+
+// A JPEG is bounded by its work. One in a single scan, decoded a few rows
+// at a time at the reduced scale: 150 million pixels in colour, any grey
+// picture within the sides, whatever its file's length. One in several
+// scans keeps its whole coefficients: 24 million pixels in colour, and 720
+// million pixels times scans with each byte of the file counted as 30.
+TEST(ImTool, JpegsAreBoundedByTheirWork) {
+  e2e::TempDir dir;
+  // Headers of these sizes over a small picture's data, which the library
+  // decodes for as long as it lasts.
+  dir.write("colour-most.jpg", claiming(import_seed("red.jpg"), 15000, 10000));
+  dir.write("colour-more.jpg", claiming(import_seed("red.jpg"), 15000, 10001));
+  dir.write("grey-sides.jpg", claiming(import_seed("grey.jpg"), 20000, 20000));
+  dir.write("progressive-most.jpg", claiming(import_seed("ramp-progressive.jpg"), 6000, 4000));
+  dir.write("progressive-more.jpg", claiming(import_seed("ramp-progressive.jpg"), 4001, 6000));
+  // 2000 x 2000 pixels: from 2,000,000 bytes 165 scans, in 150 scans
+  // 4,000,000 bytes.
+  const std::string progressive = grey_jpeg(2000, 2000, true, false);
+  const int scans = scans_in(progressive);
+  dir.write("scans-most.jpg", padded(with_empty_scans(progressive, 165 - scans), 2000000));
+  dir.write("scans-more.jpg", padded(with_empty_scans(progressive, 166 - scans), 2000000));
+  dir.write("bytes-most.jpg", padded(with_empty_scans(progressive, 150 - scans), 4000000));
+  dir.write("bytes-more.jpg", padded(with_empty_scans(progressive, 150 - scans), 4000001));
+  // 30 times these bytes is beyond the bound by itself: a single scan has
+  // no such bound.
+  dir.write("progressive-long.jpg", padded(progressive, 24000000));
+  dir.write("sequential-long.jpg", padded(grey_jpeg(2000, 2000, false, false), 24000000));
+  expect_imports(dir, {
+                          {"colour-most.jpg", ""},
+                          {"colour-more.jpg", "too large: 15000 x 10001"},
+                          {"grey-sides.jpg", ""},
+                          {"progressive-most.jpg", ""},
+                          {"progressive-more.jpg", "too large: 4001 x 6000"},
+                          {"scans-most.jpg", ""},
+                          {"scans-more.jpg", "too large: 2000 x 2000 in 166 scans"},
+                          {"bytes-most.jpg", ""},
+                          {"bytes-more.jpg", "too large: 2000 x 2000 in 150 scans"},
+                          {"progressive-long.jpg", "too large: 2000 x 2000 in 1 scan"},
+                          {"sequential-long.jpg", ""},
+                      });
 }
 
 // A 16 x 16 grey TIFF of a ramp in that compression, by libtiff.

@@ -5,10 +5,12 @@
 // fill the rest with grey), and so is one with more scans than any picture
 // needs: each scan is a pass over the whole image, so thousands of empty
 // ones take minutes, and a large picture may have only as many scans as
-// keep their work (pixels times scans) bounded. A large picture is decoded
-// at a half, a quarter or an eighth of its size (the library's own
-// scaling, an average over each block), which the 128 x 128 plane cannot
-// tell from the whole picture and which costs far less.
+// keep their work (pixels times scans, and the file's bytes) bounded, and
+// its coefficients' memory. A large picture is decoded at a half, a
+// quarter or an eighth of its size (the library's own scaling, an average
+// over each block), which the 128 x 128 plane cannot tell from the whole
+// picture and which costs far less: a picture in one scan is bounded only
+// by that work.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -23,10 +25,20 @@ namespace {
 // The JPEG library's own tools offer the same kind of limit; a progressive
 // picture has about ten scans.
 constexpr int kMaxScans = 500;
-// Pixels times scans: 12 million pixels in the usual ten scans of a
-// progressive colour picture (a second's work at most here), a picture of
-// half that size in twenty.
-constexpr long kMaxPixelScans = 12L * 1000 * 1000 * 10;
+// A picture in one scan: its samples (pixels times colour components), 150
+// million pixels in colour, every grey picture within the sides. Its work
+// is a pass over its blocks and one over its coded bytes: the most of both
+// (and a 64 MB file) is under a second here.
+constexpr long kMaxSequentialSamples = 150L * 1000 * 1000 * 3;
+// A picture in several scans keeps every coefficient of the whole picture,
+// two bytes a sample at any scale: 24 million pixels in colour, 144 MB.
+constexpr long kMaxBufferedSamples = 24L * 1000 * 1000 * 3;
+// And its work: each scan a pass over the whole picture, each byte of the
+// file decoded at the cost of some thirty pixels of a scan (refinement
+// scans decode slowly). A 24 million pixel picture may have the usual ten
+// scans from a file of up to 16 MB; the most is under a second here.
+constexpr long kMaxScanWork = 720L * 1000 * 1000;
+constexpr long kWorkPerByte = 30;
 // Arithmetic coding decodes at a few megabytes a second: such a file may
 // be this long.
 constexpr unsigned long kMaxArithmeticBytes = 4ul << 20;
@@ -39,6 +51,8 @@ struct Fault {
   char message[JMSG_LENGTH_MAX];
   bool file_ended = false;   // the library met the end of the file (and made up an end marker)
   bool data_lacked = false;  // coded data was needed past the end of a segment
+  bool multiple_scans = false;
+  long file_work = 0;        // the file's bytes as pixels of a scan
 };
 
 void on_error(j_common_ptr cinfo) {
@@ -62,12 +76,22 @@ void count_scans(j_common_ptr cinfo) {
   Fault* f = reinterpret_cast<Fault*>(cinfo->err);
   if (scans > kMaxScans) {
     std::snprintf(f->message, sizeof f->message, "more than %d scans", kMaxScans);
-  } else if (scans * width * height > kMaxPixelScans) {
-    std::snprintf(f->message, sizeof f->message, "%s%ld x %ld in %ld scans", kTooLargePrefix, width, height, scans);
+  } else if (f->multiple_scans && scans * width * height + f->file_work > kMaxScanWork) {
+    std::snprintf(f->message, sizeof f->message, "%s%ld x %ld in %ld scan%s", kTooLargePrefix, width, height, scans,
+                  scans == 1 ? "" : "s");
   } else {
     return;
   }
   std::longjmp(f->jump, 1);
+}
+
+// A picture in one scan is decoded a few rows at a time, at the reduced
+// scale; one in several scans needs its coefficients whole until the last.
+bool jpeg_size_allowed(const jpeg_decompress_struct& cinfo, bool multiple_scans) {
+  const long width = cinfo.image_width, height = cinfo.image_height;
+  const long samples = width * height * cinfo.num_components;
+  if (width > kMaxSide || height > kMaxSide) return false;
+  return samples <= (multiple_scans ? kMaxBufferedSamples : kMaxSequentialSamples);
 }
 
 // The largest of the library's scales 1/2, 1/4 and 1/8 that leaves both
@@ -102,7 +126,9 @@ bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!size_allowed(cinfo.image_width, cinfo.image_height)) {
+  fault.multiple_scans = jpeg_has_multiple_scans(&cinfo);
+  fault.file_work = static_cast<long>(size) * kWorkPerByte;
+  if (!jpeg_size_allowed(cinfo, fault.multiple_scans)) {
     std::snprintf(fault.message, sizeof fault.message, "%s%u x %u", kTooLargePrefix, cinfo.image_width,
                   cinfo.image_height);
     std::longjmp(fault.jump, 1);
@@ -122,6 +148,7 @@ bool decode_jpeg(const uint8_t* data, std::size_t size, GreyImage& out, std::str
   row.resize(static_cast<std::size_t>(width) * channels);
   out.width = width;
   out.height = static_cast<int>(cinfo.output_height);
+  out.pixels.reserve(static_cast<std::size_t>(width) * out.height);
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&cinfo, rows, 1);
