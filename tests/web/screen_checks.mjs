@@ -1,7 +1,8 @@
 // The screen in the page: on whole device pixels at fractional zooms, in
 // the 4:3 shape or with square pixels, the keypad's keys with Num Lock on
 // and off as the runner takes the same keys, and the help's page of the
-// window's keys, which names what the page offers instead.
+// window's keys, which names what the page offers instead; the start-up
+// text screen's messages, wrapped and scrolled as a terminal would.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -9,7 +10,7 @@ import {fileURLToPath} from 'node:url';
 
 import {settled, typeScript} from './key_script.mjs';
 import {assert, check, differingPixels, eventually, nativeScreen} from './harness.mjs';
-import {canvasRgb, newTab, openPage} from './session.mjs';
+import {canvasRgb, demoCopy, newTab, openPage, pngRgb, runHeadless} from './session.mjs';
 
 // The canvas's place and size in device pixels.
 const deviceRect = page => page.evaluate(() => {
@@ -55,7 +56,55 @@ async function typeKeypad(page, codes, numLock) {
   await settled(page);
 }
 
+// The text screen of start-up as a terminal of 25 rows of 40 columns
+// shows the console's text: each line cut into rows of 40, the last 25
+// rows standing.
+function terminalRows(text) {
+  const rows = [];
+  for (const line of text.split('\n')) {
+    for (let at = 0; at === 0 || at < line.length; at += 40) rows.push(line.slice(at, at + 40).padEnd(40));
+  }
+  return [...rows.slice(-25), ...Array(25).fill(' '.repeat(40))].slice(0, 25);
+}
+
 export async function run(session) {
+  // Several bad configuration lines: each message follows the last "Press
+  // Any Key To Continue" on its line, so lines run past the 40 columns and,
+  // with more of them, past the 25 rows. The page's screen is the runner's,
+  // and shows every character of the page's console text where a terminal
+  // would, none lost at a wrap or a scroll.
+  await check('Startup.MessagesWrapAndScrollWithoutLosingACharacter', async () => {
+    const bad = ['DISPLAY = XYZ', 'BINARY_THRESH = x', 'RESULT_WINDOW = UP', 'PRINTER = LPT9'];
+    for (const messages of [4, 17]) {
+      const config = ['Halvoran V1.7', ...Array.from({length: messages}, (_, i) => bad[i % 4]), ''].join('\n');
+      const keys = Array(messages - 1).fill('Space').join(' ');   // waits at the last message
+      const first = await openPage(session);
+      await first.evaluate(config => FS.writeFile('halvoran.cfg', config), config);
+      await first.evaluate(() => Halvoran.stored());
+      await first.close();
+      const page = await newTab(session);
+      let text = '';
+      page.on('console', message => {
+        if (message.type() === 'log') text += message.text();
+      });
+      await page.goto(session.url);
+      await settled(page, 60000);
+      await typeScript(page, keys);
+      assert(text.includes('Invalid printer name in config file\nPress Any Key To Continue'),
+             `${messages} messages: the page's console text is ${JSON.stringify(text)}`);
+      const dir = demoCopy(session), shot = `${dir}.png`, grid = `${dir}.txt`;
+      fs.writeFileSync(path.join(dir, 'halvoran.cfg'), config);
+      runHeadless(session, `${keys} @shot ${shot} @text ${grid}`, dir);
+      const diff = differingPixels(await canvasRgb(page), pngRgb(shot));
+      assert(diff === 0, `${messages} messages: ${diff} pixels differ from the runner's screen`);
+      const shown = fs.readFileSync(grid, 'utf8').split('\n').slice(0, 25), wanted = terminalRows(text);
+      const wrong = wanted.map((row, i) => [i, row]).filter(([i, row]) => shown[i] !== row);
+      assert(!wrong.length, `${messages} messages: rows ${wrong.map(([i]) => i).join(', ')} are not the console's text: ` +
+             JSON.stringify(wrong.map(([i, row]) => [shown[i], row])));
+      await page.close();
+    }
+  });
+
   await check('Screen.WholeDevicePixelsAtEveryZoom', async () => {
     const page = await openPage(session);
     const bad = [];

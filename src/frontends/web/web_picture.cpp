@@ -1,8 +1,6 @@
 #include "frontends/web/web_picture.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "images/pictures/im_codec.h"
@@ -38,11 +36,20 @@ bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode,
 }
 
 bool web_im_to_plane(const std::string& path, uint8_t* plane, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The C library's streams: a C++ stream would bring the locales along.
+  std::vector<uint8_t> file;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  bool ok = f != nullptr;
+  for (uint8_t chunk[4096]; ok;) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    file.insert(file.end(), chunk, chunk + n);
+    if (n < sizeof chunk) break;
+  }
+  if (f && std::ferror(f)) ok = false;
+  if (f) std::fclose(f);
+  if (!ok) {
     error = "cannot read " + path;
     return false;
   }
-  std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   return im_decode(file, plane, error);
 }
