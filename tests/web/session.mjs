@@ -29,8 +29,12 @@ function launch(work) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // A camera that needs none: a moving test picture, allowed without asking.
   args.push('--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream');
+  // A user's browser runs in their locale; without one (a bare CI
+  // environment) chromium mangles file names beyond ASCII.
+  const env = {...process.env};
+  if (!env.LANG && !env.LC_ALL) env.LANG = 'C.UTF-8';
   return puppeteer.launch({
-    executablePath: chromiumPath(), headless: true, args, userDataDir: fs.mkdtempSync(path.join(work, 'profile-')),
+    executablePath: chromiumPath(), headless: true, args, env, userDataDir: fs.mkdtempSync(path.join(work, 'profile-')),
   });
 }
 
