@@ -157,8 +157,9 @@ void run_program_for(const char* image) {
   } catch (const ImageEnded& end) {
     if (end.code != 0) report("the program ended with status " + std::to_string(end.code));
   }
-  // What the image left open is closed while its output is still its own.
-  reset_program_state();
+  // What the image left open is closed while its output is still its own;
+  // the next image's start puts the records back.
+  release_program_holdings();
 }
 
 void run_one(const char* image, int kept_stdout) {
@@ -291,6 +292,7 @@ int each_image_run(int argc, char** argv) {
     while (next_input_name(input, name)) run(name.c_str());
   }
   if (input.kept) std::fclose(input.kept);
+  reset_program_state();
   progress_end();
   con_hold_output(false);
   if (kept_stdout >= 0) ::close(kept_stdout);
