@@ -162,14 +162,18 @@ bool fits(const std::string& path) { return path.size() < static_cast<std::size_
 // given (the umask would cut it), else the host applies its umask to it.
 int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed) {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-  if (unnamed && unnamed_allowed && ::access("/proc/self/fd", X_OK) == 0) {
+  // What the host offers is looked at once: a run writes many files.
+  static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
+  static bool gives_files = false;
+  if (unnamed && unnamed_allowed && named_later) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd >= 0 && !gives_files && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd);   // a host that opened something else than a new file
       fd = -1;
     }
     if (fd >= 0) {
+      gives_files = true;
       f.unnamed = ::dup(fd);
       if (f.unnamed >= 0 && (!keep || ::fchmod(fd, mode) == 0)) return fd;
       ::close(fd);
