@@ -97,15 +97,10 @@ struct Outputs {
 // cannot be had.
 bool open_output(Outputs& o) {
   if (!may_write(o.out)) return false;
-  int fd = safe_open_descriptor(o.out_file, o.out.c_str(), HostOpts.replace_outputs);
-  if (fd < 0) {
-    report("cannot create " + o.out + ": " + std::strerror(errno));
-    return false;
-  }
   std::fflush(stdout);
-  ::dup2(fd, STDOUT_FILENO);
-  ::close(fd);
-  return true;
+  if (safe_open_onto(o.out_file, o.out.c_str(), STDOUT_FILENO, HostOpts.replace_outputs)) return true;
+  report("cannot create " + o.out + ": " + std::strerror(errno));
+  return false;
 }
 
 bool open_files_folder(Outputs& o) {

@@ -160,7 +160,9 @@ bool fits(const std::string& path) { return path.size() < static_cast<std::size_
 // name it later, else under a random name created exclusively without
 // following a link. The descriptor, or -1. With keep the mode is set as
 // given (the umask would cut it), else the host applies its umask to it.
-int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed) {
+// With shared an unnamed temporary's descriptor is f.unnamed itself, else
+// a copy the caller may close.
+int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed, bool shared) {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
   // What the host offers is looked at once: a run writes many files.
   static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
@@ -174,16 +176,17 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bo
     }
     if (fd >= 0) {
       gives_files = true;
-      f.unnamed = ::dup(fd);
+      f.unnamed = shared ? fd : ::dup(fd);
       if (f.unnamed >= 0 && (!keep || ::fchmod(fd, mode) == 0)) return fd;
       ::close(fd);
-      if (f.unnamed >= 0) ::close(f.unnamed);
+      if (f.unnamed >= 0 && f.unnamed != fd) ::close(f.unnamed);
       f.unnamed = -1;
       return -1;
     }
   }
 #else
   (void)unnamed;
+  (void)shared;
 #endif
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
@@ -291,7 +294,7 @@ SafeProbe safe_probe(const char* name) {
 namespace {
 // The temporary for a target, with the target's permissions when it has
 // one; the descriptor, or -1.
-int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed) {
+int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed, bool shared = false) {
   f = SafeFile{};
   f.replace = replace;
   std::string real = real_file(host_path ? host_path : "");
@@ -303,7 +306,7 @@ int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed) {
   if (exists && !S_ISREG(st.st_mode)) return -1;
   // A new file gets what the host gives one (0666 less the umask).
   mode_t perms = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
-  int fd = open_temp(f, folder_of(real), perms, exists, unnamed);
+  int fd = open_temp(f, folder_of(real), perms, exists, unnamed, shared);
   // The owner and group stay too where the host lets the program give them
   // (a program run by the administrator); elsewhere they are the user's anyway.
   if (fd >= 0 && exists && ::fchown(fd, st.st_uid, st.st_gid) == 0 && (perms & 06000)) ::fchmod(fd, perms);
@@ -335,8 +338,17 @@ DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace
   return safe_open_host(f, host.c_str(), mode, replace);
 }
 
-int safe_open_descriptor(SafeFile& f, const char* host_path, bool replace) {
-  return begin(f, host_path, replace, true);
+bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace) {
+  int fd = begin(f, host_path, replace, true, true);
+  if (fd < 0) return false;
+  bool moved = ::dup2(fd, onto) >= 0;
+  int failure = errno;
+  // An unnamed temporary's descriptor is the one that names it at the end.
+  if (fd != f.unnamed) ::close(fd);
+  if (moved) return true;
+  safe_close(f, false);
+  errno = failure;
+  return false;
 }
 
 bool safe_close(SafeFile& f, bool ok) {
