@@ -35,11 +35,19 @@ std::string folder_of(const std::string& path) {
 }
 
 // The file a path stands for once its links are followed to their end (which
-// may not exist yet); empty for a loop.
-std::string real_file(std::string path) {
+// may not exist yet); empty for a loop. found, when asked for, is that
+// file's status, st_mode 0 when there is none.
+std::string real_file(std::string path, struct stat* found = nullptr) {
   for (int hop = 0; hop < kLinkHops; ++hop) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (found) found->st_mode = 0;
+      return path;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (found) *found = st;
+      return path;
+    }
     char link[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
     if (n < 0) return "";
@@ -297,11 +305,11 @@ namespace {
 int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed, bool shared = false) {
   f = SafeFile{};
   f.replace = replace;
-  std::string real = real_file(host_path ? host_path : "");
+  struct stat st;
+  std::string real = real_file(host_path ? host_path : "", &st);
   if (real.empty() || !fits(real)) return -1;
   std::strcpy(f.target, real.c_str());
-  struct stat st;
-  bool exists = ::stat(f.target, &st) == 0;
+  bool exists = st.st_mode != 0;
   // Only an ordinary file is replaced: a folder, a device or a FIFO is not.
   if (exists && !S_ISREG(st.st_mode)) return -1;
   // A new file gets what the host gives one (0666 less the umask).
