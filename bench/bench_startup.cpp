@@ -1,5 +1,6 @@
 // Start-up and presenting costs: the whole program from launch to its
-// first key wait (headless, as a process and forked in-process), and one
+// first key wait (headless, as a process and forked in-process), beside
+// /bin/true started the same way (the floor of any process), and one
 // frame: the VGA screen to RGB as every front-end does it, and the text
 // grid read back from it as the runner's --text does.
 #include <benchmark/benchmark.h>
@@ -42,6 +43,18 @@ void BM_StartupToFirstKeyWaitProcess(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartupToFirstKeyWaitProcess)->Unit(benchmark::kMillisecond);
+
+void BM_TrueProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    int status = bench::in_child(run_folder(), [] {
+      static char name[] = "/bin/true";
+      char* argv[] = {name, nullptr};
+      execv(argv[0], argv);
+    });
+    if (status != 0) state.SkipWithError("/bin/true did not end with status 0");
+  }
+}
+BENCHMARK(BM_TrueProcess)->Unit(benchmark::kMillisecond);
 
 void BM_StartupToFirstKeyWaitInProcess(benchmark::State& state) {
   for (auto _ : state) {

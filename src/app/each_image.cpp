@@ -97,15 +97,10 @@ struct Outputs {
 // cannot be had.
 bool open_output(Outputs& o) {
   if (!may_write(o.out)) return false;
-  int fd = safe_open_descriptor(o.out_file, o.out.c_str(), HostOpts.replace_outputs);
-  if (fd < 0) {
-    report("cannot create " + o.out + ": " + std::strerror(errno));
-    return false;
-  }
   std::fflush(stdout);
-  ::dup2(fd, STDOUT_FILENO);
-  ::close(fd);
-  return true;
+  if (safe_open_onto(o.out_file, o.out.c_str(), STDOUT_FILENO, HostOpts.replace_outputs)) return true;
+  report("cannot create " + o.out + ": " + std::strerror(errno));
+  return false;
 }
 
 bool open_files_folder(Outputs& o) {
@@ -157,8 +152,9 @@ void run_program_for(const char* image) {
   } catch (const ImageEnded& end) {
     if (end.code != 0) report("the program ended with status " + std::to_string(end.code));
   }
-  // What the image left open is closed while its output is still its own.
-  reset_program_state();
+  // What the image left open is closed while its output is still its own;
+  // the next image's start puts the records back.
+  release_program_holdings();
 }
 
 void run_one(const char* image, int kept_stdout) {
@@ -291,6 +287,7 @@ int each_image_run(int argc, char** argv) {
     while (next_input_name(input, name)) run(name.c_str());
   }
   if (input.kept) std::fclose(input.kept);
+  reset_program_state();
   progress_end();
   con_hold_output(false);
   if (kept_stdout >= 0) ::close(kept_stdout);

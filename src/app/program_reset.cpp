@@ -22,8 +22,7 @@
 #include "records/record_file.h"
 #include "tui/popups.h"
 
-void reset_program_state() {
-  // What the program holds goes first, without drawing.
+void release_program_holdings() {
   App.DisplayOn = 0;
   while (Ring.count > 0) closebuffer(0);
   restore_all();
@@ -34,7 +33,11 @@ void reset_program_state() {
   rf_init();
   close_database();
   clearlist(&Names);
+}
 
+void reset_program_state() {
+  // What the program holds goes first, without drawing.
+  release_program_holdings();
   ImagePlane* result = App.ResultImage;
   ImagePlane* scratch = App.ScratchPlane;
   App = AppState{};

@@ -9,3 +9,9 @@
 #pragma once
 
 void reset_program_state();
+
+// The first half of the reset alone: the buffers, pop-ups, .im slots, record
+// files, region database and name list let go (nothing drawn), the records
+// left as they are. A run over many images closes each image's holdings
+// while its output is still its own and leaves the rest to the next start.
+void release_program_holdings();

@@ -35,11 +35,19 @@ std::string folder_of(const std::string& path) {
 }
 
 // The file a path stands for once its links are followed to their end (which
-// may not exist yet); empty for a loop.
-std::string real_file(std::string path) {
+// may not exist yet); empty for a loop. found, when asked for, is that
+// file's status, st_mode 0 when there is none.
+std::string real_file(std::string path, struct stat* found = nullptr) {
   for (int hop = 0; hop < kLinkHops; ++hop) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (found) found->st_mode = 0;
+      return path;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (found) *found = st;
+      return path;
+    }
     char link[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
     if (n < 0) return "";
@@ -160,26 +168,33 @@ bool fits(const std::string& path) { return path.size() < static_cast<std::size_
 // name it later, else under a random name created exclusively without
 // following a link. The descriptor, or -1. With keep the mode is set as
 // given (the umask would cut it), else the host applies its umask to it.
-int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed) {
+// With shared an unnamed temporary's descriptor is f.unnamed itself, else
+// a copy the caller may close.
+int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bool unnamed, bool shared) {
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
-  if (unnamed && unnamed_allowed && ::access("/proc/self/fd", X_OK) == 0) {
+  // What the host offers is looked at once: a run writes many files.
+  static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
+  static bool gives_files = false;
+  if (unnamed && unnamed_allowed && named_later) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd >= 0 && !gives_files && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd);   // a host that opened something else than a new file
       fd = -1;
     }
     if (fd >= 0) {
-      f.unnamed = ::dup(fd);
+      gives_files = true;
+      f.unnamed = shared ? fd : ::dup(fd);
       if (f.unnamed >= 0 && (!keep || ::fchmod(fd, mode) == 0)) return fd;
       ::close(fd);
-      if (f.unnamed >= 0) ::close(f.unnamed);
+      if (f.unnamed >= 0 && f.unnamed != fd) ::close(f.unnamed);
       f.unnamed = -1;
       return -1;
     }
   }
 #else
   (void)unnamed;
+  (void)shared;
 #endif
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
@@ -287,19 +302,19 @@ SafeProbe safe_probe(const char* name) {
 namespace {
 // The temporary for a target, with the target's permissions when it has
 // one; the descriptor, or -1.
-int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed) {
+int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed, bool shared = false) {
   f = SafeFile{};
   f.replace = replace;
-  std::string real = real_file(host_path ? host_path : "");
+  struct stat st;
+  std::string real = real_file(host_path ? host_path : "", &st);
   if (real.empty() || !fits(real)) return -1;
   std::strcpy(f.target, real.c_str());
-  struct stat st;
-  bool exists = ::stat(f.target, &st) == 0;
+  bool exists = st.st_mode != 0;
   // Only an ordinary file is replaced: a folder, a device or a FIFO is not.
   if (exists && !S_ISREG(st.st_mode)) return -1;
   // A new file gets what the host gives one (0666 less the umask).
   mode_t perms = exists ? static_cast<mode_t>(st.st_mode & 07777) : 0666;
-  int fd = open_temp(f, folder_of(real), perms, exists, unnamed);
+  int fd = open_temp(f, folder_of(real), perms, exists, unnamed, shared);
   // The owner and group stay too where the host lets the program give them
   // (a program run by the administrator); elsewhere they are the user's anyway.
   if (fd >= 0 && exists && ::fchown(fd, st.st_uid, st.st_gid) == 0 && (perms & 06000)) ::fchmod(fd, perms);
@@ -331,8 +346,17 @@ DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace
   return safe_open_host(f, host.c_str(), mode, replace);
 }
 
-int safe_open_descriptor(SafeFile& f, const char* host_path, bool replace) {
-  return begin(f, host_path, replace, true);
+bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace) {
+  int fd = begin(f, host_path, replace, true, true);
+  if (fd < 0) return false;
+  bool moved = ::dup2(fd, onto) >= 0;
+  int failure = errno;
+  // An unnamed temporary's descriptor is the one that names it at the end.
+  if (fd != f.unnamed) ::close(fd);
+  if (moved) return true;
+  safe_close(f, false);
+  errno = failure;
+  return false;
 }
 
 bool safe_close(SafeFile& f, bool ok) {

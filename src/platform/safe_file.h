@@ -43,10 +43,11 @@ DosFile* safe_open_host(SafeFile& f, const char* host_path, const char* mode, bo
 // writes): an empty temporary named in f.temp, created exclusively, which
 // safe_close then puts in place. False when none could be made.
 bool safe_named_temp(SafeFile& f, const char* host_path);
-// For a writer that writes through a descriptor (standard output moved
-// onto it): the temporary's descriptor, which the caller closes before
-// safe_close commits what was written; -1 when none could be made.
-int safe_open_descriptor(SafeFile& f, const char* host_path, bool replace = true);
+// For a writer that writes through a descriptor (standard output): the
+// temporary opened onto descriptor onto, which the caller moves elsewhere
+// (or closes) before safe_close commits what was written; false (errno
+// set) when none could be made.
+bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace = true);
 // Closes the stream and commits: true when target holds the new bytes.
 // ok false (the caller saw a write fail) keeps the earlier file.
 bool safe_close(SafeFile& f, bool ok = true);

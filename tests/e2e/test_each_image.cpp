@@ -642,6 +642,28 @@ TEST(EachImage, FilesWrittenAreFoundInAnyCaseAndOnlyByTheirOwnImage) {
   }
 }
 
+// A file a macro leaves open is closed while the image's outputs are
+// still its own: it is in that image's folder, and what the macro wrote
+// down standard output without closing is in that image's file.
+TEST(EachImage, WhatAMacroLeavesOpenIsInItsOwnImagesOutputs) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.copy_in(sample_data::image("coins.im"), "b.im");
+  dir.write("open.scr",
+            "contour at 128\nopen file notes.txt\nwrite string \"noted\\n\"\n"
+            "open file CON\nwrite string \"shown\\n\"\n");
+  e2e::Process p = e2e::run_process(
+      {kHalvoran, "--each", "open.scr", "--out", "out/{/.}.txt", "--files", "res/{/.}", "a.im", "b.im"}, dir.path);
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, "");
+  for (const char* image : {"a", "b"}) {
+    SCOPED_TRACE(image);
+    EXPECT_EQ(files_under(dir.path / "res" / image), (Files{{"notes.txt", "noted\r\n"}}));
+    EXPECT_EQ(dir.read(std::string("out/") + image + ".txt"), "shown\n");
+  }
+}
+
 // The README's recipes, run: GNU parallel handing each process many images
 // on this machine (as arguments, and as blocks of names down a pipe), xargs
 // sharing the names out, and

@@ -11,10 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,16 +163,14 @@ int usage(const std::string& why) {
   return kBadUsage;
 }
 
+// Through stdio, so that the runner starts without the C++ streams' set-up.
 bool read_all(const std::string& name, std::string& out) {
-  if (name == "-") {
-    out.assign(std::istreambuf_iterator<char>(std::cin.rdbuf()), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(name, std::ios::binary);
+  std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
   if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
+  out.clear();
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) out.append(buf, n);
+  if (in != stdin) std::fclose(in);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The one reset of every program-wide record: after a run that left
 // buffers, a pop-up, an open record file, regions, names, a changed menu,
 // settings and a hook behind, every record is back at its start value and
-// the planes App was given are kept.
+// the planes App was given are kept. Its first half alone lets the
+// holdings go and leaves the records for the next start.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -26,10 +27,9 @@ namespace {
 
 void hook() {}
 
-TEST(ProgramReset, EveryRecordIsBackAtItsStartValue) {
-  TempFolder folder;
-  system_state::reset(true);
-  ImagePlane* result = App.ResultImage;
+// Buffers, a pop-up, an open record file, regions, a name, a changed
+// menu, settings and a hook: what a run leaves behind.
+void leave_a_run_behind() {
   ASSERT_EQ(newbuffer(), 1);
   ASSERT_EQ(newbuffer(), 1);
   open_box(10, 10, 20, 20);
@@ -44,6 +44,13 @@ TEST(ProgramReset, EveryRecordIsBackAtItsStartValue) {
   Up.clear_plot = hook;
   App.InformFlag = 0;
   set_text(App.ThresholdText, "7");
+}
+
+TEST(ProgramReset, EveryRecordIsBackAtItsStartValue) {
+  TempFolder folder;
+  system_state::reset(true);
+  ImagePlane* result = App.ResultImage;
+  leave_a_run_behind();
 
   reset_program_state();
 
@@ -63,6 +70,27 @@ TEST(ProgramReset, EveryRecordIsBackAtItsStartValue) {
   EXPECT_EQ(App.InformFlag, 1);
   EXPECT_STREQ(App.ThresholdText, AppState{}.ThresholdText);
   EXPECT_EQ(App.ResultImage, result);
+}
+
+TEST(ProgramReset, TheHoldingsAloneAreLetGoWhileTheRecordsStay) {
+  TempFolder folder;
+  system_state::reset(true);
+  leave_a_run_behind();
+
+  release_program_holdings();
+
+  EXPECT_EQ(Ring.count, 0);
+  EXPECT_EQ(window_depth(), 0);
+  EXPECT_EQ(FileTable[kFirstOwnFile].stream, nullptr);
+  EXPECT_EQ(listcount(&Names), 0);
+  EXPECT_NE(Regions.RegionTable[kRootLabel], nullptr);
+  EXPECT_EQ(Regions.RegionCount, 9);
+  EXPECT_EQ(MenuBar[kMenuFile].remembered, 4);
+  EXPECT_EQ(FindConditions.count, 3);
+  EXPECT_EQ(Up.clear_plot, hook);
+  EXPECT_STREQ(App.ThresholdText, "7");
+  reset_program_state();
+  EXPECT_EQ(Regions.RegionTable[kRootLabel], nullptr);
 }
 
 }  // namespace
