@@ -105,9 +105,9 @@ struct Sharpen {
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
     using S = typename T::S;
-    const typename T::B n = T::load(a), s = T::load(c);
-    S ve = weighted_pairs<-1, 5>(T::load(b - 1)) - T::odd(T::load(b)) - (T::even(n) + T::even(s));
-    S vo = weighted_pairs<-1, 5>(T::load(b)) - T::odd(T::load(b + 1)) - (T::odd(n) + T::odd(s));
+    const typename T::B n = T::fetch(a), s = T::fetch(c);
+    S ve = weighted_pairs<-1, 5>(T::fetch(b - 1)) - T::odd(T::fetch(b)) - (T::even(n) + T::even(s));
+    S vo = weighted_pairs<-1, 5>(T::fetch(b)) - T::odd(T::fetch(b + 1)) - (T::odd(n) + T::odd(s));
     ve = ve < 0 ? -ve : ve;
     vo = vo < 0 ? -vo : vo;
     return T::join(ve > 255 ? 255 : ve, vo > 255 ? 255 : vo);
@@ -144,7 +144,7 @@ struct Roberts {
   static uint8_t one(Row, Row b, Row c) { return static_cast<uint8_t>((absdiff(b[0], c[1]) + absdiff(b[1], c[0])) / 2); }
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) {
-    return ~mean_up(not_absdiff<T>(T::load(b), T::load(c + 1)), not_absdiff<T>(T::load(b + 1), T::load(c)));
+    return ~mean_up(not_absdiff<T>(T::fetch(b), T::fetch(c + 1)), not_absdiff<T>(T::fetch(b + 1), T::fetch(c)));
   }
 };
 
@@ -152,14 +152,14 @@ struct Roberts {
 struct HorizGrad {
   static uint8_t one(Row, Row b, Row c) { return static_cast<uint8_t>(absdiff(b[0], c[0])); }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) { return T::absdiff(T::load(b), T::load(c)); }
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) { return T::absdiff(T::fetch(b), T::fetch(c)); }
 };
 
 // vertgrad: |p - E|.
 struct VertGrad {
   static uint8_t one(Row, Row b, Row) { return static_cast<uint8_t>(absdiff(b[0], b[1])); }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row) { return T::absdiff(T::load(b), T::load(b + 1)); }
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row) { return T::absdiff(T::fetch(b), T::fetch(b + 1)); }
 };
 
 // Sobel: ((|NE - NW| + 2|E - W| + |SE - SW|) div 4
@@ -173,11 +173,11 @@ struct Sobel {
   }
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
-    const typename T::B nw = T::load(a - 1), ne = T::load(a + 1), sw = T::load(c - 1), se = T::load(c + 1);
+    const typename T::B nw = T::fetch(a - 1), ne = T::fetch(a + 1), sw = T::fetch(c - 1), se = T::fetch(c + 1);
     const typename T::B h = mean_up(mean_up(not_absdiff<T>(ne, nw), not_absdiff<T>(se, sw)),
-                                    not_absdiff<T>(T::load(b + 1), T::load(b - 1)));
+                                    not_absdiff<T>(T::fetch(b + 1), T::fetch(b - 1)));
     const typename T::B v = mean_up(mean_up(not_absdiff<T>(nw, sw), not_absdiff<T>(ne, se)),
-                                    not_absdiff<T>(T::load(a), T::load(c)));
+                                    not_absdiff<T>(T::fetch(a), T::fetch(c)));
     return ~mean_up(h, v);
   }
 };
