@@ -34,9 +34,10 @@ inline int absdiff(int a, int b) { return a > b ? a - b : b - a; }
 // computed first and stored later, so every block still reads an untouched
 // source. A block reads row b only at and right of the columns it writes,
 // so d may be b for the kernels that read no row above (the gradients).
-// Every block is stored with the pixels that fall on a plane's first or
-// last column set to 0: a span across the row ends leaves its border
-// columns done, and a row inside the plane has none.
+// A span across the row ends leaves the pixels on a plane's first and last
+// columns set to 0 (a row inside the plane has none): the 32-pixel blocks
+// mask them in each block they store, the 16-pixel ones (where a mask per
+// block costs more than the two stores a row) set them after the blocks.
 struct BorderColumns {
   uint8_t keep[kPlaneSide + 32];   // 0 on the first and last column, a row and a block long
   constexpr BorderColumns() : keep() {
@@ -47,6 +48,7 @@ constexpr BorderColumns kBorderColumns;
 
 template <class T>
 HALVORAN_INLINE typename T::B inside(typename T::B v, int col) {
+  if constexpr (T::width == Lanes16::width) return v;
   return v & T::load(kBorderColumns.keep + (col & (kPlaneSide - 1)));
 }
 
@@ -70,8 +72,12 @@ HALVORAN_INLINE void blocks(Row a, Row b, Row c, uint8_t* d, int n, int col) {
 // Rows too short for a block lie inside the plane's border columns.
 template <class K>
 void kernel_row(Row a, Row b, Row c, uint8_t* d, int n, int col) {
-  if (n >= Lanes16::width) return blocks<K, Lanes16>(a, b, c, d, n, col);
-  for (int x = 0; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
+  if (n < Lanes16::width) {
+    for (int x = 0; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
+    return;
+  }
+  blocks<K, Lanes16>(a, b, c, d, n, col);
+  for (int x = kPlaneSide - 1 - (col & (kPlaneSide - 1)); x + 1 < n; x += kPlaneSide) d[x] = d[x + 1] = 0;
 }
 
 #ifdef HALVORAN_AVX2
