@@ -62,13 +62,14 @@ struct Lanes {
     std::memcpy(&v, p, N);
     return v;
   }
-  // A load kept in a register: GCC would fold a block used twice (as by
-  // the min and the max of a difference) into both instructions, loading
-  // it twice, which costs the kernels that are bound by their loads.
+  // A load kept in a register: GCC would fold a 32-byte block used twice
+  // (as by the min and the max of a difference) into both instructions,
+  // loading it twice, which costs the kernels that are bound by their
+  // loads (16-byte blocks measured faster as the compiler has them).
   HALVORAN_INLINE static B fetch(const uint8_t* p) {
     B v = load(p);
 #if defined(__x86_64__) || defined(__i386__)
-    __asm__("" : "+x"(v));
+    if constexpr (N == 32) __asm__("" : "+x"(v));
 #endif
     return v;
   }
