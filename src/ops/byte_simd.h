@@ -62,6 +62,17 @@ struct Lanes {
     std::memcpy(&v, p, N);
     return v;
   }
+  // A load kept in a register: GCC would fold a 32-byte block used twice
+  // (as by the min and the max of a difference) into both instructions,
+  // loading it twice, which costs the kernels that are bound by their
+  // loads (16-byte blocks measured faster as the compiler has them).
+  HALVORAN_INLINE static B fetch(const uint8_t* p) {
+    B v = load(p);
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (N == 32) __asm__("" : "+x"(v));
+#endif
+    return v;
+  }
   HALVORAN_INLINE static void store(uint8_t* p, B v) { std::memcpy(p, &v, N); }
   // The even pixels (0, 2, 4 ...) and the odd ones as 16-bit lanes, and
   // back: join takes lanes that each hold 0..255.

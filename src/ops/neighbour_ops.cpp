@@ -26,22 +26,41 @@ using Row = const uint8_t*;
 inline int absdiff(int a, int b) { return a > b ? a - b : b - a; }
 
 // A kernel gets the rows above (a), at (b) and below (c) an interior row,
-// each pointing at the first interior column, and writes n pixels to d.
+// each pointing at the first interior column, and writes n pixels to d,
+// whose first pixel lies in column col (taken modulo the row).
 // The first block goes where d starts, the next ones where the
 // destination's memory holds whole blocks (a store across them costs
 // twice), and the last ends at n; the blocks that overlap another are
 // computed first and stored later, so every block still reads an untouched
 // source. A block reads row b only at and right of the columns it writes,
 // so d may be b for the kernels that read no row above (the gradients).
+// A span across the row ends leaves the pixels on a plane's first and last
+// columns set to 0 (a row inside the plane has none): the 32-pixel blocks
+// mask them in each block they store, the 16-pixel ones (where a mask per
+// block costs more than the two stores a row) set them after the blocks.
+struct BorderColumns {
+  uint8_t keep[kPlaneSide + 32];   // 0 on the first and last column, a row and a block long
+  constexpr BorderColumns() : keep() {
+    for (int i = 0; i < kPlaneSide + 32; ++i) keep[i] = i % kPlaneSide == 0 || i % kPlaneSide == kPlaneSide - 1 ? 0 : 0xFF;
+  }
+};
+constexpr BorderColumns kBorderColumns;
+
+template <class T>
+HALVORAN_INLINE typename T::B inside(typename T::B v, int col) {
+  if constexpr (T::width == Lanes16::width) return v;
+  return v & T::load(kBorderColumns.keep + (col & (kPlaneSide - 1)));
+}
+
 template <class K, class T>
-HALVORAN_INLINE void blocks(Row a, Row b, Row c, uint8_t* d, int n) {
+HALVORAN_INLINE void blocks(Row a, Row b, Row c, uint8_t* d, int n, int col) {
   constexpr int w = T::width;
-  const typename T::B last = K::template vec<T>(a + n - w, b + n - w, c + n - w);
-  typename T::B pending = K::template vec<T>(a, b, c);
+  const typename T::B last = inside<T>(K::template vec<T>(a + n - w, b + n - w, c + n - w), col + n - w);
+  typename T::B pending = inside<T>(K::template vec<T>(a, b, c), col);
   int at = 0;
   const int skew = static_cast<int>(-reinterpret_cast<std::uintptr_t>(d) & (w - 1));
   for (int x = skew ? skew : w; x + w <= n; x += w) {
-    const typename T::B v = K::template vec<T>(a + x, b + x, c + x);
+    const typename T::B v = inside<T>(K::template vec<T>(a + x, b + x, c + x), col + x);
     T::store(d + at, pending);
     pending = v;
     at = x;
@@ -50,17 +69,22 @@ HALVORAN_INLINE void blocks(Row a, Row b, Row c, uint8_t* d, int n) {
   T::store(d + n - w, last);
 }
 
+// Rows too short for a block lie inside the plane's border columns.
 template <class K>
-void kernel_row(Row a, Row b, Row c, uint8_t* d, int n) {
-  if (n >= Lanes16::width) return blocks<K, Lanes16>(a, b, c, d, n);
-  for (int x = 0; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
+void kernel_row(Row a, Row b, Row c, uint8_t* d, int n, int col) {
+  if (n < Lanes16::width) {
+    for (int x = 0; x < n; ++x) d[x] = K::one(a + x, b + x, c + x);
+    return;
+  }
+  blocks<K, Lanes16>(a, b, c, d, n, col);
+  for (int x = kPlaneSide - 1 - (col & (kPlaneSide - 1)); x + 1 < n; x += kPlaneSide) d[x] = d[x + 1] = 0;
 }
 
 #ifdef HALVORAN_AVX2
 template <class K>
-HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n) {
-  if (n >= Lanes32::width) return blocks<K, Lanes32>(a, b, c, d, n);
-  kernel_row<K>(a, b, c, d, n);
+HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n, int col) {
+  if (n >= Lanes32::width) return blocks<K, Lanes32>(a, b, c, d, n, col);
+  kernel_row<K>(a, b, c, d, n, col);
 }
 #endif
 
@@ -87,9 +111,9 @@ struct Sharpen {
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
     using S = typename T::S;
-    const typename T::B n = T::load(a), s = T::load(c);
-    S ve = weighted_pairs<-1, 5>(T::load(b - 1)) - T::odd(T::load(b)) - (T::even(n) + T::even(s));
-    S vo = weighted_pairs<-1, 5>(T::load(b)) - T::odd(T::load(b + 1)) - (T::odd(n) + T::odd(s));
+    const typename T::B n = T::fetch(a), s = T::fetch(c);
+    S ve = weighted_pairs<-1, 5>(T::fetch(b - 1)) - T::odd(T::fetch(b)) - (T::even(n) + T::even(s));
+    S vo = weighted_pairs<-1, 5>(T::fetch(b)) - T::odd(T::fetch(b + 1)) - (T::odd(n) + T::odd(s));
     ve = ve < 0 ? -ve : ve;
     vo = vo < 0 ? -vo : vo;
     return T::join(ve > 255 ? 255 : ve, vo > 255 ? 255 : vo);
@@ -126,7 +150,7 @@ struct Roberts {
   static uint8_t one(Row, Row b, Row c) { return static_cast<uint8_t>((absdiff(b[0], c[1]) + absdiff(b[1], c[0])) / 2); }
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) {
-    return ~mean_up(not_absdiff<T>(T::load(b), T::load(c + 1)), not_absdiff<T>(T::load(b + 1), T::load(c)));
+    return ~mean_up(not_absdiff<T>(T::fetch(b), T::fetch(c + 1)), not_absdiff<T>(T::fetch(b + 1), T::fetch(c)));
   }
 };
 
@@ -134,14 +158,14 @@ struct Roberts {
 struct HorizGrad {
   static uint8_t one(Row, Row b, Row c) { return static_cast<uint8_t>(absdiff(b[0], c[0])); }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) { return T::absdiff(T::load(b), T::load(c)); }
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) { return T::absdiff(T::fetch(b), T::fetch(c)); }
 };
 
 // vertgrad: |p - E|.
 struct VertGrad {
   static uint8_t one(Row, Row b, Row) { return static_cast<uint8_t>(absdiff(b[0], b[1])); }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row) { return T::absdiff(T::load(b), T::load(b + 1)); }
+  HALVORAN_INLINE static typename T::B vec(Row, Row b, Row) { return T::absdiff(T::fetch(b), T::fetch(b + 1)); }
 };
 
 // Sobel: ((|NE - NW| + 2|E - W| + |SE - SW|) div 4
@@ -155,11 +179,11 @@ struct Sobel {
   }
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
-    const typename T::B nw = T::load(a - 1), ne = T::load(a + 1), sw = T::load(c - 1), se = T::load(c + 1);
+    const typename T::B nw = T::fetch(a - 1), ne = T::fetch(a + 1), sw = T::fetch(c - 1), se = T::fetch(c + 1);
     const typename T::B h = mean_up(mean_up(not_absdiff<T>(ne, nw), not_absdiff<T>(se, sw)),
-                                    not_absdiff<T>(T::load(b + 1), T::load(b - 1)));
+                                    not_absdiff<T>(T::fetch(b + 1), T::fetch(b - 1)));
     const typename T::B v = mean_up(mean_up(not_absdiff<T>(nw, sw), not_absdiff<T>(ne, se)),
-                                    not_absdiff<T>(T::load(a), T::load(c)));
+                                    not_absdiff<T>(T::fetch(a), T::fetch(c)));
     return ~mean_up(h, v);
   }
 };
@@ -196,30 +220,33 @@ struct Prewitt {
   }
 };
 
-using Kernel = void (*)(Row, Row, Row, uint8_t*, int);
+using Kernel = void (*)(Row, Row, Row, uint8_t*, int, int);
 
 // Applies a kernel to the interior of the work area, from src into out,
-// from the top row down; out may be src itself when the kernel reads only
-// its own row and the row below (the gradients). When the area spans full
-// rows, its interior rows lie end to end and run as one span from column 1
-// of the first to column 126 of the last; the pixels computed across the
-// row ends fall on the border columns, which every caller then sets to 0.
+// from the top row down, and then sets the area's border to 0; out may be
+// src itself when the kernel reads only its own row and the row below
+// (the gradients). When the area spans full rows, its interior rows lie
+// end to end and run as one span from column 1 of the first to column 126
+// of the last; the pixels that span computes across the row ends fall on
+// the border columns, which the kernel sets to 0, and what is left of the
+// border is the first and last rows and two pixels.
 void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
   const WorkAreaRect wa = work_area();
   int rows = wa.end_row - wa.first_row - 2;
-  if (rows <= 0) return;
-  if (wa.first_col == 0 && wa.end_col == kPlaneSide) {
-    int start = (wa.first_row + 1) * kPlaneSide + 1;
-    kernel(src + start - kPlaneSide, src + start, src + start + kPlaneSide, out + start, rows * kPlaneSide - 2);
+  if (rows > 0 && wa.first_col == 0 && wa.end_col == kPlaneSide) {
+    int start = (wa.first_row + 1) * kPlaneSide + 1, n = rows * kPlaneSide - 2;
+    kernel(src + start - kPlaneSide, src + start, src + start + kPlaneSide, out + start, n, 1);
+    std::memset(out + start - kPlaneSide - 1, 0, kPlaneSide + 1);
+    std::memset(out + start + n, 0, kPlaneSide + 1);
     return;
   }
   int x0 = wa.first_col + 1;
   int n = wa.end_col - 1 - x0;
-  if (n <= 0) return;
-  for (int y = wa.first_row + 1; y < wa.end_row - 1; ++y) {
+  for (int y = wa.first_row + 1; y < wa.end_row - 1 && n > 0; ++y) {
     const uint8_t* b = src + y * kPlaneSide + x0;
-    kernel(b - kPlaneSide, b, b + kPlaneSide, out + y * kPlaneSide + x0, n);
+    kernel(b - kPlaneSide, b, b + kPlaneSide, out + y * kPlaneSide + x0, n, x0);
   }
+  set_border(out, wa, 0);   // after the interior, which the gradients read in place
 }
 
 // The row loop of a kernel in the widest blocks the processor has.
@@ -237,7 +264,6 @@ int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   status_box("Calculating Gradient...");
   interior(src, dst, row_loop<K>());
   close_status();
-  set_border(dst, work_area(), 0);
   showplane(w, dst);
   return 1;
 }
@@ -249,7 +275,6 @@ template <class K>
 void through(const ImagePlane* src, ImagePlane* dst, ImagePlane* spare) {
   ImagePlane* out = dst == src ? spare : dst;
   interior(src, out, row_loop<K>());
-  set_border(out, work_area(), 0);   // after the interior, which may run across the border columns
   copy_area(dst, out, work_area());
 }
 
