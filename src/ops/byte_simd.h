@@ -65,10 +65,11 @@ struct Lanes {
   // A load kept in a register: GCC would fold a 32-byte block used twice
   // (as by the min and the max of a difference) into both instructions,
   // loading it twice, which costs the kernels that are bound by their
-  // loads (16-byte blocks measured faster as the compiler has them).
+  // loads (16-byte blocks measured faster as the compiler has them). Clang
+  // neither folds so nor takes a 32-byte vector in this constraint.
   HALVORAN_INLINE static B fetch(const uint8_t* p) {
     B v = load(p);
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
     if constexpr (N == 32) __asm__("" : "+x"(v));
 #endif
     return v;
