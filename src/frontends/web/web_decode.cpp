@@ -22,8 +22,7 @@ bool browser_decode(const uint8_t* data, std::size_t size, const char* kind, Gre
     error = *why ? why : std::string("not a readable ") + kind + " picture";
     return false;
   }
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long>(width) * height > kMaxPixels) {
+  if (width < 1 || height < 1 || !size_allowed(width, height)) {
     error = "image too large";
     return false;
   }

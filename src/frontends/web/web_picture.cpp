@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "images/pictures/decode.h"
 #include "images/pictures/im_codec.h"
 
 void grey_of_rgba(const uint8_t* rgba, int width, int height, GreyImage& out) {
@@ -18,8 +19,7 @@ void grey_of_rgba(const uint8_t* rgba, int width, int height, GreyImage& out) {
 
 bool web_picture_to_im(const uint8_t* rgba, int width, int height, FitMode mode, const std::string& path,
                        std::string& error) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long>(width) * height > kMaxPixels) {
+  if (width < 1 || height < 1 || !size_allowed(width, height)) {
     error = "image too large";
     return false;
   }
