@@ -503,7 +503,6 @@ TEST_F(WindowTest, FocusLossLetsAltGoAndKeysTypedElsewhereDoNotArrive) {
   send_key("Escape");
   send_text("fr");
   ASSERT_EQ(wait_for_screen(prompt.shot, std::chrono::seconds(15)), 0);
-  // Alt goes down here and up in another window (the root).
   // Alt goes down here and up while the window is minimised and has lost
   // the focus; a key typed then goes elsewhere.
   run_tool({"xdotool", "keydown", "alt"}, env, dir.meta);
@@ -616,6 +615,7 @@ TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
   fs::permissions(editor, fs::perms::owner_all);
   const char* path = std::getenv("PATH");
   e2e::Run menu = e2e::run(dir, "Enter");
+  e2e::Run name_prompt = e2e::run(dir, "Enter A-F9");
   start_program({"--aspect=square"},
                 {"COMSPEC=" + shell.string(), "PATH=" + dir.meta.string() + ":" + (path ? path : "/usr/bin:/bin")});
   send_key("Return");
@@ -625,6 +625,7 @@ TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
     const bool editing = std::string(key) == "alt+F9";
     send_key(key);
     if (editing) {   // the macro the editor opens
+      ASSERT_EQ(wait_for_screen(name_prompt.shot, std::chrono::seconds(15)), 0) << "no prompt for the macro's name";
       send_text("m.scr");
       send_key("Return");
     }
@@ -642,6 +643,13 @@ TEST_F(WindowTest, WindowComesBackRaisedAndFocusedAfterAChildProgram) {
     }
     EXPECT_NE(visible.find(window_id), std::string::npos) << "still minimised";
     EXPECT_EQ(active.substr(0, active.find('\n')), window_id) << "not the active window";
+    // The window manager may still pass the focus about for a moment (a key
+    // pressed then loses its Alt), so the next key waits until it stays put.
+    for (int steady = 0, tries = 0; steady < 3 && tries < 100; ++tries) {
+      std::string focus = run_tool({"xdotool", "getwindowfocus"}, env, dir.meta, 5);
+      steady = focus.substr(0, focus.find('\n')) == window_id ? steady + 1 : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   end_program();
 }

@@ -5,6 +5,34 @@
 #include "frontends/sdl/sdl_keys.h"
 #include "frontends/shared/typed_text.h"
 
+namespace {
+Uint16 modifier_of(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    case SDLK_LGUI: return KMOD_LGUI;
+    case SDLK_RGUI: return KMOD_RGUI;
+    case SDLK_MODE: return KMOD_MODE;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void sdl_feed_focus_lost(SdlKeyFeed& feed) {
+  feed = SdlKeyFeed{};
+  feed.take_text = false;
+  feed.stale_mods = KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE;
+}
+
+Uint16 sdl_feed_mods(SdlKeyFeed& feed, SDL_Keycode sym, Uint16 mod) {
+  feed.stale_mods = static_cast<Uint16>(feed.stale_mods & ~modifier_of(sym));
+  return static_cast<Uint16>(mod & ~feed.stale_mods);
+}
+
 void sdl_feed_flush(SdlKeyFeed& feed, std::vector<BiosKey>& out) {
   if (!feed.pending) return;
   feed.pending = false;

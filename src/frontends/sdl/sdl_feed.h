@@ -17,7 +17,19 @@ struct SdlKeyFeed {
   bool pending = false;
   BiosKey pending_key;
   int pending_ch = 0;      // the key's unshifted character
+  // Modifiers held when the focus went: their key-ups went to another
+  // window, so SDL may still count them down. Each counts again once it is
+  // pressed here. Kept in the order of the events, not of SDL's own state,
+  // which may already be past a focus loss the program reads late.
+  Uint16 stale_mods = 0;
 };
+
+// The focus has gone: a key waiting for its text is dropped, and the
+// modifiers held count only when pressed again.
+void sdl_feed_focus_lost(SdlKeyFeed& feed);
+// A key-down's modifiers as held in this window (a modifier key's own
+// key-down counts it again).
+Uint16 sdl_feed_mods(SdlKeyFeed& feed, SDL_Keycode sym, Uint16 mod);
 
 // Each call appends the keys the event gives, in order.
 void sdl_feed_key_down(SdlKeyFeed& feed, SDL_Keycode sym, Uint16 mod, std::vector<BiosKey>& out);

@@ -133,13 +133,11 @@ void host_key(HostKey key) {
   }
 }
 
-// Focus gone: the modifiers held then are let go (their key-ups go to
-// another window), and a key waiting for its text is dropped.
+// Focus gone: the modifiers held then are let go, and keys typed in the
+// meantime went elsewhere.
 void focus_lost() {
   sdl.focused = false;
-  SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS)));
-  sdl.feed = SdlKeyFeed{};
-  sdl.feed.take_text = false;
+  sdl_feed_focus_lost(sdl.feed);
 }
 
 void window_event(const SDL_WindowEvent& w) {
@@ -156,20 +154,25 @@ void window_event(const SDL_WindowEvent& w) {
   }
 }
 
+// A key-down in the window; true when it pushed a key.
+bool key_down(const SDL_KeyboardEvent& k) {
+  Uint16 mod = sdl_feed_mods(sdl.feed, k.keysym.sym, k.keysym.mod);
+  if (HostKey h = sdl_host_key(k.keysym.sym, mod); h != HostKey::None) {
+    bool pushed = flush_keys();
+    sdl.feed.take_text = false;
+    if (!k.repeat) host_key(h);
+    return pushed;
+  }
+  std::vector<BiosKey> keys;
+  sdl_feed_key_down(sdl.feed, k.keysym.sym, mod, keys);
+  return push_keys(keys);
+}
+
 // Handles one event; true when it pushed a key.
 bool handle_event(const SDL_Event& e) {
   std::vector<BiosKey> keys;
   switch (e.type) {
-    case SDL_KEYDOWN:
-      if (!sdl.focused) return false;
-      if (HostKey h = sdl_host_key(e.key.keysym.sym, e.key.keysym.mod); h != HostKey::None) {
-        bool pushed = flush_keys();
-        sdl.feed.take_text = false;
-        if (!e.key.repeat) host_key(h);
-        return pushed;
-      }
-      sdl_feed_key_down(sdl.feed, e.key.keysym.sym, e.key.keysym.mod, keys);
-      return push_keys(keys);
+    case SDL_KEYDOWN: return sdl.focused && key_down(e.key);
     case SDL_TEXTINPUT:
       if (!sdl.focused) return false;
       sdl_feed_text(sdl.feed, e.text.text, keys);

@@ -100,6 +100,29 @@ TEST(SdlFeed, KeysTypedAheadKeepTheirOrder) {
   EXPECT_EQ(plain(out), want);
 }
 
+// The focus went with Alt down (its key-up went elsewhere) and came back:
+// SDL may still count Alt, so a key gives its plain form until Alt is
+// pressed here again. The loss may be read after that new Alt was already
+// counted by SDL (a child program's end), which the order of events tells.
+TEST(SdlFeed, ModifiersHeldAtAFocusLossCountOnlyOncePressedAgain) {
+  SdlKeyFeed feed;
+  std::vector<BiosKey> out;
+  auto down = [&](SDL_Keycode sym, Uint16 mod) { sdl_feed_key_down(feed, sym, sdl_feed_mods(feed, sym, mod), out); };
+  down(SDLK_LALT, KMOD_LALT);
+  sdl_feed_focus_lost(feed);
+  down(SDLK_F9, KMOD_LALT);       // Alt stuck in SDL: plain F9
+  down(SDLK_LALT, KMOD_LALT);     // pressed here again
+  down(SDLK_F9, KMOD_LALT);
+  sdl_feed_focus_lost(feed);
+  down(SDLK_F2, KMOD_LSHIFT);     // Shift too
+  down(SDLK_RSHIFT, KMOD_RSHIFT); // the other Shift does not bring the left one back
+  down(SDLK_F2, KMOD_LSHIFT);
+  down(SDLK_F2, KMOD_RSHIFT);
+  sdl_feed_flush(feed, out);
+  const std::vector<Key> want = {{0, 67}, {0, 112}, {0, 60}, {0, 60}, {0, 85}};
+  EXPECT_EQ(plain(out), want);
+}
+
 TEST(TypedText, BecomesOneKeyPerCharacter) {
   const struct {
     const char* text;
