@@ -133,13 +133,13 @@ struct Tracer {
   }
 };
 
-template <int C>
+// Drawing is a parameter too: without the call to showpoint in its loop, the
+// trace keeps all it works by in registers.
+template <int C, bool Draw>
 void trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image, int start, RegionRecord* r) {
   const WorkAreaRect& wa = App.WorkArea;
   const Tracer<C> t{binary, wa.first_col, wa.end_col, wa.first_row, wa.end_row,
                     r->label, r->label + 125, binary[start], start, C == 4 ? start - 1 : start};
-  const bool draw = App.DisplayOn == 1;
-
   int minx = start & (kPlaneSide - 1), maxx = minx, miny = start >> 7, maxy = miny;
   int perimeter = 0;
   int current = start;
@@ -161,7 +161,7 @@ void trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image, int star
     }
 
     const int x = current & (kPlaneSide - 1), y = current >> 7;
-    if (draw) showpoint(window, y, x, 128);
+    if constexpr (Draw) showpoint(window, y, x, 128);
     label_image[current] = static_cast<uint8_t>(t.label);
     if (x < minx) minx = x;
     if (x > maxx) maxx = x;
@@ -194,6 +194,7 @@ void trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image, int star
 
 void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
                   int start, int connectivity, RegionRecord* r) {
-  if (connectivity == 4) trace<4>(window, binary, label_image, start, r);
-  else trace<8>(window, binary, label_image, start, r);
+  const bool draw = App.DisplayOn == 1;
+  if (connectivity == 4) (draw ? trace<4, true> : trace<4, false>)(window, binary, label_image, start, r);
+  else (draw ? trace<8, true> : trace<8, false>)(window, binary, label_image, start, r);
 }

@@ -299,6 +299,24 @@ TEST(RegionAnalysis, LabelLimitEndsTheAnalysisWithOutOfMemory) {
   }
 }
 
+// With the display on, the trace draws each contour pixel it passes in
+// grey 128 over the binary picture; an analysis cut short by the label
+// limit leaves that picture in the window (a whole one replaces it with
+// the contour picture). Tiny regions, so that every pixel is on a contour.
+TEST(RegionAnalysis, CutShortWithTheDisplayOnTheWindowShowsTheTracedContours) {
+  reset_regions(true);
+  Plane p = uniform(0);
+  int made = 0;
+  for (int y = 2; y < 126 && made < 125; y += 3)
+    for (int x = 2; x + 1 < 126 && made < 125; x += 4, ++made) rect(p, x, y, x + 1, y);
+  test_host::type(" ");
+  ASSERT_EQ(analyse(p), 1);
+  ASSERT_EQ(Regions.RegionCount, 128);   // the limit reached
+  for (int y = 0; y < kPlaneSide; ++y)
+    for (int x = 0; x < kPlaneSide; ++x)
+      ASSERT_EQ(screen_at(192 + x, 20 + y), p[y * kPlaneSide + x] ? 128 / 4 : 0) << x << ", " << y;
+}
+
 TEST(RegionAnalysis, WorkAreaAwayFromTheEdgeHasItsBorderForced) {
   reset_regions();
   Plane p = uniform(0);
