@@ -39,6 +39,12 @@ const std::string kHeadless = std::string(HALVORAN_BIN_DIR) + "/halvoran-headles
 constexpr int kHeaderBytes = 128;   // the .im header before the 128 x 128 grey plane
 constexpr int kSide = 128;
 
+// The job for the image in the current buffer; its lines go to the file opened before.
+const std::string kJob =
+    "contour at 128\n"
+    "find regions where ( area > 20 )\n"
+    "write region id \" \" area \" \" perimeter \"\\n\"\n";
+
 std::string image_name(int i) { return "i" + std::to_string(i) + ".im"; }
 
 // The folders, one for each count, made once a program under one run
@@ -55,18 +61,17 @@ const fs::path& images_folder(int count) {
   for (const auto& e : fs::directory_iterator(HALVORAN_SAMPLES_DIR))
     if (e.path().extension() == ".im") samples.push_back(e.path());
   std::sort(samples.begin(), samples.end());
-  for (std::size_t s = 0; s < samples.size(); ++s) fs::copy_file(samples[s], d / ("s" + std::to_string(s) + ".im"));
-  for (int i = 0; i < count; ++i)
-    fs::create_hard_link(d / ("s" + std::to_string(static_cast<std::size_t>(i) % samples.size()) + ".im"),
-                         d / image_name(i));
+  // Sample s, copied in once, under every name i with i % samples == s.
+  for (std::size_t s = 0; s < samples.size(); ++s) {
+    const fs::path copy = d / samples[s].filename();
+    fs::copy_file(samples[s], copy);
+    for (std::size_t i = s; i < static_cast<std::size_t>(count); i += samples.size())
+      fs::create_hard_link(copy, d / image_name(static_cast<int>(i)));
+  }
   std::ofstream(d / "halvoran.cfg") << "Halvoran V1.7\nDISPLAY = NONE\n";
-  std::ofstream one(d / "one.scr");
-  one << "open file CON\n";
-  for (int i = 0; i < count; ++i)
-    one << "open image\nread image " << image_name(i)
-        << "\ncontour at 128\nfind regions where ( area > 20 )\n"
-           "write region id \" \" area \" \" perimeter \"\\n\"\nclose image\n";
-  one << "close file\nexit\n";
+  std::string macro = "open file CON\n";
+  for (int i = 0; i < count; ++i) macro += "open image\nread image " + image_name(i) + "\n" + kJob + "close image\n";
+  std::ofstream(d / "one.scr") << macro << "close file\nexit\n";
   return made.emplace(count, d).first->second;
 }
 
