@@ -16,8 +16,6 @@
 // passes below-left of its start a perimeter two steps too long.
 #include "ops/region_trace.h"
 
-#include <bit>
-
 #include "core/app_state.h"
 #include "core/plane.h"
 
@@ -63,7 +61,8 @@ struct Tracer {
   int label, right_mark, colour0;
   int start, stop;
 
-  // Bit d set: the neighbour in direction d lies in the work area.
+  // Bit d set: the neighbour in direction d lies in the work area. Only a
+  // pixel on the area's edge has neighbours outside it.
   unsigned inside(int x, int y) const {
     if (x > first_col && x < end_col - 1 && y > first_row && y < end_row - 1) return all;
     unsigned bits = 0;
@@ -74,8 +73,7 @@ struct Tracer {
     return bits;
   }
 
-  // Searches clockwise from the turn of the arriving direction. Only a
-  // pixel on the work area's edge has neighbours outside it.
+  // Searches clockwise from the turn of the arriving direction.
   Step search(int current, int arriving) const {
     const unsigned in_area = inside(current & (kPlaneSide - 1), current >> 7);
     Step s{TraceTurn[b + arriving], -1, -1};
@@ -85,6 +83,7 @@ struct Tracer {
         const int cand = current + NeighbourOffset[b + s.d];
         if (cand == stop && s.stop_d < 0) s.stop_d = s.d;
         const int v = binary[cand];
+        // One branch for the three values, not one a value.
         if ((v == colour0) | (v == label) | (v == right_mark)) {
           s.next = cand;
           return s;
