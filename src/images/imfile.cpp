@@ -113,6 +113,31 @@ bool usable_name(const char* name, const char* folder) {
   return true;
 }
 
+// Reads the file open in `slot` (none when -1) into the current buffer.
+void read_slot(int slot, const char* shortname, const char* path, int redraw, int window) {
+  if (slot < 0) return;
+  status_box("Reading %s", shortname);
+  ImageBuffer* b = Ring.current;
+  char picture_name[kPathSize];
+  bool is_im = imreclen(slot) == 128 && imnrec(slot) == 128;
+  std::string why;
+  if (is_im || read_picture(path, b->plane, why)) {
+    if (is_im) readimage(slot, b->plane);
+    b->state = 1;
+    namebuffer(is_im ? shortname : im_name(shortname, picture_name));
+    close_status();
+    if (redraw == 1) {
+      if (App.DisplayOn) showplane(static_cast<DisplayWindow>(window), b->plane);
+      showname();
+    }
+  } else {
+    close_status();
+    b->state = 0;
+    show_read_failure(why);
+  }
+  imclose(slot);
+}
+
 }  // namespace
 
 int probefile(const char* path, int forwriting) {
@@ -133,7 +158,13 @@ void loadimage(int redraw, int window, const char* name) {
   joinpath(full, name);
   char shortname[kPathSize];
   copy_cut(shortname, kPathSize, file_part(name));
-  if (probefile(full, 0)) {
+  // With no question to ask before the image goes in, the file is opened
+  // at once, without looking it up first only to open it after; whatever
+  // does not open goes the way that tells why.
+  DosFile* opened = current_has_image() ? nullptr : dos_fopen_file(full, "rb");
+  if (opened) {
+    read_slot(imopen_opened(full, opened), shortname, full, redraw, window);
+  } else if (probefile(full, 0)) {
     readfile(shortname, full, redraw, window);
   } else if (name[1] != ':' && probefile(name, 0)) {
     readfile(shortname, name, redraw, window);
@@ -158,28 +189,7 @@ bool take_current_buffer() {
 
 void readfile(const char* shortname, const char* path, int redraw, int window) {
   if (!take_current_buffer()) return;
-  int slot = imopen(path, 'r', 0);
-  if (slot < 0) return;
-  status_box("Reading %s", shortname);
-  ImageBuffer* b = Ring.current;
-  char picture_name[kPathSize];
-  bool is_im = imreclen(slot) == 128 && imnrec(slot) == 128;
-  std::string why;
-  if (is_im || read_picture(path, b->plane, why)) {
-    if (is_im) readimage(slot, b->plane);
-    b->state = 1;
-    namebuffer(is_im ? shortname : im_name(shortname, picture_name));
-    close_status();
-    if (redraw == 1) {
-      if (App.DisplayOn) showplane(static_cast<DisplayWindow>(window), b->plane);
-      showname();
-    }
-  } else {
-    close_status();
-    b->state = 0;
-    show_read_failure(why);
-  }
-  imclose(slot);
+  read_slot(imopen(path, 'r', 0), shortname, path, redraw, window);
 }
 
 void saveimage(const char* name, const uint8_t* plane) {

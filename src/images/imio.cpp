@@ -3,6 +3,7 @@
 // written while writing. Handing it to another slot first flushes it.
 #include "images/imio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -104,12 +105,13 @@ void release(ImioSlot& s) {
   s = ImioSlot{};
 }
 
-}  // namespace
-
-int imopen(const char* name, int mode, int reclen) {
+// imopen, reading from `opened` when given (dos_fclose'd when the slot
+// cannot take it).
+int open_slot(const char* name, int mode, int reclen, DosFile* opened) {
   int slot = 0;
   while (slot < kImioSlots && Imio[slot].mode != 0) ++slot;
   if (slot == kImioSlots) {
+    if (opened) dos_fclose(opened);
     message_box("Too many open files");
     return -1;
   }
@@ -119,6 +121,7 @@ int imopen(const char* name, int mode, int reclen) {
   s.fname = s.target;
   uint8_t* work = static_cast<uint8_t*>(far_alloc(kImHeaderBytes));
   if (!work) {
+    if (opened) dos_fclose(opened);
     message_box("Not Enough Memory");
     release(s);
     return -1;
@@ -128,7 +131,8 @@ int imopen(const char* name, int mode, int reclen) {
   bool fits = name && std::strlen(name) < sizeof s.target;
   if (fits) std::strcpy(s.target, name);
   if (mode == 'r') {
-    s.stream = fits ? dos_fopen_file(name, "rb") : nullptr;
+    if (opened && !fits) dos_fclose(opened);
+    s.stream = !fits ? nullptr : opened ? opened : dos_fopen_file(name, "rb");
     if (!s.stream) {
       message_box("Error Opening File");
     } else {
@@ -163,6 +167,12 @@ int imopen(const char* name, int mode, int reclen) {
   }
   return slot;
 }
+
+}  // namespace
+
+int imopen(const char* name, int mode, int reclen) { return open_slot(name, mode, reclen, nullptr); }
+
+int imopen_opened(const char* name, DosFile* stream) { return open_slot(name, 'r', 0, stream); }
 
 int imread(int slot, uint8_t* buffer, int r) {
   if (!slot_in_use(slot)) {
@@ -251,11 +261,18 @@ int imreclen(int slot) { return slot_in_use(slot) ? Imio[slot].reclen : 0; }
 void readimage(int slot, uint8_t* plane) {
   if (!slot_in_use(slot)) return;
   // A header may claim more than a plane holds; the records that would not
-  // fit are not read, so a strange file cannot overrun the plane.
-  long reclen = Imio[slot].reclen;
-  long nrec = Imio[slot].nrec;
-  for (long i = 0; i < nrec && (i + 1) * reclen <= kPlaneBytes; ++i)
-    if (imread(slot, plane + i * reclen, -1) != 0) break;
+  // fit are not read, so a strange file cannot overrun the plane. The
+  // records follow one another, so they are taken in one transfer, split
+  // only where the 16-bit record number wraps as imread's would.
+  ImioSlot& s = Imio[slot];
+  const long fitting = s.reclen == 0 ? s.nrec : kPlaneBytes / s.reclen;
+  const long count = s.nrec < fitting ? s.nrec : fitting;
+  for (long done = 0; done < count;) {
+    const long run = std::min(count - done, 0x10000L - s.recno);
+    buffered_read(slot, record_offset(s), plane + done * s.reclen, run * s.reclen, 255);
+    s.recno = static_cast<uint16_t>(s.recno + run);
+    done += run;
+  }
 }
 
 void writeimage(int slot, const uint8_t* plane, int count, int reclen) {

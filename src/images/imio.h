@@ -32,6 +32,9 @@ struct ImioSlot {
 extern ImioSlot Imio[kImioSlots];
 
 int imopen(const char* name, int mode, int reclen);   // slot 0..9, or -1 (message shown)
+// imopen(name, 'r', 0) over a stream the caller has already opened on that
+// name with dos_fopen_file; the slot owns it (closed here on failure).
+int imopen_opened(const char* name, DosFile* stream);
 int imread(int slot, uint8_t* buffer, int r);          // r = -1: the next record; 0 or -1
 int imwrite(int slot, const uint8_t* buffer);          // appends one record; 0 or -1
 void imclose(int slot);                                // -1 closes every slot in use

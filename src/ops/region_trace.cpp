@@ -50,34 +50,46 @@ struct Step {
   int stop_d;
 };
 
-// What one trace works by; the plane's byte stores would otherwise force
-// reloads of these.
+// What one trace of connectivity C works by; the plane's byte stores would
+// otherwise force reloads of these.
+template <int C>
 struct Tracer {
+  static constexpr int b = C == 4 ? 8 : 0;   // offset base
+  static constexpr unsigned all = (1u << C) - 1;
   const uint8_t* binary;
   int first_col, end_col, first_row, end_row;
-  int c, b;  // connectivity and offset base
   int label, right_mark, colour0;
   int start, stop;
 
-  // Searches clockwise from the turn of the arriving direction. Only a
-  // pixel on the work area's edge has neighbours outside it.
+  // Bit d set: the neighbour in direction d lies in the work area. Only a
+  // pixel on the area's edge has neighbours outside it.
+  unsigned inside(int x, int y) const {
+    if (x > first_col && x < end_col - 1 && y > first_row && y < end_row - 1) return all;
+    unsigned bits = 0;
+    for (int d = 0; d < C; ++d) {
+      const int nx = x + kStepX[b + d], ny = y + kStepY[b + d];
+      if (nx >= first_col && nx < end_col && ny >= first_row && ny < end_row) bits |= 1u << d;
+    }
+    return bits;
+  }
+
+  // Searches clockwise from the turn of the arriving direction.
   Step search(int current, int arriving) const {
-    const int x = current & (kPlaneSide - 1), y = current >> 7;
-    const bool on_edge = x <= first_col || x >= end_col - 1 || y <= first_row || y >= end_row - 1;
+    const unsigned in_area = inside(current & (kPlaneSide - 1), current >> 7);
     Step s{TraceTurn[b + arriving], -1, -1};
     const int first_tried = s.d;
     for (;;) {
-      const int nx = x + kStepX[b + s.d], ny = y + kStepY[b + s.d];
-      if (!on_edge || (nx >= first_col && nx < end_col && ny >= first_row && ny < end_row)) {
+      if (in_area >> s.d & 1) {
         const int cand = current + NeighbourOffset[b + s.d];
         if (cand == stop && s.stop_d < 0) s.stop_d = s.d;
         const int v = binary[cand];
-        if (v == colour0 || v == label || v == right_mark) {
+        // One branch for the three values, not one a value.
+        if ((v == colour0) | (v == label) | (v == right_mark)) {
           s.next = cand;
           return s;
         }
       }
-      s.d = s.d + 1 == c ? 0 : s.d + 1;
+      s.d = (s.d + 1) & (C - 1);
       if (s.d == first_tried) return s;  // an isolated pixel: nothing to follow
     }
   }
@@ -120,38 +132,35 @@ struct Tracer {
   }
 };
 
-}  // namespace
-
-void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
-                  int start, int connectivity, RegionRecord* r) {
+// Drawing is a parameter too: without the call to showpoint in its loop, the
+// trace keeps all it works by in registers.
+template <int C, bool Draw>
+void trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image, int start, RegionRecord* r) {
   const WorkAreaRect& wa = App.WorkArea;
-  const int c = connectivity == 4 ? 4 : 8;
-  const Tracer t{binary, wa.first_col, wa.end_col, wa.first_row, wa.end_row, c, c == 4 ? 8 : 0,
-                 r->label, r->label + 125, binary[start], start, c == 4 ? start - 1 : start};
-  const bool draw = App.DisplayOn == 1;
-
+  const Tracer<C> t{binary, wa.first_col, wa.end_col, wa.first_row, wa.end_row,
+                    r->label, r->label + 125, binary[start], start, C == 4 ? start - 1 : start};
   int minx = start & (kPlaneSide - 1), maxx = minx, miny = start >> 7, maxy = miny;
   int perimeter = 0;
   int current = start;
-  int arriving = c == 4 ? 1 : 3;  // as if the trace had come in eastwards
+  int arriving = C == 4 ? 1 : 3;  // as if the trace had come in eastwards
   int first_step = -1;            // first direction taken from the start pixel
   bool going_on = false;          // past the step that met the stop pixel
   // Each visit is one (pixel, arriving direction) state, so a closed
-  // contour has at most c states per pixel; the guard only bounds a trace
+  // contour has at most C states per pixel; the guard only bounds a trace
   // of a plane that breaks the scan's invariants.
-  long visits_left = static_cast<long>(c) * kPlaneBytes + c;
+  long visits_left = static_cast<long>(C) * kPlaneBytes + C;
 
   for (;;) {
     const Step s = t.search(current, arriving);
     // Back on the start to leave it as at first: a 4-connected trace counts
     // this as a step, as the stop pixel left of the start makes it do.
     if (t.closed(current, s, first_step)) {
-      if (c == 4) ++perimeter;
+      if (C == 4) ++perimeter;
       break;
     }
 
     const int x = current & (kPlaneSide - 1), y = current >> 7;
-    if (draw) showpoint(window, y, x, 128);
+    if constexpr (Draw) showpoint(window, y, x, 128);
     label_image[current] = static_cast<uint8_t>(t.label);
     if (x < minx) minx = x;
     if (x > maxx) maxx = x;
@@ -178,4 +187,13 @@ void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
   r->maxy = static_cast<int16_t>(maxy);
   r->miny = static_cast<int16_t>(miny);
   r->perimeter = static_cast<int16_t>(perimeter);
+}
+
+}  // namespace
+
+void region_trace(DisplayWindow window, uint8_t* binary, uint8_t* label_image,
+                  int start, int connectivity, RegionRecord* r) {
+  const bool draw = App.DisplayOn == 1;
+  if (connectivity == 4) (draw ? trace<4, true> : trace<4, false>)(window, binary, label_image, start, r);
+  else (draw ? trace<8, true> : trace<8, false>)(window, binary, label_image, start, r);
 }

@@ -62,9 +62,12 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
   // area forced to the frame colour so that every other region is closed.
   // The ScratchPlane shows it as 255 and 0. Rows are computed whole (a
   // fixed count the compiler vectorises) and cut to the work area after.
-  std::memset(binary, 0, kPlaneBytes);
+  // Outside the work area the planes are 0; a work area over the whole
+  // plane leaves nothing outside to clear.
+  const bool whole = wa.first_row == 0 && wa.end_row == kPlaneSide && wa.first_col == 0 && wa.end_col == kPlaneSide;
+  if (!whole) std::memset(binary, 0, kPlaneBytes);
   ImagePlane* scratch = App.ScratchPlane;
-  if (scratch) std::memset(scratch, 0, kPlaneBytes);
+  if (scratch && !whole) std::memset(scratch, 0, kPlaneBytes);
   const auto frame = static_cast<uint8_t>(Regions.FrameColour);
   const auto cut = static_cast<uint8_t>(level);
   for (int y = wa.first_row; any && y < wa.end_row; ++y) {
@@ -74,8 +77,10 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
       std::memset(b + wa.first_col, frame, wa.end_col - wa.first_col);
     } else {
       threshold_row(s, b, cut);
-      std::memset(b, 0, wa.first_col);
-      std::memset(b + wa.end_col, 0, kPlaneSide - wa.end_col);
+      // Only where there is something to clear: a call a row costs more
+      // than the bytes.
+      if (wa.first_col > 0) std::memset(b, 0, wa.first_col);
+      if (wa.end_col < kPlaneSide) std::memset(b + wa.end_col, 0, kPlaneSide - wa.end_col);
       b[wa.first_col] = frame;
       b[wa.end_col - 1] = frame;
     }
@@ -91,7 +96,7 @@ int contour(DisplayWindow window, const ImagePlane* source, ImagePlane* destinat
       r->xcenter = static_cast<int16_t>((r->minx + r->maxx) / 2);
       r->ycenter = static_cast<int16_t>((r->miny + r->maxy) / 2);
     }
-    std::memset(destination, 0, kPlaneBytes);
+    if (!whole) std::memset(destination, 0, kPlaneBytes);
     for (int y = wa.first_row; any && y < wa.end_row; ++y)
       std::memcpy(destination + y * kPlaneSide + wa.first_col,
                   label_image + y * kPlaneSide + wa.first_col, wa.end_col - wa.first_col);

@@ -334,4 +334,27 @@ TEST_F(ImFile, OversizedHeaderCannotOverrunThePlane) {
   for (int i = kPlaneBytes; i < kPlaneBytes + 256; ++i) ASSERT_EQ(guarded[i], 0xAB);
 }
 
+// readimage takes the records from the one the slot stands at, as imread
+// one at a time would: past the end they are white, and the 16-bit record
+// number wraps round to the first record.
+TEST_F(ImFile, ReadImageGoesOnFromTheCurrentRecordAndWrapsAsRecordNumbersDo) {
+  constexpr int kRecords = 65535;   // of one byte each
+  std::vector<uint8_t> f = im_files::header(kRecords, 1);
+  for (int i = 0; i < kRecords; ++i) f.push_back(static_cast<uint8_t>(i % 251));
+  im_files::write(dir / "long.im", f);
+  int slot = imopen("long.im", 'r', 0);
+  ASSERT_GE(slot, 0);
+  uint8_t one = 0;
+  ASSERT_EQ(imread(slot, &one, 65000), 0);   // the next record is 65001
+  std::vector<uint8_t> plane(kPlaneBytes, 7);
+  readimage(slot, plane.data());
+  for (int k = 0; k < kPlaneBytes; ++k) {
+    const int record = (65001 + k) % 65536;
+    ASSERT_EQ(plane[k], record < kRecords ? record % 251 : 255) << k;
+  }
+  ASSERT_EQ(imread(slot, &one, -1), 0);   // and the slot stands after them
+  EXPECT_EQ(one, (65001 + kPlaneBytes) % 65536 % 251);
+  imclose(slot);
+}
+
 }  // namespace

@@ -299,6 +299,24 @@ TEST(RegionAnalysis, LabelLimitEndsTheAnalysisWithOutOfMemory) {
   }
 }
 
+// With the display on, the trace draws each contour pixel it passes in
+// grey 128 over the binary picture; an analysis cut short by the label
+// limit leaves that picture in the window (a whole one replaces it with
+// the contour picture). Tiny regions, so that every pixel is on a contour.
+TEST(RegionAnalysis, CutShortWithTheDisplayOnTheWindowShowsTheTracedContours) {
+  reset_regions(true);
+  Plane p = uniform(0);
+  int made = 0;
+  for (int y = 2; y < 126 && made < 125; y += 3)
+    for (int x = 2; x + 1 < 126 && made < 125; x += 4, ++made) rect(p, x, y, x + 1, y);
+  test_host::type(" ");
+  ASSERT_EQ(analyse(p), 1);
+  ASSERT_EQ(Regions.RegionCount, 128);   // the limit reached
+  for (int y = 0; y < kPlaneSide; ++y)
+    for (int x = 0; x < kPlaneSide; ++x)
+      ASSERT_EQ(screen_at(192 + x, 20 + y), p[y * kPlaneSide + x] ? 128 / 4 : 0) << x << ", " << y;
+}
+
 TEST(RegionAnalysis, WorkAreaAwayFromTheEdgeHasItsBorderForced) {
   reset_regions();
   Plane p = uniform(0);
@@ -324,20 +342,34 @@ TEST(RegionAnalysis, WorkAreaAwayFromTheEdgeHasItsBorderForced) {
   EXPECT_EQ(region(2).colour, 1);
 }
 
+// In place or not, the result and the ScratchPlane (the binary picture)
+// are 0 outside the work area whatever they held, also for areas one row or
+// column short of the whole plane on each side.
 TEST(RegionAnalysis, InPlaceResultIsZeroOutsideTheWorkArea) {
-  reset_regions();
-  Plane p = uniform(200);
-  rect(p, 40, 40, 44, 44, 0);
-  App.WorkArea = {30, 60, 30, 60};
-  ASSERT_EQ(contour(App.LeftWindow, p.data(), p.data(), "128"), 1);
-  for (int y = 0; y < kPlaneSide; ++y)
-    for (int x = 0; x < kPlaneSide; ++x) {
-      const int v = p[y * kPlaneSide + x];
-      if (!inside(App.WorkArea, x, y)) ASSERT_EQ(v, 0) << x << "," << y;
-      else if (x >= 40 && x <= 44 && y >= 40 && y <= 44 && (x == 40 || x == 44 || y == 40 || y == 44))
-        ASSERT_EQ(v, 3);
-      else ASSERT_EQ(v, 255) << x << "," << y;
-    }
+  const WorkAreaRect areas[] = {{30, 60, 30, 60}, {1, 128, 0, 128}, {0, 127, 0, 128},
+                                {0, 128, 1, 128}, {0, 128, 0, 127}, {0, 128, 0, 128}};
+  for (const WorkAreaRect& wa : areas) {
+    SCOPED_TRACE(area_name(wa));
+    reset_regions();
+    Plane p = uniform(200);
+    rect(p, 40, 40, 44, 44, 0);
+    std::memset(App.ScratchPlane, 9, kPlaneBytes);
+    App.WorkArea = wa;
+    ASSERT_EQ(contour(App.LeftWindow, p.data(), p.data(), "128"), 1);
+    for (int y = 0; y < kPlaneSide; ++y)
+      for (int x = 0; x < kPlaneSide; ++x) {
+        const int v = p[y * kPlaneSide + x], shown = App.ScratchPlane[y * kPlaneSide + x];
+        const bool square = x >= 40 && x <= 44 && y >= 40 && y <= 44;
+        if (!inside(wa, x, y)) {
+          ASSERT_EQ(v, 0) << x << "," << y;
+          ASSERT_EQ(shown, 0) << x << "," << y;
+          continue;
+        }
+        ASSERT_EQ(shown, square ? 0 : 255) << x << "," << y;
+        if (square && (x == 40 || x == 44 || y == 40 || y == 44)) ASSERT_EQ(v, 3);
+        else ASSERT_EQ(v, 255) << x << "," << y;
+      }
+  }
 }
 
 TEST(RegionAnalysis, BadThresholdAndMissingMemoryChangeNothing) {
