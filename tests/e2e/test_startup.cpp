@@ -337,7 +337,10 @@ TEST(Startup, TheMathsLibraryIsLoadedOnlyByAnOperationThatNeedsIt) {
   const std::string at_start = libraries_started(dir, {"coins.im"}, status);
   EXPECT_EQ(status, 3);
   EXPECT_NE(at_start.find("libc.so"), std::string::npos) << "no loader report";
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizer build takes the C++ library, which needs it, as a shared one.)
   EXPECT_EQ(at_start.find("libm.so"), std::string::npos) << at_start;
+#endif
 
   dir.write("log.scr", "log\nexit\n");
   const std::string with_log = libraries_started(dir, {"coins.im", "log.scr"}, status);
