@@ -100,18 +100,24 @@ std::string file_text(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether the plain program writes the workbench's lines: each job run
+// once, into a file of its own.
+bool plain_job_writes_the_same() {
+  const std::string headless = std::string(HALVORAN_BIN_DIR) + "/halvoran-headless";
+  return run_process({headless, "--", "shapes.im", "job.scr"}) == 0 && regions_written() &&
+         run_process({HALVORAN_PLAIN_JOB, "shapes.im", "plain.txt"}) == 0 &&
+         file_text(job_folder() / "plain.txt") == file_text(job_folder() / "regions.txt");
+}
+
 // Written to the same file as the workbench's job, once it was seen to
 // write the same lines.
 void BM_PlainCppJobProcess(benchmark::State& state) {
-  const std::string plain = HALVORAN_PLAIN_JOB;
-  const bool same = run_process({std::string(HALVORAN_BIN_DIR) + "/halvoran-headless", "--", "shapes.im", "job.scr"}) == 0 &&
-                    run_process({plain, "shapes.im", "plain.txt"}) == 0 && regions_written() &&
-                    file_text(job_folder() / "plain.txt") == file_text(job_folder() / "regions.txt");
+  static const bool same = plain_job_writes_the_same();
   if (!same) {
     state.SkipWithError("the plain C++ job does not write the workbench's lines");
     return;
   }
-  process_benchmark(state, {plain, "shapes.im", "regions.txt"});
+  process_benchmark(state, {HALVORAN_PLAIN_JOB, "shapes.im", "regions.txt"});
 }
 
 // The same macro in this process: the image loaded by the macro itself.
