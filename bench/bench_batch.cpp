@@ -4,8 +4,9 @@
 // same macro run in this process, and side by side with the same job done
 // by OpenCV (threshold, contours with hierarchy, one line per region) in
 // this process and as a process of its own (this program started again
-// with --opencv-job). A process that does nothing (/bin/true) gives the
-// cost of starting a process at all.
+// with --opencv-job), and by a plain C++ program that links only the C++
+// library (plain_job/plain_job.cpp). A process that does nothing
+// (/bin/true) gives the cost of starting a process at all.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,31 @@ void BM_BatchHalvoranProcess(benchmark::State& state) {
   process_benchmark(state, {std::string(HALVORAN_BIN_DIR) + "/halvoran", "shapes.im", "job.scr"});
 }
 
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether the plain program writes the workbench's lines: each job run
+// once, into a file of its own.
+bool plain_job_writes_the_same() {
+  const std::string headless = std::string(HALVORAN_BIN_DIR) + "/halvoran-headless";
+  return run_process({headless, "--", "shapes.im", "job.scr"}) == 0 && regions_written() &&
+         run_process({HALVORAN_PLAIN_JOB, "shapes.im", "plain.txt"}) == 0 &&
+         file_text(job_folder() / "plain.txt") == file_text(job_folder() / "regions.txt");
+}
+
+// Written to the same file as the workbench's job, once it was seen to
+// write the same lines.
+void BM_PlainCppJobProcess(benchmark::State& state) {
+  static const bool same = plain_job_writes_the_same();
+  if (!same) {
+    state.SkipWithError("the plain C++ job does not write the workbench's lines");
+    return;
+  }
+  process_benchmark(state, {HALVORAN_PLAIN_JOB, "shapes.im", "regions.txt"});
+}
+
 // The same macro in this process: the image loaded by the macro itself.
 struct InProcessExit {};
 void BM_BatchMacroInProcess(benchmark::State& state) {
@@ -167,6 +194,7 @@ void register_all() {
   timed(benchmark::RegisterBenchmark("BM_ProcessStartOnly", BM_ProcessStartOnly));
   timed(benchmark::RegisterBenchmark("BM_BatchHeadlessProcess", BM_BatchHeadlessProcess));
   timed(benchmark::RegisterBenchmark("BM_BatchHalvoranProcess", BM_BatchHalvoranProcess));
+  timed(benchmark::RegisterBenchmark("BM_PlainCppJobProcess", BM_PlainCppJobProcess));
   timed(benchmark::RegisterBenchmark("BM_BatchMacroInProcess", BM_BatchMacroInProcess));
 #ifdef HALVORAN_HAVE_OPENCV
   timed(benchmark::RegisterBenchmark("BM_OpenCvJobInProcess", BM_OpenCvJobInProcess));

@@ -8,6 +8,7 @@
 #include "e2e/runner.h"
 #include "e2e/app_support.h"
 #include "support/case_names.h"
+#include "support/sample_data.h"
 
 namespace {
 
@@ -311,6 +312,40 @@ TEST(Startup, StartUpMessagesWrapAndScrollWithoutLosingACharacter) {
     ASSERT_NE(r.out.find("Invalid printer name in config file\nPress Any Key To Continue"), std::string::npos) << r.out;
     EXPECT_EQ(r.text, terminal_rows(r.out)) << r.out;
   }
+}
+
+// The libraries the dynamic loader starts (LD_DEBUG=libs) in a run of the
+// program with these arguments, one line each.
+std::string libraries_started(const e2e::TempDir& dir, const std::vector<std::string>& program_args, int& status) {
+  std::vector<std::string> argv = {e2e::headless_binary(), "--"};
+  argv.insert(argv.end(), program_args.begin(), program_args.end());
+  e2e::Process p = e2e::run_process(argv, dir.path, "", {"LD_DEBUG=libs"});
+  status = p.status;
+  std::string started;
+  for (const std::string& line : e2e::split_lines(p.err))
+    if (line.find("calling init: ") != std::string::npos) started += line + "\n";
+  return started;
+}
+
+// The start to the first key wait loads the C library only; the maths
+// library comes in with the first operation that needs it (the log table).
+TEST(Startup, TheMathsLibraryIsLoadedOnlyByAnOperationThatNeedsIt) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigVga64);
+  dir.copy_in(sample_data::image("coins.im"));
+  int status = -1;
+  const std::string at_start = libraries_started(dir, {"coins.im"}, status);
+  EXPECT_EQ(status, 3);
+  EXPECT_NE(at_start.find("libc.so"), std::string::npos) << "no loader report";
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizer build takes the C++ library, which needs it, as a shared one.)
+  EXPECT_EQ(at_start.find("libm.so"), std::string::npos) << at_start;
+#endif
+
+  dir.write("log.scr", "log\nexit\n");
+  const std::string with_log = libraries_started(dir, {"coins.im", "log.scr"}, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(with_log.find("libm.so"), std::string::npos) << with_log;
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,10 +173,19 @@ bool read_all(const std::string& name, std::string& out) {
   return true;
 }
 
-// Names given to the runner are relative to the folder it was started in.
-std::string from_start(const std::filesystem::path& start, const std::string& name) {
-  std::filesystem::path p(name);
-  return p.is_absolute() ? name : (start / p).string();
+// Names given to the runner are relative to the folder it was started in
+// (none known: as given). Joined by hand: the C++ file-system library's
+// first use costs the start-up a few pages of its code.
+std::string from_start(const std::string& start, const std::string& name) {
+  if (start.empty() || (!name.empty() && name[0] == '/')) return name;
+  return start.back() == '/' ? start + name : start + "/" + name;
+}
+
+std::string start_folder() {
+  char* cwd = getcwd(nullptr, 0);   // any length
+  std::string folder = cwd ? cwd : "";
+  std::free(cwd);
+  return folder;
 }
 
 bool parse_bytes(const std::string& text, std::size_t& bytes) {
@@ -191,8 +199,7 @@ bool parse_bytes(const std::string& text, std::size_t& bytes) {
 }  // namespace
 
 int headless_run(int argc, char** argv, ProgramMain program) {
-  std::error_code ec;
-  std::filesystem::path start = std::filesystem::current_path(ec);
+  const std::string start = start_folder();
   std::string keys_file, type_script, dir;
   std::vector<std::pair<std::string, std::string>> host_options;   // taken once the arguments are known good
   bool have_keys = false, have_type = false, have_limit = false;
