@@ -8,10 +8,18 @@
 //                    p\qNNNN.txt ... close file) into a folder that already
 //                    holds as many
 //   OtherCase        one macro reading every image by its name in upper
-//                    case, the files' own names in lower case
+//                    case, the files' own names in lower case; the time of
+//                    the same process with a macro that reads one image by
+//                    its own name is taken off, so that a name's cost is not
+//                    mixed with the process's start and first load (which
+//                    made the row among 1,000 names a third slower than
+//                    among 10,000): the rate is that of the names after the
+//                    first
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +59,7 @@ fs::path make_folder(int files) {
   }
   std::ofstream(d / "lines.scr") << "contour at 128\nfind regions where ( area > 20 )\nopen file CON\n"
                                     "write region id \" \" area \" \" perimeter \"\\n\"\nclose file\n";
+  std::ofstream(d / "first.scr") << "open image\nread image " << image_name(0) << "\nclose image\n";
   std::ofstream files_macro(d / "files.scr"), upper_macro(d / "upper.scr");
   for (int k = 0; k < files; ++k) {
     files_macro << "open file p\\q" << k << ".txt\nwrite string \"x\"\nclose file\n";
@@ -80,9 +89,23 @@ void set_config(const fs::path& dir, bool wanted) {
   }
 }
 
+// Runs halvoran with argv in the folder: its exit status.
+int run_halvoran(const fs::path& dir, std::vector<std::string> argv) {
+  return bench::in_child(dir, [&] {
+    std::vector<char*> v;
+    for (std::string& a : argv) v.push_back(a.data());
+    v.push_back(nullptr);
+    execv(v[0], v.data());
+  });
+}
+
 // Runs halvoran with args in the folder once an iteration; what the run
-// wrote (OUT in args, the new files of p/) is removed untimed.
-void run_rows(benchmark::State& state, const std::vector<std::string>& args) {
+// wrote (OUT in args, the new files of p/) is removed untimed. With a
+// baseline, the time of a run with it instead, which does what the run
+// does for its first name, is taken off each time.
+void run_rows(benchmark::State& state, const std::vector<std::string>& args,
+              const std::vector<std::string>& baseline = {}) {
+  using Clock = std::chrono::steady_clock;
   const int files = static_cast<int>(state.range(0));
   const fs::path& dir = folder(files);
   int round = 0;
@@ -90,22 +113,27 @@ void run_rows(benchmark::State& state, const std::vector<std::string>& args) {
     std::string out = "out" + std::to_string(round++);
     std::vector<std::string> argv = {kHalvoran};
     for (std::string a : args) argv.push_back(a == "OUT/{/.}.txt" ? out + "/{/.}.txt" : a);
-    int status = bench::in_child(dir, [&] {
-      std::vector<char*> v;
-      for (std::string& a : argv) v.push_back(a.data());
-      v.push_back(nullptr);
-      execv(v[0], v.data());
-    });
+    Clock::time_point start = Clock::now();
+    int status = run_halvoran(dir, argv);
+    std::chrono::duration<double> took = Clock::now() - start;
     state.PauseTiming();
     fs::remove_all(dir / out);
     for (int k = 0; k < files; ++k) fs::remove(dir / "p" / ("q" + std::to_string(k) + ".txt"));
+    if (!baseline.empty()) {
+      std::vector<std::string> base = {kHalvoran};
+      base.insert(base.end(), baseline.begin(), baseline.end());
+      start = Clock::now();
+      status = status != 0 ? status : run_halvoran(dir, base);
+      took -= Clock::now() - start;
+      state.SetIterationTime(std::max(took.count(), 1e-9));
+    }
     state.ResumeTiming();
     if (status != 0) {
       state.SkipWithError("the run failed");
       break;
     }
   }
-  state.SetItemsProcessed(state.iterations() * files);
+  state.SetItemsProcessed(state.iterations() * (baseline.empty() ? files : files - 1));
   state.counters["files_in_folder"] = static_cast<double>(state.range(0));
 }
 
@@ -127,7 +155,7 @@ void MacroFilePerName(benchmark::State& state) {
 
 void OtherCase(benchmark::State& state) {
   set_config(folder(static_cast<int>(state.range(0))), true);
-  run_rows(state, {"upper.scr"});
+  run_rows(state, {"upper.scr"}, {"first.scr"});
 }
 
 void EachNoConfig(benchmark::State& state) {
@@ -143,7 +171,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(EachWithConfig)->Apply(sizes);
 BENCHMARK(MacroFilePerName)->Apply(sizes);
-BENCHMARK(OtherCase)->Apply(sizes);
+// A difference of two runs of a few milliseconds: the smaller folders run
+// more times, so that every row reads 20,000 names at least.
+BENCHMARK(OtherCase)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(OtherCase)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(OtherCase)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(EachNoConfig)->Apply(sizes);
 
 BENCHMARK_MAIN();

@@ -65,11 +65,12 @@ void remember_made(const std::string& path) {
 
 // An output already there is written over with --replace only, and then
 // only when an earlier run made it: never the image itself, nor another
-// image's output of this run. Else the image fails. False (reported) when
-// the output's place cannot take it.
-bool may_write(const std::string& path) {
+// image's output of this run. Else the image fails (reported). named is
+// the output's own status (lstat), st_mode 0 when nothing is there.
+bool may_write(const std::string& path, struct stat& named) {
   struct stat st, image;
-  bool there = ::lstat(path.c_str(), &st) == 0;
+  bool there = ::lstat(path.c_str(), &named) == 0;
+  if (!there) named.st_mode = 0;
   // What a link leads to is what would be replaced.
   bool real = there && ::stat(path.c_str(), &st) == 0;
   const char* why = nullptr;
@@ -77,12 +78,11 @@ bool may_write(const std::string& path) {
   else if (real && ::stat(Current.name, &image) == 0 && st.st_dev == image.st_dev && st.st_ino == image.st_ino)
     why = " is the image itself and is not written over";
   else if (real && made_by_run.count(identity(st))) why = " was written by another image of this run and is not written over";
-  if (why) {
-    report(path + why);
-    return false;
-  }
-  return make_folder(std::filesystem::path(path).parent_path());
+  if (why) report(path + why);
+  return !why;
 }
+
+std::filesystem::path folder_of(const std::string& path) { return std::filesystem::path(path).parent_path(); }
 
 // An image's outputs, each made under a temporary name and put in place
 // when the image went through: one that failed or was interrupted leaves
@@ -96,15 +96,25 @@ struct Outputs {
 // Standard output into the image's output file; false (reported) when it
 // cannot be had.
 bool open_output(Outputs& o) {
-  if (!may_write(o.out)) return false;
+  struct stat named;
+  if (!may_write(o.out, named)) return false;
   std::fflush(stdout);
-  if (safe_open_onto(o.out_file, o.out.c_str(), STDOUT_FILENO, HostOpts.replace_outputs)) return true;
+  bool replace = HostOpts.replace_outputs;
+  bool opened = safe_open_onto(o.out_file, o.out.c_str(), STDOUT_FILENO, replace, &named);
+  // The folder is made when the temporary found none: looked for first, it
+  // would cost every image a look at a folder that is there.
+  if (!opened && !named.st_mode && (errno == ENOENT || errno == ENOTDIR)) {
+    if (!make_folder(folder_of(o.out))) return false;
+    opened = safe_open_onto(o.out_file, o.out.c_str(), STDOUT_FILENO, replace);
+  }
+  if (opened) return true;
   report("cannot create " + o.out + ": " + std::strerror(errno));
   return false;
 }
 
 bool open_files_folder(Outputs& o) {
-  if (!may_write(o.files)) return false;
+  struct stat named;
+  if (!may_write(o.files, named) || !make_folder(folder_of(o.files))) return false;
   if (safe_folder_open(o.files_folder, o.files.c_str(), HostOpts.replace_outputs)) return true;
   report("cannot create the folder " + o.files + ": " + std::strerror(errno));
   return false;

@@ -27,6 +27,12 @@ namespace {
 enum class Kind { Disk, ConsoleIn, ConsoleOut, Null };
 }
 
+// A file's bytes read whole: not cleared before the read fills them.
+struct ReadBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
 struct DosFile {
   Kind kind = Kind::Disk;
   std::FILE* host = nullptr;
@@ -37,7 +43,10 @@ struct DosFile {
   long append_start = -1; // appending: the length the file had, given back if a write fails
   std::string line;      // stdin: the rest of the line typed last
   std::size_t line_pos = 0;
-  std::shared_ptr<const std::string> bytes;   // a file read whole, which host reads from
+  // A file read whole, read from memory (host is null then) up to its end,
+  // as a stream over a fixed buffer would: pos is where the next read begins.
+  std::shared_ptr<const ReadBytes> bytes;
+  std::size_t pos = 0;
 };
 
 namespace {
@@ -74,7 +83,8 @@ bool put_raw(DosFile* f, int byte) {
     fail(f);
     return false;
   }
-  if (std::fputc(byte, f->host) == EOF) {
+  if (!f->host) errno = EBADF;   // a file read whole takes no bytes
+  if (!f->host || std::fputc(byte, f->host) == EOF) {
     fail(f);
     return false;
   }
@@ -208,11 +218,8 @@ namespace {
 // A file up to this size is read whole in one call and read on from memory.
 constexpr off_t kWholeReadMax = 1 << 20;
 
-DosFile* memory_stream(std::shared_ptr<const std::string> bytes, const char* mode) {
-  std::FILE* host = ::fmemopen(const_cast<char*>(bytes->data()), bytes->size(), "r");
-  if (!host) return nullptr;
+DosFile* memory_stream(std::shared_ptr<const ReadBytes> bytes, const char* mode) {
   auto* f = new DosFile;
-  f->host = host;
   f->text = std::strchr(mode, 'b') == nullptr;
   f->bytes = std::move(bytes);
   return f;
@@ -220,19 +227,23 @@ DosFile* memory_stream(std::shared_ptr<const std::string> bytes, const char* mod
 
 // The bytes of the open file fd, which holds size bytes as it was last
 // seen; a file that has grown meanwhile is read to its end.
-bool read_whole(int fd, off_t size, std::string& bytes) {
-  bytes.resize(static_cast<std::size_t>(size) + 1);
+bool read_whole(int fd, off_t size, ReadBytes& bytes) {
+  std::size_t room = static_cast<std::size_t>(size) + 1;
+  bytes.data.reset(new char[room]);
   std::size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    ssize_t n = ::read(fd, bytes.data.get() + got, room - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     got += static_cast<std::size_t>(n);
     // A short read of an ordinary file is its end.
-    if (got < bytes.size()) break;
-    bytes.resize(bytes.size() * 2);
+    if (got < room) break;
+    std::unique_ptr<char[]> more(new char[room * 2]);
+    std::memcpy(more.get(), bytes.data.get(), got);
+    bytes.data = std::move(more);
+    room *= 2;
   }
-  bytes.resize(got);
+  bytes.size = got;
   return true;
 }
 
@@ -254,8 +265,8 @@ int open_ordinary(const std::string& path, struct stat& st) {
 
 // The bytes of the open ordinary file, which is then closed; null (errno
 // set) when the read failed.
-std::shared_ptr<const std::string> read_and_close(int fd, const struct stat& st) {
-  auto bytes = std::make_shared<std::string>();
+std::shared_ptr<const ReadBytes> read_and_close(int fd, const struct stat& st) {
+  auto bytes = std::make_shared<ReadBytes>();
   bool read = read_whole(fd, st.st_size, *bytes);
   int saved = errno;
   ::close(fd);
@@ -286,7 +297,7 @@ namespace {
 struct KeptFile {
   std::string path;
   struct stat st;
-  std::shared_ptr<const std::string> bytes;
+  std::shared_ptr<const ReadBytes> bytes;
 };
 std::vector<KeptFile> kept_files;
 constexpr std::size_t kKeptMax = 8;
@@ -312,7 +323,7 @@ KeptFile* kept_file(const std::string& path) {
   return nullptr;
 }
 
-void keep(const std::string& path, const struct stat& st, std::shared_ptr<const std::string> bytes) {
+void keep(const std::string& path, const struct stat& st, std::shared_ptr<const ReadBytes> bytes) {
   KeptFile* k = kept_file(path);
   if (!k) {
     if (kept_files.size() >= kKeptMax) kept_files.erase(kept_files.begin());
@@ -354,7 +365,7 @@ DosFile* read_stream(const char* name, const char* mode, bool keeping) {
     ::fcntl(fd, F_SETFL, 0);   // of the flags F_SETFL changes, only O_NONBLOCK was set
     return dos_fdopen(fd, mode);
   }
-  std::shared_ptr<const std::string> bytes = read_and_close(fd, st);
+  std::shared_ptr<const ReadBytes> bytes = read_and_close(fd, st);
   if (!bytes) return nullptr;
   if (keeping && settled(st)) keep(path, st, bytes);
   return memory_stream(std::move(bytes), mode);
@@ -383,6 +394,20 @@ int dos_fclose(DosFile* f) {
   return failed ? -1 : 0;
 }
 
+namespace {
+// The next byte of a disk stream as it stands in the file, or EOF.
+int raw_get(DosFile* f) {
+  if (f->host) return std::fgetc(f->host);
+  return f->pos < f->bytes->size ? static_cast<unsigned char>(f->bytes->data[f->pos++]) : EOF;
+}
+
+// Puts the byte raw_get gave last back in front.
+void raw_unget(DosFile* f, int c) {
+  if (f->host) std::ungetc(c, f->host);
+  else --f->pos;
+}
+}  // namespace
+
 int dos_fgetc(DosFile* f) {
   if (!f) return -1;
   switch (f->kind) {
@@ -392,22 +417,22 @@ int dos_fgetc(DosFile* f) {
     case Kind::Disk: break;
   }
   if (f->eof) return -1;
-  int c = std::fgetc(f->host);
+  int c = raw_get(f);
   if (c == EOF) {
-    if (std::ferror(f->host)) fail(f);
+    if (f->host && std::ferror(f->host)) fail(f);
     f->eof = true;
     return -1;
   }
   if (!f->text) return c;
   if (c == 0x1A) {   // Ctrl-Z ends the text; stay in front of it
-    std::ungetc(c, f->host);
+    raw_unget(f, c);
     f->eof = true;
     return -1;
   }
   if (c == '\r') {
-    int next = std::fgetc(f->host);
+    int next = raw_get(f);
     if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, f->host);
+    if (next != EOF) raw_unget(f, next);
   }
   return c;
 }
@@ -443,9 +468,19 @@ std::size_t dos_fread(void* buf, std::size_t size, std::size_t n, DosFile* f) {
   if (!f || size == 0 || n == 0) return 0;
   if (f->kind == Kind::Disk && !f->text) {
     if (f->eof) return 0;
-    std::size_t got = std::fread(buf, size, n, f->host);
+    std::size_t got;
+    if (f->host) {
+      got = std::fread(buf, size, n, f->host);
+    } else {
+      // What is left, a last part of an item too, as a stream reads it.
+      std::size_t left = f->bytes->size - f->pos;
+      std::size_t take = n <= left / size ? size * n : left;
+      std::memcpy(buf, f->bytes->data.get() + f->pos, take);
+      f->pos += take;
+      got = take / size;
+    }
     if (got < n) {
-      if (std::ferror(f->host)) fail(f);
+      if (f->host && std::ferror(f->host)) fail(f);
       f->eof = true;
     }
     return got;
@@ -470,7 +505,7 @@ std::size_t dos_fwrite(const void* buf, std::size_t size, std::size_t n, DosFile
   }
   if (f->kind == Kind::Null) return n;
   if (!write_allowed(f)) return 0;
-  if (f->kind == Kind::Disk && !f->text && disk_space < 0) {
+  if (f->kind == Kind::Disk && f->host && !f->text && disk_space < 0) {
     std::size_t put = std::fwrite(buf, size, n, f->host);
     if (put < n) fail(f);
     return put;
@@ -515,16 +550,30 @@ int dos_fprintf(DosFile* f, const char* format, ...) {
   return dos_fwrite(text.data(), 1, static_cast<std::size_t>(n), f) == static_cast<std::size_t>(n) ? n : -1;
 }
 
+namespace {
+// A file read whole seeks within its bytes, to its end at most.
+bool seek_in_memory(DosFile* f, long offset, int whence) {
+  long size = static_cast<long>(f->bytes->size);
+  long from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long>(f->pos) : size;
+  if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) || offset < -from || offset > size - from) {
+    errno = EINVAL;
+    return false;
+  }
+  f->pos = static_cast<std::size_t>(from + offset);
+  return true;
+}
+}  // namespace
+
 int dos_fseek(DosFile* f, long offset, int whence) {
   if (!f || f->kind != Kind::Disk) return -1;
-  if (std::fseek(f->host, offset, whence) != 0) return -1;
+  if (f->host ? std::fseek(f->host, offset, whence) != 0 : !seek_in_memory(f, offset, whence)) return -1;
   f->eof = false;
   return 0;
 }
 
 long dos_ftell(DosFile* f) {
   if (!f || f->kind != Kind::Disk) return -1;
-  return std::ftell(f->host);
+  return f->host ? std::ftell(f->host) : static_cast<long>(f->pos);
 }
 
 int dos_feof(DosFile* f) { return f && f->eof ? 1 : 0; }
@@ -534,7 +583,7 @@ int dos_ferror(DosFile* f) { return f && f->error ? 1 : 0; }
 int dos_fflush(DosFile* f) {
   if (!f) return -1;
   if (f->kind != Kind::Disk) return 0;
-  if (std::fflush(f->host) != 0) fail(f);
+  if (f->host && std::fflush(f->host) != 0) fail(f);
   if (!f->error) return 0;
   if (f->error_number) errno = f->error_number;
   return -1;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kLinkHops = 40;     // as the host gives up on a loop of links
 constexpr int kTempTries = 100;   // random names to try before giving up
-bool unnamed_allowed = true;
+SafeTemporaries temporaries = SafeTemporaries::Unnamed;
 
 std::string folder_of(const std::string& path) {
   std::size_t cut = path.rfind('/');
@@ -36,11 +36,14 @@ std::string folder_of(const std::string& path) {
 
 // The file a path stands for once its links are followed to their end (which
 // may not exist yet); empty for a loop. found, when asked for, is that
-// file's status, st_mode 0 when there is none.
-std::string real_file(std::string path, struct stat* found = nullptr) {
+// file's status, st_mode 0 when there is none. named, when given, is the
+// path's own status as the caller just looked (st_mode 0: nothing there).
+std::string real_file(std::string path, struct stat* found = nullptr, const struct stat* named = nullptr) {
   for (int hop = 0; hop < kLinkHops; ++hop) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
+    bool looked = hop == 0 && named;
+    if (looked) st = *named;
+    if (looked ? st.st_mode == 0 : ::lstat(path.c_str(), &st) != 0) {
       if (found) found->st_mode = 0;
       return path;
     }
@@ -175,7 +178,7 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bo
   // What the host offers is looked at once: a run writes many files.
   static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
   static bool gives_files = false;
-  if (unnamed && unnamed_allowed && named_later) {
+  if (unnamed && temporaries != SafeTemporaries::Named && named_later) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     struct stat st;
     if (fd >= 0 && !gives_files && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -235,19 +238,39 @@ bool place(const char* temp, const char* target, bool replace) {
   return ::rename(temp, target) == 0;
 }
 
+// Links the open file fd under name. By the descriptor itself where the
+// host lets this user do so (the path through /proc costs a lookup of the
+// descriptor's entry there, a new one for every file), else through /proc;
+// which of the two works is learnt from the first file named.
+bool link_descriptor(int fd, const char* name) {
+#if defined(AT_EMPTY_PATH) && !defined(__EMSCRIPTEN__)
+  static bool by_path = false;   // the descriptor was refused this user
+  bool by_descriptor = temporaries == SafeTemporaries::Unnamed && !by_path;
+  if (by_descriptor && ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return true;
+  // Refused for want of the right (ENOENT, as for a missing folder), or a
+  // failure of the name's own, which the path through /proc meets again.
+  if (by_descriptor && errno != ENOENT && errno != EPERM) return false;
+#endif
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, AT_FDCWD, name, AT_SYMLINK_FOLLOW) != 0) return false;
+#if defined(AT_EMPTY_PATH) && !defined(__EMSCRIPTEN__)
+  if (by_descriptor) by_path = true;
+#endif
+  return true;
+}
+
 // Gives the unnamed temporary the target's name: straight to it when it
 // must be new, else under a fresh name first and renamed over the target.
 bool name_unnamed(int fd, const char* target, bool replace) {
-  char proc[64];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (!replace) return ::linkat(AT_FDCWD, proc, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+  if (!replace) return link_descriptor(fd, target);
   std::string folder = folder_of(target);
   // The name it has between the two steps is never left by a signal.
   Hold hold;
   for (int k = 0; k < kTempTries; ++k) {
     std::string temp = random_name(folder);
     if (!fits(temp)) return false;
-    if (::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!link_descriptor(fd, temp.c_str())) {
       if (errno == EEXIST) continue;
       return false;
     }
@@ -276,7 +299,7 @@ bool put_in_place(SafeFile& f) {
 
 }  // namespace
 
-void safe_allow_unnamed(bool allowed) { unnamed_allowed = allowed; }
+void safe_use_temporaries(SafeTemporaries kind) { temporaries = kind; }
 
 SafeProbe safe_probe_host(const char* host_path) {
   std::string real = real_file(host_path ? host_path : "");
@@ -302,11 +325,12 @@ SafeProbe safe_probe(const char* name) {
 namespace {
 // The temporary for a target, with the target's permissions when it has
 // one; the descriptor, or -1.
-int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed, bool shared = false) {
+int begin(SafeFile& f, const char* host_path, bool replace, bool unnamed, bool shared = false,
+          const struct stat* named = nullptr) {
   f = SafeFile{};
   f.replace = replace;
   struct stat st;
-  std::string real = real_file(host_path ? host_path : "", &st);
+  std::string real = real_file(host_path ? host_path : "", &st, named);
   if (real.empty() || !fits(real)) return -1;
   std::strcpy(f.target, real.c_str());
   bool exists = st.st_mode != 0;
@@ -346,8 +370,8 @@ DosFile* safe_open(SafeFile& f, const char* name, const char* mode, bool replace
   return safe_open_host(f, host.c_str(), mode, replace);
 }
 
-bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace) {
-  int fd = begin(f, host_path, replace, true, true);
+bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace, const struct stat* named) {
+  int fd = begin(f, host_path, replace, true, true, named);
   if (fd < 0) return false;
   bool moved = ::dup2(fd, onto) >= 0;
   int failure = errno;

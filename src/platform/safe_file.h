@@ -12,6 +12,7 @@
 #pragma once
 
 struct DosFile;
+struct stat;
 
 constexpr int kSafeNameBytes = 1024;   // host paths of captures may be long
 
@@ -46,8 +47,11 @@ bool safe_named_temp(SafeFile& f, const char* host_path);
 // For a writer that writes through a descriptor (standard output): the
 // temporary opened onto descriptor onto, which the caller moves elsewhere
 // (or closes) before safe_close commits what was written; false (errno
-// set) when none could be made.
-bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace = true);
+// set) when none could be made. named, when given, is host_path's own
+// status (lstat) as the caller just took it, st_mode 0 when nothing is
+// there: the path is not looked at again.
+bool safe_open_onto(SafeFile& f, const char* host_path, int onto, bool replace = true,
+                    const struct stat* named = nullptr);
 // Closes the stream and commits: true when target holds the new bytes.
 // ok false (the caller saw a write fail) keeps the earlier file.
 bool safe_close(SafeFile& f, bool ok = true);
@@ -73,6 +77,11 @@ bool safe_folder_open(SafeFolder& d, const char* host_path, bool replace);
 // stands at its name with what was written into it.
 bool safe_folder_close(SafeFolder& d, bool ok);
 
-// For tests: whether unnamed temporaries are used where the host has them
-// (true, the default), so that the named ones are tried on every host.
-void safe_allow_unnamed(bool allowed);
+// For tests: the temporaries used where the host has unnamed ones, so that
+// every way is tried on every host.
+enum class SafeTemporaries {
+  Unnamed,         // the default: unnamed, linked by their descriptor where the user may
+  UnnamedByPath,   // unnamed, linked through /proc, as where the user may not
+  Named,           // named, as on hosts without unnamed ones
+};
+void safe_use_temporaries(SafeTemporaries kind);

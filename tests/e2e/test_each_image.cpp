@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <map>
@@ -504,6 +505,38 @@ TEST(EachImage, APatternThatGivesNoNameOfItsOwnFailsTheImage) {
     EXPECT_EQ(p.status, 1);
     EXPECT_EQ(p.err, std::string(c.image) + ": " + c.pattern + " gives no name of its own for this image\n" +
                          "1 of 1 images failed\n");
+    EXPECT_EQ(files_under(dir.path), before);
+  }
+}
+
+// An output's folder is made, at any depth, by the image that first needs
+// it; a file standing where a folder must be fails the image with that
+// folder named, for an output and a folder of files alike.
+TEST(EachImage, AnOutputsFolderIsMadeWhenMissingAndNamedWhenItCannotBe) {
+  e2e::TempDir dir;
+  dir.write("halvoran.cfg", e2e::kConfigNone);
+  dir.copy_in(sample_data::image("shapes.im"), "a.im");
+  dir.write("job.scr", kRegionsToConsole);
+  dir.write("blocked", std::string("a file"));
+  e2e::Process made = e2e::run_process({kHalvoran, "--each", "job.scr", "--out", "deep/er/{/.}.txt", "a.im"}, dir.path);
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(dir.read("deep/er/a.txt"), "");
+  struct Case {
+    const char* option;
+    const char* pattern;
+    const char* folder;
+  } cases[] = {
+      {"--out", "blocked/{/.}.txt", "blocked"},
+      {"--out", "blocked/x/{/.}.txt", "blocked/x"},
+      {"--files", "blocked/{/.}", "blocked"},
+  };
+  const Files before = files_under(dir.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    e2e::Process p = e2e::run_process({kHalvoran, "--each", "job.scr", c.option, c.pattern, "a.im"}, dir.path);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, std::string("a.im: cannot create the folder ") + c.folder + ": " + std::strerror(ENOTDIR) +
+                         "\n1 of 1 images failed\n");
     EXPECT_EQ(files_under(dir.path), before);
   }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +288,62 @@ TEST(DosFile, OrdinaryFilesReadAsTheyAreOnTheDisk) {
     EXPECT_EQ(dos_ftell(f), 1000001);
     dos_fclose(f);
   }
+}
+
+// A small file is read whole and then from memory: reading, seeking and
+// text mode's line ends go as they go on the disk file, a seek stays
+// within its bytes, and it takes no writes.
+TEST(DosFile, AFileReadWholeReadsAsTheDiskFileDoes) {
+  TempFolder tmp;
+  write_host("small.bin", std::string("ab\r\ncd\rX\x1AYZ0123456789"));
+  for (const char* mode : {"rb", "r"}) {
+    SCOPED_TRACE(mode);
+    DosFile* whole = dos_fopen_file("small.bin", mode);
+    DosFile* disk = dos_fopen("small.bin", mode);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(disk, nullptr);
+    // Each step's result and the position after it, on both.
+    auto step = [&](const char* what, auto op) {
+      SCOPED_TRACE(what);
+      auto got = op(whole);
+      EXPECT_EQ(got, op(disk));
+      EXPECT_EQ(dos_ftell(whole), dos_ftell(disk));
+      EXPECT_EQ(dos_feof(whole), dos_feof(disk));
+      return got;
+    };
+    auto getc_ = [](DosFile* f) { return dos_fgetc(f); };
+    for (int i = 0; i < 9; ++i) step("fgetc", getc_);
+    step("seek from the start", [](DosFile* f) { return dos_fseek(f, 2, SEEK_SET); });
+    step("seek from the end", [](DosFile* f) { return dos_fseek(f, -10, SEEK_END); });
+    // Three items of four bytes where ten are left: the last part of one
+    // is read all the same.
+    step("fread", [](DosFile* f) {
+      char items[12] = {};
+      std::size_t n = dos_fread(items, 4, 3, f);
+      return std::make_pair(n, std::string(items, sizeof items));
+    });
+    step("fgetc at the end", getc_);
+    step("seek back from here", [](DosFile* f) { return dos_fseek(f, -3, SEEK_CUR); });
+    step("fgets", [](DosFile* f) {
+      char line[8];
+      return std::string(dos_fgets(line, sizeof line, f) ? line : "<none>");
+    });
+    step("seek to the end", [](DosFile* f) { return dos_fseek(f, 0, SEEK_END); });
+    step("fgetc at the end", getc_);
+    EXPECT_EQ(dos_fclose(disk), 0);
+    // Outside its bytes a seek fails and the position stays.
+    ASSERT_EQ(dos_fseek(whole, 4, SEEK_SET), 0);
+    for (auto [offset, whence] : {std::pair{1L, SEEK_END}, {-5L, SEEK_CUR}, {-1L, SEEK_SET}, {LONG_MAX, SEEK_CUR},
+                                  {LONG_MIN, SEEK_END}, {0L, 7}})
+      EXPECT_EQ(dos_fseek(whole, offset, whence), -1) << offset << " " << whence;
+    EXPECT_EQ(dos_ftell(whole), 4);
+    EXPECT_EQ(dos_fgetc(whole), 'c');
+    EXPECT_EQ(dos_fputc('x', whole), -1);
+    EXPECT_EQ(dos_fwrite("xy", 1, 2, whole), 0u);
+    EXPECT_TRUE(dos_ferror(whole));
+    dos_fclose(whole);
+  }
+  EXPECT_EQ(host_bytes("small.bin"), std::string("ab\r\ncd\rX\x1AYZ0123456789"));
 }
 
 // A kept file is taken from memory only while it is as it was read: any

@@ -43,13 +43,15 @@ unsigned mode_of(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// Every test runs with the unnamed temporaries of this host and with the
-// named ones that other hosts (the web page's) get.
-struct SafeFile_ : ::testing::TestWithParam<bool> {
+// Every test runs with the unnamed temporaries of this host, linked by
+// their descriptor and through /proc (as for a user the host does not let
+// link a descriptor), and with the named ones that other hosts (the web
+// page's) get.
+struct SafeFile_ : ::testing::TestWithParam<SafeTemporaries> {
   TempFolder tmp;
-  void SetUp() override { safe_allow_unnamed(GetParam()); }
+  void SetUp() override { safe_use_temporaries(GetParam()); }
   void TearDown() override {
-    safe_allow_unnamed(true);
+    safe_use_temporaries(SafeTemporaries::Unnamed);
     dos_set_disk_space(-1);
   }
 };
@@ -272,5 +274,18 @@ TEST_P(SafeFile_, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
   EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"keep.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, SafeFile_, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Unnamed" : "Named"; });
+namespace {
+std::string temporaries_name(const ::testing::TestParamInfo<SafeTemporaries>& p) {
+  switch (p.param) {
+    case SafeTemporaries::Unnamed: return "Unnamed";
+    case SafeTemporaries::UnnamedByPath: return "UnnamedByPath";
+    case SafeTemporaries::Named: break;
+  }
+  return "Named";
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, SafeFile_,
+                         ::testing::Values(SafeTemporaries::Unnamed, SafeTemporaries::UnnamedByPath,
+                                           SafeTemporaries::Named),
+                         temporaries_name);
