@@ -187,7 +187,7 @@ int open_temp(SafeFile& f, const std::string& folder, mode_t mode, bool keep, bo
     }
     if (fd >= 0) {
       gives_files = true;
-      f.unnamed = shared ? fd : ::dup(fd);
+      f.unnamed = shared ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
       if (f.unnamed >= 0 && (!keep || ::fchmod(fd, mode) == 0)) return fd;
       ::close(fd);
       if (f.unnamed >= 0 && f.unnamed != fd) ::close(f.unnamed);

@@ -2,6 +2,7 @@
 // under, links at the target, permissions, an interrupted write, the probe.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -272,6 +273,30 @@ TEST_P(SafeFile_, AFailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
   EXPECT_TRUE(safe_write_host("keep.txt", "new", 3));
   EXPECT_EQ(text_of("keep.txt"), "new");
   EXPECT_EQ(TempFolder::names_in("."), std::vector<std::string>{"keep.txt"});
+}
+
+// A write still open when the program starts a child (a macro's run, the
+// shell) passes none of its descriptors on to it.
+TEST_P(SafeFile_, AnOpenWritePassesNoDescriptorToAChildProgram) {
+  auto open_descriptors = [] {
+    std::vector<int> fds;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) fds.push_back(std::stoi(e.path().filename()));
+    // The listing's own descriptor is closed by now.
+    fds.erase(std::remove_if(fds.begin(), fds.end(), [](int fd) { return ::fcntl(fd, F_GETFD) < 0; }), fds.end());
+    std::sort(fds.begin(), fds.end());
+    return fds;
+  };
+  const std::vector<int> before = open_descriptors();
+  SafeFile f;
+  ASSERT_TRUE(safe_open_host(f, "open.txt", "wb"));
+  int new_ones = 0;
+  for (int fd : open_descriptors()) {
+    if (std::binary_search(before.begin(), before.end(), fd)) continue;
+    ++new_ones;
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptor " << fd << " would pass to a child";
+  }
+  EXPECT_GE(new_ones, 1);
+  EXPECT_TRUE(safe_close(f));
 }
 
 namespace {
