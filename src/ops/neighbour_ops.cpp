@@ -88,6 +88,86 @@ HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n, int c
 }
 #endif
 
+// The kernels that read the rows above and below run down strips of the
+// area's interior, a block wide, instead: a strip's source rows are taken
+// once each into a line (the block at a row, whatever the kernel keeps of
+// it), and each output block comes from the lines of the three rows
+// around it. The last strip of an interior that is no whole number of
+// blocks wide overlaps the one before it; these kernels never write the
+// plane they read, so the columns written twice get the same bytes.
+// Output rows in twos from the lines of four source rows (a kernel whose
+// two rows share work says so with a two()), four rows a step so that the
+// lines take turns and none is copied from one variable to another.
+template <class T>
+struct TwoBlocks {
+  typename T::B upper, lower;
+};
+
+template <class K, class T, class L>
+HALVORAN_INLINE void put_two(uint8_t* d, const L& a, const L& b, const L& c, const L& e) {
+  if constexpr (requires { K::template two<T>(a, b, c, e); }) {
+    const TwoBlocks<T> out = K::template two<T>(a, b, c, e);
+    T::store(d, out.upper);
+    T::store(d + kPlaneSide, out.lower);
+  } else {
+    T::store(d, K::template out<T>(a, b, c));
+    T::store(d + kPlaneSide, K::template out<T>(b, c, e));
+  }
+}
+
+template <class K, class T>
+HALVORAN_INLINE void strip(Row top, uint8_t* d, int rows) {
+  using L = typename K::template Line<T>;
+  constexpr int r = kPlaneSide;
+  L a = K::template line<T>(top), b = K::template line<T>(top + r);
+  int y = 0;
+  for (; y + 4 <= rows; y += 4) {
+    const L c = K::template line<T>(top + (y + 2) * r), e = K::template line<T>(top + (y + 3) * r);
+    put_two<K, T>(d + y * r, a, b, c, e);
+    a = K::template line<T>(top + (y + 4) * r);
+    b = K::template line<T>(top + (y + 5) * r);
+    put_two<K, T>(d + (y + 2) * r, c, e, a, b);
+  }
+  for (; y < rows; ++y) {
+    const L c = K::template line<T>(top + (y + 2) * r);
+    T::store(d + y * r, K::template out<T>(a, b, c));
+    a = b;
+    b = c;
+  }
+}
+
+// top: the first interior column of the row above the interior; d: the
+// first interior pixel; n columns, rows rows. The first strip starts at d,
+// the next ones where the destination's memory holds whole blocks (a store
+// across them costs twice), the last ends at n. Interiors narrower than a
+// block are done pixel by pixel.
+template <class K, class T>
+HALVORAN_INLINE void strips(Row top, uint8_t* d, int n, int rows) {
+  constexpr int w = T::width;
+  strip<K, T>(top, d, rows);
+  const int skew = static_cast<int>(-reinterpret_cast<std::uintptr_t>(d) & (w - 1));
+  int x = skew ? skew : w;
+  for (; x + w <= n; x += w) strip<K, T>(top + x, d + x, rows);
+  if (x < n) strip<K, T>(top + n - w, d + n - w, rows);
+}
+
+template <class K>
+void area_strips(Row top, uint8_t* d, int n, int rows) {
+  if (n >= Lanes16::width) return strips<K, Lanes16>(top, d, n, rows);
+  for (int y = 0; y < rows; ++y) {
+    const Row b = top + (y + 1) * kPlaneSide;
+    for (int x = 0; x < n; ++x) d[y * kPlaneSide + x] = K::one(b - kPlaneSide + x, b + x, b + kPlaneSide + x);
+  }
+}
+
+#ifdef HALVORAN_AVX2
+template <class K>
+HALVORAN_WIDE void area_strips_wide(Row top, uint8_t* d, int n, int rows) {
+  if (n >= Lanes32::width) return strips<K, Lanes32>(top, d, n, rows);
+  area_strips<K>(top, d, n, rows);
+}
+#endif
+
 // floor((x + y) / 2) of bytes is the complement of the rounded-up mean of
 // the complements; a kernel that halves sums of halved sums keeps its
 // values complemented between the steps.
@@ -120,28 +200,38 @@ struct Sharpen {
   }
 };
 
-// Average: (p + N + S + E + W + NE + NW + SE + SW) div 9, as column sums
-// in 16-bit lanes: an even pixel's columns are the even ones of the blocks
-// at -1 and 0 and the odd one at 0; an odd pixel's the even and odd at 0
-// and the odd at +1.
+// Average: (p + N + S + E + W + NE + NW + SE + SW) div 9, from each row's
+// sums of three neighbours in 16-bit lanes: an even pixel's are the even
+// one of the block at -1 and the pair at 0, an odd pixel's the pair at 0
+// and the odd one at +1.
 struct Average {
   static uint8_t one(Row a, Row b, Row c) {
     unsigned sum = 0u + a[-1] + a[0] + a[1] + b[-1] + b[0] + b[1] + c[-1] + c[0] + c[1];
     return static_cast<uint8_t>(sum / 9);
   }
   template <class T>
-  HALVORAN_INLINE static typename T::S columns(Row r, typename T::S* west, typename T::S* east) {
-    const typename T::B z = T::load(r);
-    *west += T::even(T::load(r - 1));
-    *east += T::odd(T::load(r + 1));
-    return pair_sum(z);
+  struct Line {
+    typename T::S even, odd;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::S pairs = pair_sum(T::load(r));
+    return {T::even(T::load(r - 1)) + pairs, pairs + T::odd(T::load(r + 1))};
+  }
+  // Sums reach 9 x 255 = 2295, where (sum x 7282) >> 16 equals sum div 9.
+  template <class T>
+  HALVORAN_INLINE static typename T::B ninth(typename T::S even, typename T::S odd) {
+    return T::join(mul_high(even, 7282), mul_high(odd, 7282));
   }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
-    typename T::S west = {}, east = {};
-    const typename T::S mid = columns<T>(a, &west, &east) + columns<T>(b, &west, &east) + columns<T>(c, &west, &east);
-    // Sums reach 9 x 255 = 2295, where (sum x 7282) >> 16 equals sum div 9.
-    return T::join(mul_high(west + mid, 7282), mul_high(mid + east, 7282));
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
+    return ninth<T>(a.even + b.even + c.even, a.odd + b.odd + c.odd);
+  }
+  // Two rows share the sums of the two rows between them.
+  template <class T>
+  HALVORAN_INLINE static TwoBlocks<T> two(const Line<T>& a, const Line<T>& b, const Line<T>& c, const Line<T>& e) {
+    const typename T::S even = b.even + c.even, odd = b.odd + c.odd;
+    return {ninth<T>(a.even + even, a.odd + odd), ninth<T>(even + e.even, odd + e.odd)};
   }
 };
 
@@ -249,6 +339,24 @@ void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
   set_border(out, wa, 0);   // after the interior, which the gradients read in place
 }
 
+using AreaKernel = void (*)(Row, uint8_t*, int, int);
+
+// The same for the kernels that run down strips: out is never src.
+void interior_strips(const ImagePlane* src, ImagePlane* out, AreaKernel kernel) {
+  const WorkAreaRect wa = work_area();
+  const int rows = wa.end_row - wa.first_row - 2, x0 = wa.first_col + 1, n = wa.end_col - 1 - x0;
+  if (rows > 0 && n > 0) kernel(src + wa.first_row * kPlaneSide + x0, out + (wa.first_row + 1) * kPlaneSide + x0, n, rows);
+  set_border(out, wa, 0);
+}
+
+template <class K>
+AreaKernel strip_loop() {
+#ifdef HALVORAN_AVX2
+  if (ops_wide_vectors()) return area_strips_wide<K>;
+#endif
+  return area_strips<K>;
+}
+
 // The row loop of a kernel in the widest blocks the processor has.
 template <class K>
 Kernel row_loop() {
@@ -274,7 +382,8 @@ int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
 template <class K>
 void through(const ImagePlane* src, ImagePlane* dst, ImagePlane* spare) {
   ImagePlane* out = dst == src ? spare : dst;
-  interior(src, out, row_loop<K>());
+  if constexpr (requires { typename K::template Line<Lanes16>; }) interior_strips(src, out, strip_loop<K>());
+  else interior(src, out, row_loop<K>());
   copy_area(dst, out, work_area());
 }
 
