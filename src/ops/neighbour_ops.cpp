@@ -267,13 +267,22 @@ struct Sobel {
     int v = (absdiff(a[-1], c[-1]) + 2 * absdiff(a[0], c[0]) + absdiff(a[1], c[1])) / 4;
     return static_cast<uint8_t>((h + v) / 2);
   }
+  // A row's pixels at -1, 0 and +1 and the complement of its horizontal
+  // difference, which three output rows share.
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
-    const typename T::B nw = T::fetch(a - 1), ne = T::fetch(a + 1), sw = T::fetch(c - 1), se = T::fetch(c + 1);
-    const typename T::B h = mean_up(mean_up(not_absdiff<T>(ne, nw), not_absdiff<T>(se, sw)),
-                                    not_absdiff<T>(T::fetch(b + 1), T::fetch(b - 1)));
-    const typename T::B v = mean_up(mean_up(not_absdiff<T>(nw, sw), not_absdiff<T>(ne, se)),
-                                    not_absdiff<T>(T::fetch(a), T::fetch(c)));
+  struct Line {
+    typename T::B west, mid, east, across;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::B west = T::load(r - 1), east = T::load(r + 1);
+    return {west, T::load(r), east, not_absdiff<T>(east, west)};
+  }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
+    const typename T::B h = mean_up(mean_up(a.across, c.across), b.across);
+    const typename T::B v =
+        mean_up(mean_up(not_absdiff<T>(a.west, c.west), not_absdiff<T>(a.east, c.east)), not_absdiff<T>(a.mid, c.mid));
     return ~mean_up(h, v);
   }
 };
@@ -292,21 +301,35 @@ struct Prewitt {
   // (21846 x 3 passes 2^16 by 2, and 765 x 2 stays below 2^16).
   template <class S>
   HALVORAN_INLINE static S third(S sum) { return mul_high(sum, 21846); }
+  // A row's pixels at -1, 0 and +1 and its horizontal difference as even
+  // and odd pixels, which three output rows share.
   template <class T>
-  HALVORAN_INLINE static typename T::S across(Row r, typename T::S* odd) {
-    const typename T::B d = T::absdiff(T::load(r + 1), T::load(r - 1));
-    *odd += T::odd(d);
-    return T::even(d);
+  struct Line {
+    typename T::B west, mid, east;
+    typename T::S even, odd;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::B west = T::load(r - 1), east = T::load(r + 1), d = T::absdiff(east, west);
+    return {west, T::load(r), east, T::even(d), T::odd(d)};
   }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+  HALVORAN_INLINE static typename T::B finish(const Line<T>& a, const Line<T>& c, typename T::S he, typename T::S ho) {
     using S = typename T::S;
-    S ho = {};
-    const S he = across<T>(a, &ho) + across<T>(b, &ho) + across<T>(c, &ho);
-    const S both = pair_sum(T::absdiff(T::load(a), T::load(c)));
-    const S ve = T::even(T::absdiff(T::load(a - 1), T::load(c - 1))) + both;
-    const S vo = both + T::odd(T::absdiff(T::load(a + 1), T::load(c + 1)));
+    const S both = pair_sum(T::absdiff(a.mid, c.mid));
+    const S ve = T::even(T::absdiff(a.west, c.west)) + both;
+    const S vo = both + T::odd(T::absdiff(a.east, c.east));
     return T::join((third(he) + third(ve)) >> 1, (third(ho) + third(vo)) >> 1);
+  }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
+    return finish<T>(a, c, a.even + b.even + c.even, a.odd + b.odd + c.odd);
+  }
+  // Two rows share the horizontal sums of the two rows between them.
+  template <class T>
+  HALVORAN_INLINE static TwoBlocks<T> two(const Line<T>& a, const Line<T>& b, const Line<T>& c, const Line<T>& e) {
+    const typename T::S even = b.even + c.even, odd = b.odd + c.odd;
+    return {finish<T>(a, c, a.even + even, a.odd + odd), finish<T>(b, e, even + e.even, odd + e.odd)};
   }
 };
 
