@@ -181,7 +181,8 @@ HALVORAN_INLINE typename T::B not_absdiff(typename T::B a, typename T::B b) {
 // (5p - W in one weighted pair sum), its east neighbour the odd pixel of
 // its own pair; an odd pixel and its west neighbour are a pair of the
 // block itself, its east neighbour the odd pixel of the block one to the
-// right.
+// right. A row's line holds its pixels as the row above or below (even and
+// odd) and its 5p - W - E as the middle row.
 struct Sharpen {
   static uint8_t one(Row a, Row b, Row c) {
     int v = 5 * b[0] - a[0] - c[0] - b[1] - b[-1];
@@ -189,14 +190,23 @@ struct Sharpen {
     return static_cast<uint8_t>(v > 255 ? 255 : v);
   }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+  struct Line {
+    typename T::S even, odd, mid_even, mid_odd;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::B z = T::load(r);
+    const typename T::S odd = T::odd(z);
+    return {T::even(z), odd, weighted_pairs<-1, 5>(T::load(r - 1)) - odd,
+            weighted_pairs<-1, 5>(z) - T::odd(T::load(r + 1))};
+  }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
     using S = typename T::S;
-    const typename T::B n = T::fetch(a), s = T::fetch(c);
-    S ve = weighted_pairs<-1, 5>(T::fetch(b - 1)) - T::odd(T::fetch(b)) - (T::even(n) + T::even(s));
-    S vo = weighted_pairs<-1, 5>(T::fetch(b)) - T::odd(T::fetch(b + 1)) - (T::odd(n) + T::odd(s));
+    S ve = b.mid_even - (a.even + c.even), vo = b.mid_odd - (a.odd + c.odd);
     ve = ve < 0 ? -ve : ve;
     vo = vo < 0 ? -vo : vo;
-    return T::join(ve > 255 ? 255 : ve, vo > 255 ? 255 : vo);
+    return join_saturated(ve, vo);
   }
 };
 
@@ -405,8 +415,7 @@ int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
 template <class K>
 void through(const ImagePlane* src, ImagePlane* dst, ImagePlane* spare) {
   ImagePlane* out = dst == src ? spare : dst;
-  if constexpr (requires { typename K::template Line<Lanes16>; }) interior_strips(src, out, strip_loop<K>());
-  else interior(src, out, row_loop<K>());
+  interior_strips(src, out, strip_loop<K>());
   copy_area(dst, out, work_area());
 }
 
