@@ -252,6 +252,18 @@ struct Roberts {
   HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) {
     return ~mean_up(not_absdiff<T>(T::fetch(b), T::fetch(c + 1)), not_absdiff<T>(T::fetch(b + 1), T::fetch(c)));
   }
+  // Down strips (into another plane): a row's pixels at 0 and +1 serve it
+  // and the row above.
+  template <class T>
+  struct Line {
+    typename T::B mid, east;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) { return {T::load(r), T::load(r + 1)}; }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>&, const Line<T>& b, const Line<T>& c) {
+    return ~mean_up(not_absdiff<T>(b.mid, c.east), not_absdiff<T>(b.east, c.mid));
+  }
 };
 
 // horizgrad: |p - S|.
@@ -403,7 +415,12 @@ Kernel row_loop() {
 template <class K>
 int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   status_box("Calculating Gradient...");
-  interior(src, dst, row_loop<K>());
+  if constexpr (requires { typename K::template Line<Lanes16>; }) {
+    if (dst != src) interior_strips(src, dst, strip_loop<K>());
+    else interior(src, dst, row_loop<K>());
+  } else {
+    interior(src, dst, row_loop<K>());
+  }
   close_status();
   showplane(w, dst);
   return 1;
