@@ -1,11 +1,13 @@
-// Neighbourhood operations. A kernel gets the three source rows around an
-// interior row and writes that row's interior: a block of 16 pixels at a
-// time (32 where the processor has AVX2), exactly the bytes of the scalar
-// formula, and one by one in rows too short for a block. Each kernel is
-// written once over Lanes<N>: bytes where the formula stays in 0..255 (the
-// differences and their halved sums), else the even and the odd pixels in
-// 16-bit lanes. Every value is non-negative before each division, so the
-// integer divisions truncate as the formulas mean.
+// Neighbourhood operations, a block of 16 pixels at a time (32 where the
+// processor has AVX2), exactly the bytes of the scalar formula, and one by
+// one where the area is too narrow for a block. The kernels that write
+// another plane run down strips of the area's interior, each source row
+// taken once for the output rows around it; the gradients in place run
+// along the rows. Each kernel is written once over Lanes<N>: bytes where
+// the formula stays in 0..255 (the differences and their halved sums),
+// else the even and the odd pixels in 16-bit lanes. Every value is
+// non-negative before each division, so the integer divisions truncate as
+// the formulas mean.
 #include "ops/neighbour_ops.h"
 
 #include <cstdint>
@@ -25,8 +27,9 @@ using Row = const uint8_t*;
 
 inline int absdiff(int a, int b) { return a > b ? a - b : b - a; }
 
-// A kernel gets the rows above (a), at (b) and below (c) an interior row,
-// each pointing at the first interior column, and writes n pixels to d,
+// Along the rows: a kernel gets the rows above (a), at (b) and below (c)
+// an interior row, each pointing at the first interior column, and writes
+// n pixels to d,
 // whose first pixel lies in column col (taken modulo the row).
 // The first block goes where d starts, the next ones where the
 // destination's memory holds whole blocks (a store across them costs
@@ -386,7 +389,8 @@ void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
 
 using AreaKernel = void (*)(Row, uint8_t*, int, int);
 
-// The same for the kernels that run down strips: out is never src.
+// The same for the kernels that run down strips: out is never src (a
+// strip that overlaps the one before it would read what that one wrote).
 void interior_strips(const ImagePlane* src, ImagePlane* out, AreaKernel kernel) {
   const WorkAreaRect wa = work_area();
   const int rows = wa.end_row - wa.first_row - 2, x0 = wa.first_col + 1, n = wa.end_col - 1 - x0;
@@ -411,7 +415,8 @@ Kernel row_loop() {
   return kernel_row<K>;
 }
 
-// The gradients: written straight into the destination, then the border.
+// The gradients: written straight into the destination, then the border;
+// one with lines (Roberts) runs down strips when that is another plane.
 template <class K>
 int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   status_box("Calculating Gradient...");
