@@ -150,33 +150,28 @@ void lookup_bytes(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
 
 #ifdef HALVORAN_AVX2
 // The lookup in 32-pixel blocks with the byte shuffle, which looks up 16
-// entries at once and gives 0 where the index has its top bit set. Pixel
-// v with high nibble h: in the half of the table v lies in (v < 128 or
-// not), the index v - 16 i (v - 128 - 16 i in the upper half) keeps its
-// top bit clear exactly for the sixteens i <= h, with v's low nibble; the
-// shuffled sixteens hold each sixteen of the table exclusive-or the one
-// below, so the exclusive-or over i <= h is sixteen h itself.
+// entries at once by the index's low nibble: each sixteen of the table
+// looked up so, and the one of pixel v chosen by v's bits 4 to 7 in a tree
+// of byte blends (each takes a byte's top bit, so bit 4 is moved there
+// first, by doubling bytes: the shuffles' pipes have no room for shifts).
 struct WideTable {
-  wide::W steps[16];
+  wide::W rows[16];
   explicit HALVORAN_WIDE WideTable(const uint8_t* table) {
-    for (int i = 0; i < 16; ++i) {
-      alignas(16) uint8_t step[16];
-      for (int l = 0; l < 16; ++l)
-        step[l] = static_cast<uint8_t>(table[16 * i + l] ^ (i % 8 == 0 ? 0 : table[16 * (i - 1) + l]));
-      steps[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(step)));
-    }
-  }
-  HALVORAN_WIDE HALVORAN_INLINE wide::W half(wide::W index, int first) const {
-    wide::W out = _mm256_shuffle_epi8(steps[first], index);
-#pragma GCC unroll 8
-    for (int i = first + 1; i < first + 8; ++i) {
-      index = _mm256_sub_epi8(index, wide::splat(16));
-      out = _mm256_xor_si256(out, _mm256_shuffle_epi8(steps[i], index));
-    }
-    return out;
+    for (int i = 0; i < 16; ++i)
+      rows[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * i)));
   }
   HALVORAN_WIDE HALVORAN_INLINE wide::W vec32(wide::W v) const {
-    return _mm256_blendv_epi8(half(v, 0), half(_mm256_xor_si256(v, wide::splat(128)), 8), v);
+    const wide::W low = _mm256_and_si256(v, wide::splat(15));
+    wide::W level[8];
+    const wide::W bit6 = _mm256_add_epi8(v, v), bit5 = _mm256_add_epi8(bit6, bit6), bit4 = _mm256_add_epi8(bit5, bit5);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+      level[i] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2 * i], low), _mm256_shuffle_epi8(rows[2 * i + 1], low), bit4);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) level[i] = _mm256_blendv_epi8(level[2 * i], level[2 * i + 1], bit5);
+    level[0] = _mm256_blendv_epi8(level[0], level[1], bit6);
+    level[1] = _mm256_blendv_epi8(level[2], level[3], bit6);
+    return _mm256_blendv_epi8(level[0], level[1], v);
   }
 };
 
