@@ -124,6 +124,7 @@ HALVORAN_INLINE void strip(Row top, uint8_t* d, int rows) {
   constexpr int r = kPlaneSide;
   L a = K::template line<T>(top), b = K::template line<T>(top + r);
   int y = 0;
+  if constexpr (T::width == Lanes32::width)
   for (; y + 4 <= rows; y += 4) {
     const L c = K::template line<T>(top + (y + 2) * r), e = K::template line<T>(top + (y + 3) * r);
     put_two<K, T>(d + y * r, a, b, c, e);
@@ -147,11 +148,11 @@ HALVORAN_INLINE void strip(Row top, uint8_t* d, int rows) {
 template <class K, class T>
 HALVORAN_INLINE void strips(Row top, uint8_t* d, int n, int rows) {
   constexpr int w = T::width;
-  strip<K, T>(top, d, rows);
   const int skew = static_cast<int>(-reinterpret_cast<std::uintptr_t>(d) & (w - 1));
-  int x = skew ? skew : w;
-  for (; x + w <= n; x += w) strip<K, T>(top + x, d + x, rows);
-  if (x < n) strip<K, T>(top + n - w, d + n - w, rows);
+  for (int x = 0; x < n; x = x == 0 && skew ? skew : x + w) {
+    const int at = x + w <= n ? x : n - w;
+    strip<K, T>(top + at, d + at, rows);
+  }
 }
 
 template <class K>
@@ -415,17 +416,26 @@ Kernel row_loop() {
   return kernel_row<K>;
 }
 
-// The gradients: written straight into the destination, then the border;
-// one with lines (Roberts) runs down strips when that is another plane.
+// Roberts (a gradient with lines) into another plane in wide blocks: down
+// strips; at 16 pixels its rows cost less code on the page and little more
+// time. False where it is not done so.
+template <class K>
+bool gradient_strips([[maybe_unused]] const ImagePlane* src, [[maybe_unused]] ImagePlane* dst) {
+#ifdef HALVORAN_AVX2
+  if constexpr (requires { typename K::template Line<Lanes16>; }) {
+    if (dst == src || !ops_wide_vectors()) return false;
+    interior_strips(src, dst, area_strips_wide<K>);
+    return true;
+  }
+#endif
+  return false;
+}
+
+// The gradients: written straight into the destination, then the border.
 template <class K>
 int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   status_box("Calculating Gradient...");
-  if constexpr (requires { typename K::template Line<Lanes16>; }) {
-    if (dst != src) interior_strips(src, dst, strip_loop<K>());
-    else interior(src, dst, row_loop<K>());
-  } else {
-    interior(src, dst, row_loop<K>());
-  }
+  if (!gradient_strips<K>(src, dst)) interior(src, dst, row_loop<K>());
   close_status();
   showplane(w, dst);
   return 1;
