@@ -155,22 +155,25 @@ HALVORAN_INLINE void strips(Row top, uint8_t* d, int n, int rows) {
   }
 }
 
+#ifdef HALVORAN_AVX2
+template <class K>
+HALVORAN_WIDE void strips_wide(Row top, uint8_t* d, int n, int rows) {
+  strips<K, Lanes32>(top, d, n, rows);
+}
+#endif
+
+// In the widest blocks the processor has and the area allows.
 template <class K>
 void area_strips(Row top, uint8_t* d, int n, int rows) {
+#ifdef HALVORAN_AVX2
+  if (n >= Lanes32::width && ops_wide_vectors()) return strips_wide<K>(top, d, n, rows);
+#endif
   if (n >= Lanes16::width) return strips<K, Lanes16>(top, d, n, rows);
   for (int y = 0; y < rows; ++y) {
     const Row b = top + (y + 1) * kPlaneSide;
     for (int x = 0; x < n; ++x) d[y * kPlaneSide + x] = K::one(b - kPlaneSide + x, b + x, b + kPlaneSide + x);
   }
 }
-
-#ifdef HALVORAN_AVX2
-template <class K>
-HALVORAN_WIDE void area_strips_wide(Row top, uint8_t* d, int n, int rows) {
-  if (n >= Lanes32::width) return strips<K, Lanes32>(top, d, n, rows);
-  area_strips<K>(top, d, n, rows);
-}
-#endif
 
 // floor((x + y) / 2) of bytes is the complement of the rounded-up mean of
 // the complements; a kernel that halves sums of halved sums keeps its
@@ -399,14 +402,6 @@ void interior_strips(const ImagePlane* src, ImagePlane* out, AreaKernel kernel) 
   set_border(out, wa, 0);
 }
 
-template <class K>
-AreaKernel strip_loop() {
-#ifdef HALVORAN_AVX2
-  if (ops_wide_vectors()) return area_strips_wide<K>;
-#endif
-  return area_strips<K>;
-}
-
 // The row loop of a kernel in the widest blocks the processor has.
 template <class K>
 Kernel row_loop() {
@@ -424,7 +419,7 @@ bool gradient_strips([[maybe_unused]] const ImagePlane* src, [[maybe_unused]] Im
 #ifdef HALVORAN_AVX2
   if constexpr (requires { typename K::template Line<Lanes16>; }) {
     if (dst == src || !ops_wide_vectors()) return false;
-    interior_strips(src, dst, area_strips_wide<K>);
+    interior_strips(src, dst, area_strips<K>);
     return true;
   }
 #endif
@@ -447,7 +442,7 @@ int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
 template <class K>
 void through(const ImagePlane* src, ImagePlane* dst, ImagePlane* spare) {
   ImagePlane* out = dst == src ? spare : dst;
-  interior_strips(src, out, strip_loop<K>());
+  interior_strips(src, out, area_strips<K>);
   copy_area(dst, out, work_area());
 }
 
