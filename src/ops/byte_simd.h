@@ -102,6 +102,13 @@ HALVORAN_INLINE S mul_high(S a, uint16_t m) {
   using D = typename Lanes<sizeof(S)>::D;
   return reinterpret_cast<S>(__builtin_convertvector((__builtin_convertvector(reinterpret_cast<W>(a), D) * m) >> 16, W));
 }
+// Even and odd pixels from 16-bit lanes of any value, each limited to
+// 0..255.
+template <class S>
+HALVORAN_INLINE auto join_saturated(S e, S o) {
+  using T = Lanes<sizeof(S)>;
+  return T::join(e < 0 ? 0 : e > 255 ? 255 : e, o < 0 ? 0 : o > 255 ? 255 : o);
+}
 // Each pixel pair's sum, p[2i] + p[2i + 1], in 16-bit lanes.
 template <class B>
 HALVORAN_INLINE auto pair_sum(B v) {
@@ -118,6 +125,13 @@ HALVORAN_INLINE auto weighted_pairs(B v) {
 template <>
 HALVORAN_INLINE Lanes16::B mean_up(Lanes16::B a, Lanes16::B b) {
   return reinterpret_cast<Lanes16::B>(_mm_avg_epu8(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+// The packing saturates; the unpacking puts the pixels back in turn.
+template <>
+HALVORAN_INLINE auto join_saturated(Lanes16::S e, Lanes16::S o) {
+  const __m128i pe = _mm_packus_epi16(reinterpret_cast<__m128i>(e), reinterpret_cast<__m128i>(e));
+  const __m128i po = _mm_packus_epi16(reinterpret_cast<__m128i>(o), reinterpret_cast<__m128i>(o));
+  return reinterpret_cast<Lanes16::B>(_mm_unpacklo_epi8(pe, po));
 }
 template <>
 HALVORAN_INLINE Lanes16::S mul_high(Lanes16::S a, uint16_t m) {
@@ -137,6 +151,15 @@ HALVORAN_WIDE inline Lanes32::S weighted_pairs(Lanes32::B v) {
 template <>
 HALVORAN_WIDE inline auto pair_sum(Lanes32::B v) {
   return reinterpret_cast<Lanes32::S>(_mm256_maddubs_epi16(reinterpret_cast<__m256i>(v), _mm256_set1_epi8(1)));
+}
+// Within each 128-bit half the packing gives the even pixels, then the
+// odd ones; the shuffle puts them back in turn.
+template <>
+HALVORAN_WIDE inline auto join_saturated(Lanes32::S e, Lanes32::S o) {
+  const __m256i packed = _mm256_packus_epi16(reinterpret_cast<__m256i>(e), reinterpret_cast<__m256i>(o));
+  const __m256i turn = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10, 3, 11, 4,
+                                        12, 5, 13, 6, 14, 7, 15);
+  return reinterpret_cast<Lanes32::B>(_mm256_shuffle_epi8(packed, turn));
 }
 template <>
 HALVORAN_WIDE inline Lanes32::S mul_high(Lanes32::S a, uint16_t m) {

@@ -1,11 +1,13 @@
-// Neighbourhood operations. A kernel gets the three source rows around an
-// interior row and writes that row's interior: a block of 16 pixels at a
-// time (32 where the processor has AVX2), exactly the bytes of the scalar
-// formula, and one by one in rows too short for a block. Each kernel is
-// written once over Lanes<N>: bytes where the formula stays in 0..255 (the
-// differences and their halved sums), else the even and the odd pixels in
-// 16-bit lanes. Every value is non-negative before each division, so the
-// integer divisions truncate as the formulas mean.
+// Neighbourhood operations, a block of 16 pixels at a time (32 where the
+// processor has AVX2), exactly the bytes of the scalar formula, and one by
+// one where the area is too narrow for a block. The kernels that write
+// another plane run down strips of the area's interior, each source row
+// taken once for the output rows around it; the gradients in place run
+// along the rows. Each kernel is written once over Lanes<N>: bytes where
+// the formula stays in 0..255 (the differences and their halved sums),
+// else the even and the odd pixels in 16-bit lanes. Every value is
+// non-negative before each division, so the integer divisions truncate as
+// the formulas mean.
 #include "ops/neighbour_ops.h"
 
 #include <cstdint>
@@ -25,8 +27,9 @@ using Row = const uint8_t*;
 
 inline int absdiff(int a, int b) { return a > b ? a - b : b - a; }
 
-// A kernel gets the rows above (a), at (b) and below (c) an interior row,
-// each pointing at the first interior column, and writes n pixels to d,
+// Along the rows: a kernel gets the rows above (a), at (b) and below (c)
+// an interior row, each pointing at the first interior column, and writes
+// n pixels to d,
 // whose first pixel lies in column col (taken modulo the row).
 // The first block goes where d starts, the next ones where the
 // destination's memory holds whole blocks (a store across them costs
@@ -88,6 +91,90 @@ HALVORAN_WIDE void kernel_row_wide(Row a, Row b, Row c, uint8_t* d, int n, int c
 }
 #endif
 
+// The kernels that read the rows above and below run down strips of the
+// area's interior, a block wide, instead: a strip's source rows are taken
+// once each into a line (the block at a row, whatever the kernel keeps of
+// it), and each output block comes from the lines of the three rows
+// around it. The last strip of an interior that is no whole number of
+// blocks wide overlaps the one before it; these kernels never write the
+// plane they read, so the columns written twice get the same bytes.
+// Output rows in twos from the lines of four source rows (a kernel whose
+// two rows share work says so with a two()), four rows a step so that the
+// lines take turns and none is copied from one variable to another.
+template <class T>
+struct TwoBlocks {
+  typename T::B upper, lower;
+};
+
+template <class K, class T, class L>
+HALVORAN_INLINE void put_two(uint8_t* d, const L& a, const L& b, const L& c, const L& e) {
+  if constexpr (requires { K::template two<T>(a, b, c, e); }) {
+    const TwoBlocks<T> out = K::template two<T>(a, b, c, e);
+    T::store(d, out.upper);
+    T::store(d + kPlaneSide, out.lower);
+  } else {
+    T::store(d, K::template out<T>(a, b, c));
+    T::store(d + kPlaneSide, K::template out<T>(b, c, e));
+  }
+}
+
+template <class K, class T>
+HALVORAN_INLINE void strip(Row top, uint8_t* d, int rows) {
+  using L = typename K::template Line<T>;
+  constexpr int r = kPlaneSide;
+  L a = K::template line<T>(top), b = K::template line<T>(top + r);
+  int y = 0;
+  if constexpr (T::width == Lanes32::width)
+  for (; y + 4 <= rows; y += 4) {
+    const L c = K::template line<T>(top + (y + 2) * r), e = K::template line<T>(top + (y + 3) * r);
+    put_two<K, T>(d + y * r, a, b, c, e);
+    a = K::template line<T>(top + (y + 4) * r);
+    b = K::template line<T>(top + (y + 5) * r);
+    put_two<K, T>(d + (y + 2) * r, c, e, a, b);
+  }
+  for (; y < rows; ++y) {
+    const L c = K::template line<T>(top + (y + 2) * r);
+    T::store(d + y * r, K::template out<T>(a, b, c));
+    a = b;
+    b = c;
+  }
+}
+
+// top: the first interior column of the row above the interior; d: the
+// first interior pixel; n columns, rows rows. The first strip starts at d,
+// the next ones where the destination's memory holds whole blocks (a store
+// across them costs twice), the last ends at n. Interiors narrower than a
+// block are done pixel by pixel.
+template <class K, class T>
+HALVORAN_INLINE void strips(Row top, uint8_t* d, int n, int rows) {
+  constexpr int w = T::width;
+  const int skew = static_cast<int>(-reinterpret_cast<std::uintptr_t>(d) & (w - 1));
+  for (int x = 0; x < n; x = x == 0 && skew ? skew : x + w) {
+    const int at = x + w <= n ? x : n - w;
+    strip<K, T>(top + at, d + at, rows);
+  }
+}
+
+#ifdef HALVORAN_AVX2
+template <class K>
+HALVORAN_WIDE void strips_wide(Row top, uint8_t* d, int n, int rows) {
+  strips<K, Lanes32>(top, d, n, rows);
+}
+#endif
+
+// In the widest blocks the processor has and the area allows.
+template <class K>
+void area_strips(Row top, uint8_t* d, int n, int rows) {
+#ifdef HALVORAN_AVX2
+  if (n >= Lanes32::width && ops_wide_vectors()) return strips_wide<K>(top, d, n, rows);
+#endif
+  if (n >= Lanes16::width) return strips<K, Lanes16>(top, d, n, rows);
+  for (int y = 0; y < rows; ++y) {
+    const Row b = top + (y + 1) * kPlaneSide;
+    for (int x = 0; x < n; ++x) d[y * kPlaneSide + x] = K::one(b - kPlaneSide + x, b + x, b + kPlaneSide + x);
+  }
+}
+
 // floor((x + y) / 2) of bytes is the complement of the rounded-up mean of
 // the complements; a kernel that halves sums of halved sums keeps its
 // values complemented between the steps.
@@ -101,7 +188,8 @@ HALVORAN_INLINE typename T::B not_absdiff(typename T::B a, typename T::B b) {
 // (5p - W in one weighted pair sum), its east neighbour the odd pixel of
 // its own pair; an odd pixel and its west neighbour are a pair of the
 // block itself, its east neighbour the odd pixel of the block one to the
-// right.
+// right. A row's line holds its pixels as the row above or below (even and
+// odd) and its 5p - W - E as the middle row.
 struct Sharpen {
   static uint8_t one(Row a, Row b, Row c) {
     int v = 5 * b[0] - a[0] - c[0] - b[1] - b[-1];
@@ -109,39 +197,58 @@ struct Sharpen {
     return static_cast<uint8_t>(v > 255 ? 255 : v);
   }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+  struct Line {
+    typename T::S even, odd, mid_even, mid_odd;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::B z = T::load(r);
+    const typename T::S odd = T::odd(z);
+    return {T::even(z), odd, weighted_pairs<-1, 5>(T::load(r - 1)) - odd,
+            weighted_pairs<-1, 5>(z) - T::odd(T::load(r + 1))};
+  }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
     using S = typename T::S;
-    const typename T::B n = T::fetch(a), s = T::fetch(c);
-    S ve = weighted_pairs<-1, 5>(T::fetch(b - 1)) - T::odd(T::fetch(b)) - (T::even(n) + T::even(s));
-    S vo = weighted_pairs<-1, 5>(T::fetch(b)) - T::odd(T::fetch(b + 1)) - (T::odd(n) + T::odd(s));
+    S ve = b.mid_even - (a.even + c.even), vo = b.mid_odd - (a.odd + c.odd);
     ve = ve < 0 ? -ve : ve;
     vo = vo < 0 ? -vo : vo;
-    return T::join(ve > 255 ? 255 : ve, vo > 255 ? 255 : vo);
+    return join_saturated(ve, vo);
   }
 };
 
-// Average: (p + N + S + E + W + NE + NW + SE + SW) div 9, as column sums
-// in 16-bit lanes: an even pixel's columns are the even ones of the blocks
-// at -1 and 0 and the odd one at 0; an odd pixel's the even and odd at 0
-// and the odd at +1.
+// Average: (p + N + S + E + W + NE + NW + SE + SW) div 9, from each row's
+// sums of three neighbours in 16-bit lanes: an even pixel's are the even
+// one of the block at -1 and the pair at 0, an odd pixel's the pair at 0
+// and the odd one at +1.
 struct Average {
   static uint8_t one(Row a, Row b, Row c) {
     unsigned sum = 0u + a[-1] + a[0] + a[1] + b[-1] + b[0] + b[1] + c[-1] + c[0] + c[1];
     return static_cast<uint8_t>(sum / 9);
   }
   template <class T>
-  HALVORAN_INLINE static typename T::S columns(Row r, typename T::S* west, typename T::S* east) {
-    const typename T::B z = T::load(r);
-    *west += T::even(T::load(r - 1));
-    *east += T::odd(T::load(r + 1));
-    return pair_sum(z);
+  struct Line {
+    typename T::S even, odd;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::S pairs = pair_sum(T::load(r));
+    return {T::even(T::load(r - 1)) + pairs, pairs + T::odd(T::load(r + 1))};
+  }
+  // Sums reach 9 x 255 = 2295, where (sum x 7282) >> 16 equals sum div 9.
+  template <class T>
+  HALVORAN_INLINE static typename T::B ninth(typename T::S even, typename T::S odd) {
+    return T::join(mul_high(even, 7282), mul_high(odd, 7282));
   }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
-    typename T::S west = {}, east = {};
-    const typename T::S mid = columns<T>(a, &west, &east) + columns<T>(b, &west, &east) + columns<T>(c, &west, &east);
-    // Sums reach 9 x 255 = 2295, where (sum x 7282) >> 16 equals sum div 9.
-    return T::join(mul_high(west + mid, 7282), mul_high(mid + east, 7282));
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
+    return ninth<T>(a.even + b.even + c.even, a.odd + b.odd + c.odd);
+  }
+  // Two rows share the sums of the two rows between them.
+  template <class T>
+  HALVORAN_INLINE static TwoBlocks<T> two(const Line<T>& a, const Line<T>& b, const Line<T>& c, const Line<T>& e) {
+    const typename T::S even = b.even + c.even, odd = b.odd + c.odd;
+    return {ninth<T>(a.even + even, a.odd + odd), ninth<T>(even + e.even, odd + e.odd)};
   }
 };
 
@@ -151,6 +258,18 @@ struct Roberts {
   template <class T>
   HALVORAN_INLINE static typename T::B vec(Row, Row b, Row c) {
     return ~mean_up(not_absdiff<T>(T::fetch(b), T::fetch(c + 1)), not_absdiff<T>(T::fetch(b + 1), T::fetch(c)));
+  }
+  // Down strips (into another plane): a row's pixels at 0 and +1 serve it
+  // and the row above.
+  template <class T>
+  struct Line {
+    typename T::B mid, east;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) { return {T::load(r), T::load(r + 1)}; }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>&, const Line<T>& b, const Line<T>& c) {
+    return ~mean_up(not_absdiff<T>(b.mid, c.east), not_absdiff<T>(b.east, c.mid));
   }
 };
 
@@ -177,13 +296,22 @@ struct Sobel {
     int v = (absdiff(a[-1], c[-1]) + 2 * absdiff(a[0], c[0]) + absdiff(a[1], c[1])) / 4;
     return static_cast<uint8_t>((h + v) / 2);
   }
+  // A row's pixels at -1, 0 and +1 and the complement of its horizontal
+  // difference, which three output rows share.
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
-    const typename T::B nw = T::fetch(a - 1), ne = T::fetch(a + 1), sw = T::fetch(c - 1), se = T::fetch(c + 1);
-    const typename T::B h = mean_up(mean_up(not_absdiff<T>(ne, nw), not_absdiff<T>(se, sw)),
-                                    not_absdiff<T>(T::fetch(b + 1), T::fetch(b - 1)));
-    const typename T::B v = mean_up(mean_up(not_absdiff<T>(nw, sw), not_absdiff<T>(ne, se)),
-                                    not_absdiff<T>(T::fetch(a), T::fetch(c)));
+  struct Line {
+    typename T::B west, mid, east, across;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::B west = T::load(r - 1), east = T::load(r + 1);
+    return {west, T::load(r), east, not_absdiff<T>(east, west)};
+  }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
+    const typename T::B h = mean_up(mean_up(a.across, c.across), b.across);
+    const typename T::B v =
+        mean_up(mean_up(not_absdiff<T>(a.west, c.west), not_absdiff<T>(a.east, c.east)), not_absdiff<T>(a.mid, c.mid));
     return ~mean_up(h, v);
   }
 };
@@ -202,21 +330,35 @@ struct Prewitt {
   // (21846 x 3 passes 2^16 by 2, and 765 x 2 stays below 2^16).
   template <class S>
   HALVORAN_INLINE static S third(S sum) { return mul_high(sum, 21846); }
+  // A row's pixels at -1, 0 and +1 and its horizontal difference as even
+  // and odd pixels, which three output rows share.
   template <class T>
-  HALVORAN_INLINE static typename T::S across(Row r, typename T::S* odd) {
-    const typename T::B d = T::absdiff(T::load(r + 1), T::load(r - 1));
-    *odd += T::odd(d);
-    return T::even(d);
+  struct Line {
+    typename T::B west, mid, east;
+    typename T::S even, odd;
+  };
+  template <class T>
+  HALVORAN_INLINE static Line<T> line(Row r) {
+    const typename T::B west = T::load(r - 1), east = T::load(r + 1), d = T::absdiff(east, west);
+    return {west, T::load(r), east, T::even(d), T::odd(d)};
   }
   template <class T>
-  HALVORAN_INLINE static typename T::B vec(Row a, Row b, Row c) {
+  HALVORAN_INLINE static typename T::B finish(const Line<T>& a, const Line<T>& c, typename T::S he, typename T::S ho) {
     using S = typename T::S;
-    S ho = {};
-    const S he = across<T>(a, &ho) + across<T>(b, &ho) + across<T>(c, &ho);
-    const S both = pair_sum(T::absdiff(T::load(a), T::load(c)));
-    const S ve = T::even(T::absdiff(T::load(a - 1), T::load(c - 1))) + both;
-    const S vo = both + T::odd(T::absdiff(T::load(a + 1), T::load(c + 1)));
+    const S both = pair_sum(T::absdiff(a.mid, c.mid));
+    const S ve = T::even(T::absdiff(a.west, c.west)) + both;
+    const S vo = both + T::odd(T::absdiff(a.east, c.east));
     return T::join((third(he) + third(ve)) >> 1, (third(ho) + third(vo)) >> 1);
+  }
+  template <class T>
+  HALVORAN_INLINE static typename T::B out(const Line<T>& a, const Line<T>& b, const Line<T>& c) {
+    return finish<T>(a, c, a.even + b.even + c.even, a.odd + b.odd + c.odd);
+  }
+  // Two rows share the horizontal sums of the two rows between them.
+  template <class T>
+  HALVORAN_INLINE static TwoBlocks<T> two(const Line<T>& a, const Line<T>& b, const Line<T>& c, const Line<T>& e) {
+    const typename T::S even = b.even + c.even, odd = b.odd + c.odd;
+    return {finish<T>(a, c, a.even + even, a.odd + odd), finish<T>(b, e, even + e.even, odd + e.odd)};
   }
 };
 
@@ -249,6 +391,17 @@ void interior(const ImagePlane* src, ImagePlane* out, Kernel kernel) {
   set_border(out, wa, 0);   // after the interior, which the gradients read in place
 }
 
+using AreaKernel = void (*)(Row, uint8_t*, int, int);
+
+// The same for the kernels that run down strips: out is never src (a
+// strip that overlaps the one before it would read what that one wrote).
+void interior_strips(const ImagePlane* src, ImagePlane* out, AreaKernel kernel) {
+  const WorkAreaRect wa = work_area();
+  const int rows = wa.end_row - wa.first_row - 2, x0 = wa.first_col + 1, n = wa.end_col - 1 - x0;
+  if (rows > 0 && n > 0) kernel(src + wa.first_row * kPlaneSide + x0, out + (wa.first_row + 1) * kPlaneSide + x0, n, rows);
+  set_border(out, wa, 0);
+}
+
 // The row loop of a kernel in the widest blocks the processor has.
 template <class K>
 Kernel row_loop() {
@@ -258,11 +411,26 @@ Kernel row_loop() {
   return kernel_row<K>;
 }
 
+// Roberts (a gradient with lines) into another plane in wide blocks: down
+// strips; at 16 pixels its rows cost less code on the page and little more
+// time. False where it is not done so.
+template <class K>
+bool gradient_strips([[maybe_unused]] const ImagePlane* src, [[maybe_unused]] ImagePlane* dst) {
+#ifdef HALVORAN_AVX2
+  if constexpr (requires { typename K::template Line<Lanes16>; }) {
+    if (dst == src || !ops_wide_vectors()) return false;
+    interior_strips(src, dst, area_strips<K>);
+    return true;
+  }
+#endif
+  return false;
+}
+
 // The gradients: written straight into the destination, then the border.
 template <class K>
 int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
   status_box("Calculating Gradient...");
-  interior(src, dst, row_loop<K>());
+  if (!gradient_strips<K>(src, dst)) interior(src, dst, row_loop<K>());
   close_status();
   showplane(w, dst);
   return 1;
@@ -274,7 +442,7 @@ int gradient(DisplayWindow w, const ImagePlane* src, ImagePlane* dst) {
 template <class K>
 void through(const ImagePlane* src, ImagePlane* dst, ImagePlane* spare) {
   ImagePlane* out = dst == src ? spare : dst;
-  interior(src, out, row_loop<K>());
+  interior_strips(src, out, area_strips<K>);
   copy_area(dst, out, work_area());
 }
 

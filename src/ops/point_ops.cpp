@@ -150,33 +150,28 @@ void lookup_bytes(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
 
 #ifdef HALVORAN_AVX2
 // The lookup in 32-pixel blocks with the byte shuffle, which looks up 16
-// entries at once and gives 0 where the index has its top bit set. Pixel
-// v with high nibble h: in the half of the table v lies in (v < 128 or
-// not), the index v - 16 i (v - 128 - 16 i in the upper half) keeps its
-// top bit clear exactly for the sixteens i <= h, with v's low nibble; the
-// shuffled sixteens hold each sixteen of the table exclusive-or the one
-// below, so the exclusive-or over i <= h is sixteen h itself.
+// entries at once by the index's low nibble: each sixteen of the table
+// looked up so, and the one of pixel v chosen by v's bits 4 to 7 in a tree
+// of byte blends (each takes a byte's top bit, so bit 4 is moved there
+// first, by doubling bytes: the shuffles' pipes have no room for shifts).
 struct WideTable {
-  wide::W steps[16];
+  wide::W rows[16];
   explicit HALVORAN_WIDE WideTable(const uint8_t* table) {
-    for (int i = 0; i < 16; ++i) {
-      alignas(16) uint8_t step[16];
-      for (int l = 0; l < 16; ++l)
-        step[l] = static_cast<uint8_t>(table[16 * i + l] ^ (i % 8 == 0 ? 0 : table[16 * (i - 1) + l]));
-      steps[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(step)));
-    }
-  }
-  HALVORAN_WIDE HALVORAN_INLINE wide::W half(wide::W index, int first) const {
-    wide::W out = _mm256_shuffle_epi8(steps[first], index);
-#pragma GCC unroll 8
-    for (int i = first + 1; i < first + 8; ++i) {
-      index = _mm256_sub_epi8(index, wide::splat(16));
-      out = _mm256_xor_si256(out, _mm256_shuffle_epi8(steps[i], index));
-    }
-    return out;
+    for (int i = 0; i < 16; ++i)
+      rows[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * i)));
   }
   HALVORAN_WIDE HALVORAN_INLINE wide::W vec32(wide::W v) const {
-    return _mm256_blendv_epi8(half(v, 0), half(_mm256_xor_si256(v, wide::splat(128)), 8), v);
+    const wide::W low = _mm256_and_si256(v, wide::splat(15));
+    wide::W level[8];
+    const wide::W bit6 = _mm256_add_epi8(v, v), bit5 = _mm256_add_epi8(bit6, bit6), bit4 = _mm256_add_epi8(bit5, bit5);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+      level[i] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2 * i], low), _mm256_shuffle_epi8(rows[2 * i + 1], low), bit4);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) level[i] = _mm256_blendv_epi8(level[2 * i], level[2 * i + 1], bit5);
+    level[0] = _mm256_blendv_epi8(level[0], level[1], bit6);
+    level[1] = _mm256_blendv_epi8(level[2], level[3], bit6);
+    return _mm256_blendv_epi8(level[0], level[1], v);
   }
 };
 
@@ -197,67 +192,56 @@ void lookup(const uint8_t* s, uint8_t* d, int n, const uint8_t* table) {
 }
 
 // Contrast stretch by arithmetic, byte for byte the table of stretch():
-// with d = v - low and D = high - low > 0, the table holds
-// floor((255 d - c) / D), where c is 1 when the single-precision scale is
-// below 255 / D (then every d whose 255 d is a multiple of D falls one
-// short; the float's error moves no other d across a whole number), and 0
-// for d = 0. As
-// 255 = a D + r, that is a d + floor((r d + D - c) / D) - 1, and the
-// division of m = 2 (r d + D - c) < 2^16 by 2 D is (m x M) >> (16 + s),
-// exact for every such m, with s = ceil(log2 D) and M = ceil(2^(16 + s) /
-// (2 D)) < 2^16. Above high d is held at D + 1, which gives 255 or more.
+// with d = v - low and D = high - low > 0, the table holds floor(d s) for
+// the single-precision scale s, which is 255 d div D, except that where
+// s falls below 255 / D (c = 1, read off the table's last entry) every d
+// whose 255 d is a multiple of D gives one less. A 16-bit lane holding
+// 256 d + B gives floor(a d + b) after the high half of its product with
+// M and a shift by k, a = M / 2^(8 + k), b = a B / 256, with k the largest
+// that keeps M below 2^16 (so a is 255 / D to within 2^-(8 + k), at most
+// 2 x 255 / (2^16 D)). From M0 = ceil(255 2^(8 + k) / D): for c = 0,
+// either a = M0 / 2^(8 + k) lies above 255 / D by at most half that step,
+// or one step lower lies below by at most half, and b = a / 256 (B = 1)
+// lifts every multiple back to its whole number; for c = 1, one step below
+// 255 / D takes the multiples one short. Each error times D stays below
+// the 1 / D that parts 255 d / D from the next whole number, which the
+// test of every range and level confirms. Above high d is held at D + 1,
+// which gives 255 or more (to 510, inside the lanes' signed range, where
+// the final packing takes it to 255).
 struct StretchByArithmetic {
   const uint8_t* table;
-  uint8_t low, top_d;              // top_d: D + 1, or 255
-  uint16_t a, twice_r, twice_rest;  // twice_rest: 2 (D - c)
-  uint16_t magic;
-  int shift;
+  uint8_t low, top_d, bias;   // top_d: D + 1, or 255; bias: B
+  uint16_t magic;             // M
+  int shift;                  // k
 
   StretchByArithmetic(const uint8_t* t, int lo, int hi) : table(t), low(static_cast<uint8_t>(lo)) {
-    const int d = hi - lo, c = 255 - t[hi];
-    int s = 0;
-    while ((1 << s) < d) ++s;
+    const unsigned d = static_cast<unsigned>(hi - lo), c = 255u - t[hi];
+    int k = 0;
+    while ((255u << (9 + k)) / d < 65536u) ++k;
+    const unsigned whole = 255u << (8 + k), up = (whole + d - 1) / d, excess = up * d - whole;
+    const bool below = c == 1 || 2 * excess > d;
     top_d = static_cast<uint8_t>(d < 255 ? d + 1 : 255);
-    a = static_cast<uint16_t>(255 / d);
-    twice_r = static_cast<uint16_t>(2 * (255 % d));
-    twice_rest = static_cast<uint16_t>(2 * (d - c));
-    magic = static_cast<uint16_t>(((1u << (16 + s)) + 2u * d - 1) / (2u * d));
-    shift = s;
+    bias = static_cast<uint8_t>(below && c == 0 ? 1 : 0);
+    magic = static_cast<uint16_t>(below ? up - 1 : up);
+    shift = k;
   }
   uint8_t one(uint8_t v) const { return table[v]; }
-  template <class T>
-  HALVORAN_INLINE typename T::S half(typename T::S d) const {
-    // m reaches past 2^15: unsigned lanes, where it wraps by definition.
-    using S = typename T::S;
-    using W = typename T::W;
-    const W u = reinterpret_cast<W>(d);
-    const W m = u * twice_r + twice_rest;
-    const W q = reinterpret_cast<W>(mul_high(reinterpret_cast<S>(m), magic)) >> shift;
-    const S out = reinterpret_cast<S>(u * a + q) - 1;
-    return out > 255 ? 255 : out < 0 ? 0 : out;   // d = 0 gives -1 when c is 1; its table entry is 0
-  }
-  // In and out through pointers: a function built for AVX may hand no
-  // vector to one built without it (clang refuses), and this one is built
-  // for both.
-  template <class T>
-  HALVORAN_INLINE void block(const typename T::B* in, typename T::B* out) const {
-    const typename T::B v = *in;
-    typename T::B d = (v > low ? v : low) - low;
-    d = d < top_d ? d : top_d;
-    *out = T::join(half<T>(T::even(d)), half<T>(T::odd(d)));
-  }
 #ifdef HALVORAN_SSE2
+  simd::V lanes(simd::V x) const {
+    return _mm_srl_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(magic))), _mm_cvtsi32_si128(shift));
+  }
   simd::V vec(simd::V v) const {
-    Lanes16::B in = reinterpret_cast<Lanes16::B>(v), out;
-    block<Lanes16>(&in, &out);
-    return reinterpret_cast<simd::V>(out);
+    const simd::V d = _mm_min_epu8(_mm_subs_epu8(v, simd::splat(low)), simd::splat(top_d)), b = simd::splat(bias);
+    return _mm_packus_epi16(lanes(_mm_unpacklo_epi8(b, d)), lanes(_mm_unpackhi_epi8(b, d)));
   }
 #endif
 #ifdef HALVORAN_AVX2
+  HALVORAN_WIDE wide::W lanes32(wide::W x) const {
+    return _mm256_srl_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(magic))), _mm_cvtsi32_si128(shift));
+  }
   HALVORAN_WIDE wide::W vec32(wide::W v) const {
-    Lanes32::B in = reinterpret_cast<Lanes32::B>(v), out;
-    block<Lanes32>(&in, &out);
-    return reinterpret_cast<wide::W>(out);
+    const wide::W d = _mm256_min_epu8(_mm256_subs_epu8(v, wide::splat(low)), wide::splat(top_d)), b = wide::splat(bias);
+    return _mm256_packus_epi16(lanes32(_mm256_unpacklo_epi8(b, d)), lanes32(_mm256_unpackhi_epi8(b, d)));
   }
 #endif
 };
