@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 namespace {
-// The header keeps the block's size and keeps the payload aligned.
-union BlockHeader {
+// The header keeps the block's size; it fills a cache line, so that an
+// image plane starts on one and its rows are read a line at a time.
+constexpr std::size_t kLine = 64;
+union alignas(kLine) BlockHeader {
   std::size_t bytes;
-  std::max_align_t align;
+  unsigned char line[kLine];
 };
 
 std::size_t bytes_in_use = 0;
@@ -22,7 +24,8 @@ long fail_at = 0;       // the allocation that is to fail; 0: none
 void* far_alloc(std::size_t bytes) {
   if (++allocations == fail_at) return nullptr;
   if (limited && (bytes > byte_limit || bytes_in_use > byte_limit - bytes)) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (bytes ? bytes : 1)));
+  std::size_t whole = (sizeof(BlockHeader) + (bytes ? bytes : 1) + kLine - 1) / kLine * kLine;
+  auto* header = static_cast<BlockHeader*>(std::aligned_alloc(kLine, whole));
   if (!header) return nullptr;
   header->bytes = bytes;
   bytes_in_use += bytes;

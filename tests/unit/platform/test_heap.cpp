@@ -46,13 +46,17 @@ TEST(FarHeap, AnExactCapOfZeroRefusesEveryBlockUntilLifted) {
   far_free(b);
 }
 
+// Every block starts on a cache line (an image plane's rows are read by
+// whole lines), whatever its size, and holds what is put in it.
 TEST(FarHeap, BlocksAreAlignedAndUsable) {
-  auto* p = static_cast<long double*>(far_alloc(sizeof(long double) * 4));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
-  p[3] = 1.5L;
-  EXPECT_EQ(p[3], 1.5L);
-  far_free(p);
+  for (std::size_t n : {std::size_t{1}, std::size_t{4}, std::size_t{63}, std::size_t{100}, std::size_t{16384}}) {
+    auto* p = static_cast<long double*>(far_alloc(sizeof(long double) * n));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << n;
+    p[n - 1] = 1.5L;
+    EXPECT_EQ(p[n - 1], 1.5L);
+    far_free(p);
+  }
 }
 
 // The fault hook fails exactly the allocation it names, counted from the start.
