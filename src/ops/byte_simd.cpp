@@ -1,9 +1,19 @@
 // The run-time choice of the wide vector blocks.
 #include "ops/byte_simd.h"
 
+// The C library's own record of what the processor and the system allow:
+// asking the compiler's run-time instead brings in its constructor, which
+// questions the processor at every start, needed or not.
+#if defined(HALVORAN_AVX2) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define HALVORAN_LIBC_CPU_FEATURES 1
+#endif
+
 namespace {
 bool detect_wide() {
-#ifdef HALVORAN_AVX2
+#if defined(HALVORAN_LIBC_CPU_FEATURES)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#elif defined(HALVORAN_AVX2)
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 #else

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ops/byte_simd.h"
 #include "ops/point_ops.h"
 #include "ops_fixture.h"
 
@@ -257,4 +258,16 @@ TEST(PointOps, NothingHappensWithAnEmptyRing) {
   EXPECT_EQ(invert(App.ResultWindow, src.data(), App.ResultImage), 0);
   EXPECT_EQ(threshold(App.ResultWindow, src.data(), App.ResultImage, "5"), 0);
   EXPECT_EQ(copy_of(App.ResultImage), uniform(0));
+}
+
+// The wide blocks are on exactly where the processor and the system allow
+// them (the compiler's own check as the judge).
+TEST(PointOps, WideBlocksAreOnWhereTheProcessorHasThem) {
+  set_ops_wide_vectors(true);
+#if defined(HALVORAN_AVX2)
+  __builtin_cpu_init();
+  EXPECT_EQ(ops_wide_vectors(), __builtin_cpu_supports("avx2") != 0);
+#else
+  EXPECT_FALSE(ops_wide_vectors());
+#endif
 }
